@@ -1,0 +1,79 @@
+#pragma once
+// A W x H picture of 8-bit RGBA pixels held on the CPU, row 0 at the bottom. Drawing code
+// uploads it when its version changes (Apply bumps the version), so textures work without
+// a window: in tests, tools and headless runs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace platform {
+
+enum class TextureWrapMode { Clamp, Repeat };
+enum class FilterMode { Point, Bilinear };
+
+class Texture {
+public:
+    // Throws std::invalid_argument for negative sizes or more than 16384 on a side.
+    Texture(int width, int height, bool mipmaps = true);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool mipmaps() const { return mipmaps_; }
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    TextureWrapMode wrapMode() const { return wrap_; }
+    void set_wrapMode(TextureWrapMode mode) { wrap_ = mode; }
+    FilterMode filterMode() const { return filter_; }
+    void set_filterMode(FilterMode mode) { filter_ = mode; }
+
+    // Whole picture, row by row from the bottom row.
+    const std::vector<Color32>& pixels32() const { return pixels_; }
+    std::vector<Color32>& mutablePixels32() { return pixels_; }
+    // Throws std::invalid_argument when the count does not match width x height.
+    void SetPixels32(const std::vector<Color32>& pixels);
+    std::vector<Color> GetPixels() const;
+    void SetPixels(const std::vector<Color>& pixels);
+    // A block; throws std::out_of_range when it reaches outside the picture or the array
+    // length does not match blockWidth x blockHeight.
+    std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& c);
+    // One pixel. Coordinates outside the picture follow the wrap mode.
+    Color GetPixel(int x, int y) const;
+    // Writes outside the picture are ignored.
+    void SetPixel(int x, int y, const Color& c);
+    Color32 GetPixel32(int x, int y) const;
+    // Bilinear sample at normalised coordinates (0..1 across the picture, pixel centres at
+    // (i + 0.5) / width), following the wrap mode.
+    Color GetPixelBilinear(float u, float v) const;
+
+    // Marks the pixels ready for drawing; the renderer uploads on a version change.
+    void Apply() { ++version_; }
+    uint64_t version() const { return version_; }
+    // Unique id for caches keyed by texture (never reused within a process).
+    uint64_t id() const { return id_; }
+
+    // Changes the size; pixels become transparent black.
+    void Reinitialize(int width, int height);
+
+private:
+    int Index(int x, int y) const { return y * width_ + x; }
+    int WrapX(int x) const;
+    int WrapY(int y) const;
+
+    int width_ = 0, height_ = 0;
+    bool mipmaps_ = true;
+    std::string name_;
+    TextureWrapMode wrap_ = TextureWrapMode::Repeat;
+    FilterMode filter_ = FilterMode::Bilinear;
+    std::vector<Color32> pixels_;
+    uint64_t version_ = 1;
+    uint64_t id_ = 0;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace platform

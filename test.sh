@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the tests.
+# JIGSAW_SANITIZE=1 builds in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/deps.sh
+if [ "${JIGSAW_SANITIZE:-0}" = 1 ]; then
+  dir=build-asan
+  flags=(-DJIGSAW_SANITIZE=ON -DJIGSAW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+else
+  dir=build
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+jobs=$(nproc)
+cmake -S . -B "$dir" "${flags[@]}"
+cmake --build "$dir" -j "$jobs"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"
