@@ -30,19 +30,30 @@ const char* Prefix(LogLevel level) {
 
 namespace Log {
 void Write(LogLevel level, std::string_view text) {
-    for (LogCapture* c : Captures()) c->entries_.push_back({level, std::string(text)});
+    for (LogCapture* c : Captures())
+        c->entries_.push_back({level, std::string(text)});
     if (!Quiet()) {
         std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(text.size()),
                      text.data());
     }
 }
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
-void SetQuiet(bool quiet) { Quiet() = quiet; }
+void Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+void SetQuiet(bool quiet) {
+    Quiet() = quiet;
+}
 }  // namespace Log
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& c = Captures();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());

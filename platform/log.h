@@ -27,7 +27,7 @@ void SetQuiet(bool quiet);
 
 // Collects every message written while it lives. Captures nest.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -39,7 +39,7 @@ public:
     int Count(LogLevel level) const;
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     friend void Log::Write(LogLevel, std::string_view);
     std::vector<LogEntry> entries_;
 };

@@ -10,9 +10,11 @@ constexpr float kRadToDeg = 57.295779513082320876f;
 
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0.0f) d += 360.0f;
+    if (d < 0.0f)
+        d += 360.0f;
     // fmod of a tiny negative value can round up to exactly 360.
-    if (d >= 360.0f) d -= 360.0f;
+    if (d >= 360.0f)
+        d -= 360.0f;
     return d;
 }
 }  // namespace
@@ -24,7 +26,8 @@ bool Color::operator==(const Color& o) const {
 
 Quaternion AngleAxis(float angleDegrees, const Vector3& axis) {
     float len = glm::length(axis);
-    if (len < 1e-12f) return IdentityRotation();
+    if (len < 1e-12f)
+        return IdentityRotation();
     return glm::angleAxis(angleDegrees * kDegToRad, axis / len);
 }
 
@@ -58,7 +61,8 @@ Vector3 ToEulerDegrees(const Quaternion& qIn) {
 
 Quaternion NormalizedOrIdentity(const Quaternion& q) {
     float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (n < 1e-12f || !std::isfinite(n)) return IdentityRotation();
+    if (n < 1e-12f || !std::isfinite(n))
+        return IdentityRotation();
     return Quaternion(q.w / n, q.x / n, q.y / n, q.z / n);
 }
 

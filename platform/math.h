@@ -19,12 +19,18 @@ using Matrix4 = glm::mat4;
 // Rotation quaternion. glm stores w first in its constructor; Quat(x, y, z, w) keeps the
 // game's x, y, z, w reading order.
 using Quaternion = glm::quat;
-inline Quaternion Quat(float x, float y, float z, float w) { return Quaternion(w, x, y, z); }
-inline Quaternion IdentityRotation() { return Quaternion(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quaternion Quat(float x, float y, float z, float w) {
+    return Quaternion(w, x, y, z);
+}
+inline Quaternion IdentityRotation() {
+    return Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 // Rotation from Euler angles in degrees, applied z first, then x, then y.
 Quaternion EulerDegrees(float x, float y, float z);
-inline Quaternion EulerDegrees(const Vector3& e) { return EulerDegrees(e.x, e.y, e.z); }
+inline Quaternion EulerDegrees(const Vector3& e) {
+    return EulerDegrees(e.x, e.y, e.z);
+}
 // Euler angles in degrees of a rotation, each in 0 to below 360.
 Vector3 ToEulerDegrees(const Quaternion& q);
 // Rotation of angleDegrees about an axis (normalised here).
@@ -32,10 +38,18 @@ Quaternion AngleAxis(float angleDegrees, const Vector3& axis);
 // A rotation written component by component may be unnormalised; this is what gets applied.
 Quaternion NormalizedOrIdentity(const Quaternion& q);
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 // Two positions are the same when their squared distance is below 1e-10.
 inline bool SamePosition(const Vector3& a, const Vector3& b) {
@@ -65,7 +79,8 @@ struct Color {
 struct Color32 {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     constexpr Color32() = default;
-    constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
     bool operator==(const Color32&) const = default;
 };
 
@@ -75,7 +90,9 @@ inline uint8_t ChannelToByte(float v) {
     v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
     return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
-inline float ByteToChannel(uint8_t v) { return static_cast<float>(v) / 255.0f; }
+inline float ByteToChannel(uint8_t v) {
+    return static_cast<float>(v) / 255.0f;
+}
 inline Color32 ToColor32(const Color& c) {
     return {ChannelToByte(c.r), ChannelToByte(c.g), ChannelToByte(c.b), ChannelToByte(c.a)};
 }

@@ -42,7 +42,8 @@ void Texture::SetPixels32(const std::vector<Color32>& pixels) {
 
 std::vector<Color> Texture::GetPixels() const {
     std::vector<Color> out(pixels_.size());
-    for (size_t i = 0; i < pixels_.size(); ++i) out[i] = ToColor(pixels_[i]);
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        out[i] = ToColor(pixels_[i]);
     return out;
 }
 
@@ -52,22 +53,23 @@ void Texture::SetPixels(const std::vector<Color>& pixels) {
                                     " pixels given for a " + std::to_string(width_) + " x " +
                                     std::to_string(height_) + " texture");
     }
-    for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = ToColor32(pixels[i]);
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        pixels_[i] = ToColor32(pixels[i]);
 }
 
 std::vector<Color> Texture::GetPixels(int x, int y, int bw, int bh) const {
     if (x < 0 || y < 0 || bw < 0 || bh < 0 || x + bw > width_ || y + bh > height_) {
-        throw std::out_of_range("GetPixels: block (" + std::to_string(x) + ", " +
-                                std::to_string(y) + ", " + std::to_string(bw) + " x " +
-                                std::to_string(bh) + ") reaches outside the " +
-                                std::to_string(width_) + " x " + std::to_string(height_) +
-                                " texture");
+        throw std::out_of_range(
+            "GetPixels: block (" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+            std::to_string(bw) + " x " + std::to_string(bh) + ") reaches outside the " +
+            std::to_string(width_) + " x " + std::to_string(height_) + " texture");
     }
     std::vector<Color> out(static_cast<size_t>(bw) * static_cast<size_t>(bh));
     for (int j = 0; j < bh; ++j) {
         const Color32* row = &pixels_[Index(x, y + j)];
         Color* dst = &out[static_cast<size_t>(j) * bw];
-        for (int i = 0; i < bw; ++i) dst[i] = ToColor(row[i]);
+        for (int i = 0; i < bw; ++i)
+            dst[i] = ToColor(row[i]);
     }
     return out;
 }
@@ -84,7 +86,8 @@ void Texture::SetPixels(int x, int y, int bw, int bh, const std::vector<Color>& 
     for (int j = 0; j < bh; ++j) {
         Color32* row = &pixels_[Index(x, y + j)];
         const Color* src = &c[static_cast<size_t>(j) * bw];
-        for (int i = 0; i < bw; ++i) row[i] = ToColor32(src[i]);
+        for (int i = 0; i < bw; ++i)
+            row[i] = ToColor32(src[i]);
     }
 }
 
@@ -105,19 +108,24 @@ int Texture::WrapY(int y) const {
 }
 
 Color32 Texture::GetPixel32(int x, int y) const {
-    if (width_ == 0 || height_ == 0) return {};
+    if (width_ == 0 || height_ == 0)
+        return {};
     return pixels_[Index(WrapX(x), WrapY(y))];
 }
 
-Color Texture::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }
+Color Texture::GetPixel(int x, int y) const {
+    return ToColor(GetPixel32(x, y));
+}
 
 void Texture::SetPixel(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
     pixels_[Index(x, y)] = ToColor32(c);
 }
 
 Color Texture::GetPixelBilinear(float u, float v) const {
-    if (width_ == 0 || height_ == 0) return {};
+    if (width_ == 0 || height_ == 0)
+        return {};
     float fx = u * static_cast<float>(width_) - 0.5f;
     float fy = v * static_cast<float>(height_) - 0.5f;
     float x0f = std::floor(fx), y0f = std::floor(fy);

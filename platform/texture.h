@@ -16,7 +16,7 @@ enum class TextureWrapMode { Clamp, Repeat };
 enum class FilterMode { Point, Bilinear };
 
 class Texture {
-public:
+  public:
     // Throws std::invalid_argument for negative sizes or more than 16384 on a side.
     Texture(int width, int height, bool mipmaps = true);
 
@@ -59,7 +59,7 @@ public:
     // Changes the size; pixels become transparent black.
     void Reinitialize(int width, int height);
 
-private:
+  private:
     int Index(int x, int y) const { return y * width_ + x; }
     int WrapX(int x) const;
     int WrapY(int y) const;

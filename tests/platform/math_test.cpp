@@ -13,16 +13,16 @@ struct EulerCase {
 
 TEST(Math, EulerAnglesRoundTripIn0To360) {
     const EulerCase cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},       {{0, 0, 90}, {0, 0, 90}},
-        {{0, 0, -90}, {0, 0, 270}},   {{30, 40, 50}, {30, 40, 50}},
+        {{0, 0, 0}, {0, 0, 0}},        {{0, 0, 90}, {0, 0, 90}},
+        {{0, 0, -90}, {0, 0, 270}},    {{30, 40, 50}, {30, 40, 50}},
         {{-10, 370, 5}, {350, 10, 5}}, {{45, 0, 720.5f}, {45, 0, 0.5f}},
     };
     for (const auto& c : cases) {
         Vector3 e = ToEulerDegrees(EulerDegrees(c.in));
         for (int i = 0; i < 3; ++i) {
             float d = std::fmod(std::fabs(e[i] - c.readBack[i]), 360.0f);
-            EXPECT_LT(std::min(d, 360.0f - d), 1e-3f) << "axis " << i << " of " << c.in.x << ","
-                                                       << c.in.y << "," << c.in.z;
+            EXPECT_LT(std::min(d, 360.0f - d), 1e-3f)
+                << "axis " << i << " of " << c.in.x << "," << c.in.y << "," << c.in.z;
             EXPECT_GE(e[i], 0.0f);
             EXPECT_LT(e[i], 360.0f);
         }

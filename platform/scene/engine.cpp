@@ -1,0 +1,314 @@
+#include "platform/scene/engine.h"
+
+#include <algorithm>
+
+#include "platform/prefs.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/renderer.h"
+
+namespace platform {
+
+Engine::Engine(EngineConfig config)
+    : scheduler_(time_),
+      scenes_(*this),
+      prefs_(std::make_unique<PlayerPrefs>(config.prefsFile)),
+      screenWidth_(config.screenWidth),
+      screenHeight_(config.screenHeight) {}
+
+Engine::~Engine() {
+    // Objects go first, while the scheduler and the handle table they refer to still exist.
+    for (auto& o : objects_) {
+        for (auto& c : o->components_)
+            scheduler_.Forget(*c);
+    }
+    components_.clear();
+    cameras_.clear();
+    renderers_.clear();
+    objects_.clear();
+}
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* go = owned.get();
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        go->transform().SetParent(&parent->transform(), false);
+    }
+    return go;
+}
+
+void Engine::OnComponentAttached(Component* c) {
+    components_.push_back(c);
+    if (auto* cam = dynamic_cast<Camera*>(c))
+        RegisterCamera(cam);
+    if (auto* r = dynamic_cast<Renderer*>(c))
+        RegisterRenderer(r);
+}
+
+void Engine::RegisterCamera(Camera* camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) {
+        cameras_.push_back(camera);
+    }
+}
+void Engine::UnregisterCamera(Camera* camera) {
+    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
+}
+void Engine::RegisterRenderer(Renderer* renderer) {
+    renderers_.push_back(renderer);
+}
+void Engine::UnregisterRenderer(Renderer* renderer) {
+    renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), renderer), renderers_.end());
+}
+
+Camera* Engine::mainCamera() const {
+    Camera* first = nullptr;
+    for (Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled())
+            continue;
+        if (c->gameObject().tag() == "MainCamera")
+            return c;
+        if (!first)
+            first = c;
+    }
+    return first;
+}
+
+void Engine::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || object->destroyQueued_)
+        return;
+    object->destroyQueued_ = true;
+    destroyObjects_.push_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->destroyQueued_)
+        return;
+    destroyComponents_.push_back(component);
+    // Marked after queueing so that a component destroyed during its own step finishes it.
+    component->destroyQueued_ = true;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object)
+        return;
+    // Only a root object can be kept; a child is kept with its root.
+    Transform* root = &object->transform();
+    while (root->parent())
+        root = root->parent();
+    root->gameObject().persistent_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy() && o->name() == name)
+            return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::CloneTree(const GameObject& original, GameObject* parent, ObjectRemap& remap) {
+    GameObject* copy = CreateObject(original.name());
+    // Built inactive so that no step runs on a half-made copy.
+    copy->activeSelf_ = false;
+    copy->activeInHierarchy_ = false;
+    copy->tag_ = original.tag_;
+    remap.Add(&original, copy);
+    if (parent)
+        copy->transform().SetParent(&parent->transform(), false);
+    const Transform& ot = original.transform();
+    copy->transform().set_localPosition(ot.localPosition());
+    copy->transform().set_localRotation(ot.localRotation());
+    copy->transform().set_localScale(ot.localScale());
+    for (const auto& c : original.components_) {
+        if (c->destroyed())
+            continue;
+        Component* cc = copy->AddComponentInstance(c->CloneInstance());
+        remap.Add(c.get(), cc);
+    }
+    for (Transform* child : ot.children()) {
+        GameObject* childCopy = CloneTree(child->gameObject(), copy, remap);
+        childCopy->activeSelf_ = child->gameObject().activeSelf_;
+    }
+    return copy;
+}
+
+namespace {
+void RemapTree(GameObject& go, const ObjectRemap& remap) {
+    for (const auto& c : go.components())
+        c->RemapReferences(remap);
+    for (Transform* child : go.transform().children())
+        RemapTree(child->gameObject(), remap);
+}
+}  // namespace
+
+GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
+    ObjectRemap remap;
+    Transform* origParent = original.transform().parent();
+    GameObject* target = parent ? parent : (origParent ? &origParent->gameObject() : nullptr);
+    GameObject* copy = CloneTree(original, target, remap);
+    RemapTree(*copy, remap);
+    copy->SetActive(original.activeSelf());
+    // SetActive(false) on an inactive object does nothing: make sure children settle too.
+    if (!copy->activeSelf())
+        copy->activeInHierarchy_ = false;
+    return copy;
+}
+
+void Engine::Step(float dt) {
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    // Components added while the steps below run are walked from the next frame on.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || !c->activated_ || !c->isActiveAndEnabled())
+            continue;
+        c->started_ = true;
+        Guard(*c, "OnFirstFrame", [&] { c->OnFirstFrame(); });
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled())
+            continue;
+        Guard(*c, "OnFrame", [&] { c->OnFrame(); });
+    }
+    scheduler_.ResumeFrameWaits();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled())
+            continue;
+        Guard(*c, "OnLateFrame", [&] { c->OnLateFrame(); });
+    }
+    if (drawHook_)
+        drawHook_(*this);
+    scheduler_.ResumeEndOfFrame();
+    FlushDestroyQueue();
+    scenes_.ProcessPendingLoads();
+    input_.BeginFrame();
+}
+
+void Engine::DrawDebug(DebugDraw& draw) {
+    for (Component* c : components_) {
+        if (c && c->isActiveAndEnabled())
+            Guard(*c, "OnDebugDraw", [&] { c->OnDebugDraw(draw); });
+    }
+}
+
+void Engine::DestroyNow(GameObject* object) {
+    // Children first, so that every component sees its parent still standing.
+    std::vector<Transform*> children = object->transform().children();
+    for (Transform* child : children)
+        DestroyNow(&child->gameObject());
+    for (auto& c : object->components_) {
+        if (object->activeInHierarchy() && c->activated_) {
+            c->activated_ = false;
+            Guard(*c, "OnDeactivate", [&] { c->OnDeactivate(); });
+        }
+        if (c->created_)
+            Guard(*c, "OnDestroyed", [&] { c->OnDestroyed(); });
+        scheduler_.Forget(*c);
+        std::replace(components_.begin(), components_.end(), c.get(),
+                     static_cast<Component*>(nullptr));
+        if (auto* cam = dynamic_cast<Camera*>(c.get()))
+            UnregisterCamera(cam);
+        if (auto* r = dynamic_cast<Renderer*>(c.get()))
+            UnregisterRenderer(r);
+    }
+    object->transform().DetachFromParent();
+    for (Transform* child : object->transform().children_)
+        child->parent_ = nullptr;
+    object->transform().children_.clear();
+    auto it = std::find_if(objects_.begin(), objects_.end(),
+                           [&](const auto& o) { return o.get() == object; });
+    if (it != objects_.end())
+        objects_.erase(it);
+}
+
+void Engine::FlushDestroyQueue() {
+    // Steps that run here may queue more destruction; loop until the queue is empty.
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(destroyComponents_);
+        for (Component* c : comps) {
+            GameObject* owner = &c->gameObject();
+            if (owner->destroyQueued_)
+                continue;  // goes with its object
+            if (c->activated_) {
+                c->activated_ = false;
+                Guard(*c, "OnDeactivate", [&] { c->OnDeactivate(); });
+            }
+            if (c->created_)
+                Guard(*c, "OnDestroyed", [&] { c->OnDestroyed(); });
+            scheduler_.Forget(*c);
+            std::replace(components_.begin(), components_.end(), c,
+                         static_cast<Component*>(nullptr));
+            if (auto* cam = dynamic_cast<Camera*>(c))
+                UnregisterCamera(cam);
+            if (auto* r = dynamic_cast<Renderer*>(c))
+                UnregisterRenderer(r);
+            auto& list = owner->components_;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<Ref<GameObject>> objs;
+        for (GameObject* o : destroyObjects_)
+            objs.emplace_back(o);
+        destroyObjects_.clear();
+        for (auto& r : objs) {
+            if (GameObject* o = r.get())
+                DestroyNow(o);
+        }
+    }
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                      components_.end());
+}
+
+void Engine::ClearScene() {
+    for (const auto& o : objects_) {
+        if (!o->transform().parent() && !o->persistent_)
+            Destroy(o.get());
+    }
+    FlushDestroyQueue();
+}
+
+void Engine::RunQuitSteps() {
+    if (quitStepsRun_)
+        return;
+    quitStepsRun_ = true;
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->created_)
+            Guard(*c, "OnQuit", [&] { c->OnQuit(); });
+    }
+}
+
+void Engine::NotifyPause(bool paused) {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->isActiveAndEnabled())
+            Guard(*c, "OnPause", [&] { c->OnPause(paused); });
+    }
+}
+
+void Engine::NotifyFocus(bool focused) {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->isActiveAndEnabled())
+            Guard(*c, "OnFocus", [&] { c->OnFocus(focused); });
+    }
+}
+
+}  // namespace platform

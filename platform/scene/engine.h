@@ -1,0 +1,165 @@
+#pragma once
+// One engine context: the scene objects, the frame loop, time, input, routines, the
+// preference store and scene loading. Tests make a fresh Engine each; the application makes
+// one for its whole run.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/scene/debug_draw.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/input.h"
+#include "platform/scene/routine_scheduler.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/time.h"
+
+namespace platform {
+
+class Camera;
+class Renderer;
+class PlayerPrefs;
+
+struct EngineConfig {
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    // Where the preference store lives; empty: no file (an in-memory store).
+    std::string prefsFile;
+};
+
+// Maps objects of a cloned tree to their copies.
+class ObjectRemap {
+  public:
+    void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
+    Object* Find(const Object* original) const {
+        for (const auto& [o, c] : pairs_) {
+            if (o == original)
+                return c;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void Remap(Ref<T>& ref) const {
+        if (T* t = ref.get()) {
+            if (Object* c = Find(t))
+                ref = Ref<T>(static_cast<T*>(c));
+        }
+    }
+
+  private:
+    std::vector<std::pair<const Object*, Object*>> pairs_;
+};
+
+class Engine {
+  public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- objects
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Destroy takes effect at the end of the frame; handles test empty from then on.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // A copy of the object with its children and components, references inside the copy
+    // pointing into the copy; placed under parent (the original's parent when null).
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    // The first active object with that name, in creation order.
+    GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (const auto& o : objects_) {
+            if (o->destroyed() || !o->activeInHierarchy())
+                continue;
+            if (T* t = o->GetComponent<T>())
+                return t;
+        }
+        return nullptr;
+    }
+    void DontDestroyOnLoad(GameObject* object);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    HandleTable& handles() { return handles_; }
+
+    // --- frame
+    // One frame with the given real frame time in seconds.
+    void Step(float unscaledDeltaTime);
+    // The drawing stage between the late step and the end-of-frame routines.
+    void set_drawHook(std::function<void(Engine&)> hook) { drawHook_ = std::move(hook); }
+    void DrawDebug(DebugDraw& draw);
+    bool debugOverlay() const { return debugOverlay_; }
+    void set_debugOverlay(bool on) { debugOverlay_ = on; }
+
+    // --- application
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Runs every component's quit step (once).
+    void RunQuitSteps();
+    void NotifyPause(bool paused);
+    void NotifyFocus(bool focused);
+
+    // --- services
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    InputState& input() { return input_; }
+    RoutineScheduler& routines() { return scheduler_; }
+    SceneManager& scenes() { return scenes_; }
+    PlayerPrefs& prefs() { return *prefs_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void SetScreenSize(int width, int height);
+
+    // The camera tagged "MainCamera" that is active, else the first active camera.
+    Camera* mainCamera() const;
+    void RegisterCamera(Camera* camera);
+    void UnregisterCamera(Camera* camera);
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    void RegisterRenderer(Renderer* renderer);
+    void UnregisterRenderer(Renderer* renderer);
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+    // Runs fn for a component step, logging an exception with the object's name.
+    template <class Fn>
+    void Guard(Component& c, const char* step, Fn&& fn);
+
+  private:
+    friend class GameObject;
+    friend class SceneManager;
+    void OnComponentAttached(Component* c);
+    void FlushDestroyQueue();
+    void DestroyNow(GameObject* object);
+    // Replaces the scene: destroys every object not kept across loads.
+    void ClearScene();
+    GameObject* CloneTree(const GameObject& original, GameObject* parent, ObjectRemap& remap);
+
+    HandleTable handles_;
+    Time time_;
+    InputState input_;
+    RoutineScheduler scheduler_;
+    SceneManager scenes_;
+    std::unique_ptr<PlayerPrefs> prefs_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; the frame walks this list
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    std::function<void(Engine&)> drawHook_;
+    int screenWidth_, screenHeight_;
+    bool quitRequested_ = false;
+    bool quitStepsRun_ = false;
+    bool debugOverlay_ = false;
+};
+
+template <class Fn>
+void Engine::Guard(Component& c, const char* step, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in ") + step + " of " + c.name() + ": " + e.what());
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+// Input state of one frame. The window fills it from device events; tests inject it directly.
+// Positions are pixels from the bottom-left corner of the screen.
+
+#include <set>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{0.0f};
+    Vector2 deltaPosition{0.0f};  // movement since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { Escape, F3, F11, Space, Enter, Left, Right, Up, Down, Other };
+
+class InputState {
+  public:
+    // Called once at the start of every frame before new events: clears what happened in the
+    // previous frame and drops touches that ended.
+    void BeginFrame();
+
+    // Touches in the order they went down; fingers that lifted this frame are still listed with
+    // phase Ended until the next frame.
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const;  // fingers on the screen (not counting ended ones)
+    // The n-th finger on the screen.
+    const Touch& GetTouch(int n) const;
+
+    void TouchDown(int fingerId, Vector2 position);
+    void TouchMove(int fingerId, Vector2 position);
+    void TouchUp(int fingerId);
+
+    bool primaryHeld() const { return primaryHeld_; }
+    bool primaryPressed() const { return primaryPressed_; }
+    bool primaryReleased() const { return primaryReleased_; }
+    void SetPrimary(bool held);
+
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    bool GetKey(Key key) const { return held_.count(key) > 0; }
+    bool GetKeyDown(Key key) const { return pressed_.count(key) > 0; }
+    bool GetKeyUp(Key key) const { return released_.count(key) > 0; }
+
+    Vector2 mousePosition() const { return mousePosition_; }
+    void set_mousePosition(Vector2 p) { mousePosition_ = p; }
+    float wheel() const { return wheel_; }
+    void AddWheel(float delta) { wheel_ += delta; }
+
+    // Whether the pointer is over an interactive user-interface element (the UI system sets it
+    // each frame); hasEventSystem says whether a UI system answers at all.
+    bool pointerOverUI() const { return hasEventSystem_ && pointerOverUI_; }
+    void set_pointerOverUI(bool over) { pointerOverUI_ = over; }
+    bool hasEventSystem() const { return hasEventSystem_; }
+    void set_hasEventSystem(bool has) { hasEventSystem_ = has; }
+
+    // Keep the pointer inside the game window; the window applies it.
+    bool pointerConfined() const { return pointerConfined_; }
+    void set_pointerConfined(bool confined) { pointerConfined_ = confined; }
+
+  private:
+    Touch* FindTouch(int fingerId);
+
+    std::vector<Touch> touches_;
+    bool primaryHeld_ = false, primaryPressed_ = false, primaryReleased_ = false;
+    std::set<Key> held_, pressed_, released_;
+    Vector2 mousePosition_{0.0f};
+    float wheel_ = 0.0f;
+    bool pointerOverUI_ = false;
+    bool hasEventSystem_ = false;
+    bool pointerConfined_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/scene/renderer.h"
+
+#include "platform/scene/game_object.h"
+
+namespace platform {
+
+MaterialPtr DefaultSpriteMaterial() {
+    static MaterialPtr m = [] {
+        auto mat = std::make_shared<Material>();
+        mat->name = "Sprites-Default";
+        return mat;
+    }();
+    return m;
+}
+
+Renderer::Renderer() : material_(DefaultSpriteMaterial()) {}
+
+// A copy shares the original's material unless the original had its own, which is copied.
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      material_(other.ownMaterial_ && other.material_ ? std::make_shared<Material>(*other.material_)
+                                                      : other.material_),
+      ownMaterial_(other.ownMaterial_),
+      sortingOrder_(other.sortingOrder_) {}
+
+void Renderer::set_sharedMaterial(MaterialPtr m) {
+    material_ = std::move(m);
+    ownMaterial_ = false;
+}
+
+Material& Renderer::material() {
+    if (!ownMaterial_) {
+        material_ =
+            material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();
+        material_->name += " (Instance)";
+        ownMaterial_ = true;
+    }
+    return *material_;
+}
+
+std::array<Vector3, 4> SpriteRenderer::WorldCorners() const {
+    Vector2 mn(0.0f), mx(0.0f);
+    if (sprite_) {
+        mn = sprite_->localMin();
+        mx = sprite_->localMax();
+    }
+    const Matrix4& m = transform().localToWorldMatrix();
+    auto at = [&](float x, float y) { return Vector3(m * Vector4(x, y, 0.0f, 1.0f)); };
+    return {at(mn.x, mn.y), at(mx.x, mn.y), at(mx.x, mx.y), at(mn.x, mx.y)};
+}
+
+Bounds SpriteRenderer::bounds() const {
+    uint64_t stamp = transform().worldStamp();
+    if (stamp == cachedStamp_ && cachedSprite_ == sprite_.get())
+        return cachedBounds_;
+    auto corners = WorldCorners();
+    Vector3 lo = corners[0], hi = corners[0];
+    for (const Vector3& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    cachedBounds_.SetMinMax(lo, hi);
+    cachedStamp_ = stamp;
+    cachedSprite_ = sprite_.get();
+    return cachedBounds_;
+}
+
+}  // namespace platform
