@@ -1,0 +1,35 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+namespace platform {
+
+namespace {
+timespec Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts;
+}
+}  // namespace
+
+LocalDateTime LocalNow() {
+    timespec ts = Now();
+    tm parts{};
+    LocalDateTime result;
+    result.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+    if (localtime_r(&ts.tv_sec, &parts) == nullptr)
+        return result;
+    result.year = parts.tm_year + 1900;
+    result.month = parts.tm_mon + 1;
+    result.day = parts.tm_mday;
+    result.hour = parts.tm_hour;
+    result.minute = parts.tm_min;
+    result.second = parts.tm_sec;
+    return result;
+}
+
+int NowMilliseconds() {
+    return static_cast<int>(Now().tv_nsec / 1000000);
+}
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folder overrides set by tests and tools for the whole process.
+fs::path& DataRootOverride() {
+    static fs::path path;
+    return path;
+}
+fs::path& DataPathOverride() {
+    static fs::path path;
+    return path;
+}
+
+void SetError(std::string* error, std::string text) {
+    if (error != nullptr)
+        *error = std::move(text);
+}
+
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
+
+const char* Env(const char* name) {
+    const char* v = std::getenv(name);
+    return (v != nullptr && v[0] != '\0') ? v : nullptr;
+}
+
+fs::path HomeFolder() {
+    if (const char* home = Env("HOME"))
+        return home;
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr) {
+        return found->pw_dir;
+    }
+    // No home at all (a bare service account): stay beside the working folder.
+    return fs::current_path();
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+fs::path PersistentDataPath() {
+    if (!DataRootOverride().empty())
+        return DataRootOverride();
+    if (const char* dir = Env("JIGSAW_DATA_DIR"))
+        return dir;
+    if (const char* xdg = Env("XDG_DATA_HOME")) {
+        fs::path p(xdg);
+        // Relative values are invalid by the XDG rules and are ignored.
+        if (p.is_absolute())
+            return p / "jigsaw";
+    }
+    return HomeFolder() / ".local" / "share" / "jigsaw";
+}
+
+void SetDataRoot(const fs::path& path) {
+    DataRootOverride() = path;
+}
+
+fs::path DataPath() {
+    if (!DataPathOverride().empty())
+        return DataPathOverride();
+    return fs::path(JIGSAW_SOURCE_DIR) / "assets";
+}
+
+void SetDataPath(const fs::path& path) {
+    DataPathOverride() = path;
+}
+
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, ErrnoText(errno));
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            SetError(error, ErrnoText(errno));
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error) {
+    auto bytes = ReadFile(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool EnsureFolder(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    if (path.empty())
+        return true;
+    fs::create_directories(path, ec);
+    if (fs::is_directory(path))
+        return true;
+    SetError(error, ec ? ec.message() : "exists and is not a folder");
+    return false;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
+    fs::path folder = path.parent_path();
+    if (!EnsureFolder(folder, error))
+        return false;
+    static std::atomic<unsigned> counter{0};
+    fs::path temp = path;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, "cannot create " + temp.string() + ": " + ErrnoText(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    int err = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        SetError(error, ErrnoText(err));
+        return false;
+    }
+    // Make the rename itself durable; a failure here does not undo the write.
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
+    return WriteFileAtomic(
+        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+        error);
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The game's folders and whole-file reads and writes.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Where the player's data lives (preferences, the level file, saved pictures). In order:
+// the folder given to SetDataRoot; $JIGSAW_DATA_DIR; $XDG_DATA_HOME/jigsaw (when absolute);
+// ~/.local/share/jigsaw. The folder is not created here; writing a file creates it.
+std::filesystem::path PersistentDataPath();
+// Replaces the persistent data folder for this process (tests, tools); an empty path
+// restores the normal choice.
+void SetDataRoot(const std::filesystem::path& path);
+
+// The game's read-only assets: the source tree's assets/ folder unless SetDataPath says
+// otherwise (an empty path restores it).
+std::filesystem::path DataPath();
+void SetDataPath(const std::filesystem::path& path);
+
+// Whole-file reads; nullopt when the file cannot be read, with the reason in *error.
+std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path,
+                                             std::string* error = nullptr);
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
+                                        std::string* error = nullptr);
+
+// Writes a whole file so that a crash or power loss leaves either the old or the new file,
+// never a torn one: a temporary file in the same folder, flushed to disk, then renamed over
+// the target. Creates missing folders. On failure returns false with the reason in *error
+// and leaves no temporary file behind.
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                     std::string* error = nullptr);
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text,
+                     std::string* error = nullptr);
+
+// Creates the folder and its parents when missing; true when it exists as a folder.
+bool EnsureFolder(const std::filesystem::path& path, std::string* error = nullptr);
+
+}  // namespace platform

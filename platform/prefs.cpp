@@ -1,0 +1,355 @@
+#include "platform/prefs.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kFileVersion = 1;
+
+bool IsValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t extra;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size())
+            return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(std::string_view in) {
+    std::string out;
+    out.reserve((in.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        uint32_t v = (uint32_t(uint8_t(in[i])) << 16) | (uint32_t(uint8_t(in[i + 1])) << 8) |
+                     uint8_t(in[i + 2]);
+        for (int s = 18; s >= 0; s -= 6)
+            out.push_back(kBase64[(v >> s) & 63]);
+    }
+    if (i < in.size()) {
+        uint32_t v = uint32_t(uint8_t(in[i])) << 16;
+        if (i + 1 < in.size())
+            v |= uint32_t(uint8_t(in[i + 1])) << 8;
+        out.push_back(kBase64[(v >> 18) & 63]);
+        out.push_back(kBase64[(v >> 12) & 63]);
+        out.push_back(i + 1 < in.size() ? kBase64[(v >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+std::optional<std::string> FromBase64(std::string_view in) {
+    if (in.size() % 4 != 0)
+        return std::nullopt;
+    auto decode = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
+        return -1;
+    };
+    std::string out;
+    out.reserve(in.size() / 4 * 3);
+    for (size_t i = 0; i < in.size(); i += 4) {
+        uint32_t v = 0;
+        int pad = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            char c = in[i + k];
+            int d;
+            if (c == '=' && i + 4 == in.size() && k >= 2) {
+                ++pad;
+                d = 0;
+            } else {
+                if (pad > 0)
+                    return std::nullopt;
+                d = decode(c);
+                if (d < 0)
+                    return std::nullopt;
+            }
+            v = (v << 6) | static_cast<uint32_t>(d);
+        }
+        out.push_back(static_cast<char>((v >> 16) & 0xFF));
+        if (pad < 2)
+            out.push_back(static_cast<char>((v >> 8) & 0xFF));
+        if (pad < 1)
+            out.push_back(static_cast<char>(v & 0xFF));
+    }
+    return out;
+}
+
+json FloatToJson(float f) {
+    if (!std::isfinite(f))
+        return FormatFloat(f);  // "NaN", "Infinity", "-Infinity"
+    // The shortest text that reads back as this float keeps the file readable (0.1, not
+    // 0.10000000149011612); fall back to the exact double in the rare case it would not.
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    double shortest = 0;
+    std::from_chars(buf, res.ptr, shortest);
+    if (static_cast<float>(shortest) == f)
+        return shortest;
+    return static_cast<double>(f);
+}
+
+// Reads a JSON value back into an entry; throws std::runtime_error naming the problem.
+std::variant<int, float, std::string> EntryFromJson(const std::string& key, const json& entry) {
+    auto fail = [&](const std::string& why) -> std::runtime_error {
+        return std::runtime_error("entry \"" + key + "\": " + why);
+    };
+    if (!entry.is_object() || !entry.contains("type"))
+        throw fail("not an object with a type");
+    const json& type = entry.at("type");
+    if (!type.is_string())
+        throw fail("type is not a string");
+    const std::string& t = type.get_ref<const std::string&>();
+    if (t == "int") {
+        const json& v = entry.value("value", json());
+        if (!v.is_number_integer())
+            throw fail("value is not an integer");
+        long long i = v.get<long long>();
+        if (i < INT32_MIN || i > INT32_MAX)
+            throw fail("value is outside int");
+        return static_cast<int>(i);
+    }
+    if (t == "float") {
+        const json& v = entry.value("value", json());
+        if (v.is_number())
+            return static_cast<float>(v.get<double>());
+        if (v.is_string()) {
+            if (auto f = ParseFloat(v.get_ref<const std::string&>()))
+                return *f;
+        }
+        throw fail("value is not a float");
+    }
+    if (t == "string") {
+        if (entry.contains("base64")) {
+            const json& v = entry.at("base64");
+            if (!v.is_string())
+                throw fail("base64 is not a string");
+            auto bytes = FromBase64(v.get_ref<const std::string&>());
+            if (!bytes)
+                throw fail("bad base64");
+            return std::move(*bytes);
+        }
+        const json& v = entry.value("value", json());
+        if (!v.is_string())
+            throw fail("value is not a string");
+        return v.get<std::string>();
+    }
+    throw fail("unknown type \"" + t + "\"");
+}
+
+}  // namespace
+
+PlayerPrefs::PlayerPrefs(fs::path file) : file_(std::move(file)) {
+    Load();
+}
+
+void PlayerPrefs::Load() {
+    std::error_code ec;
+    fs::file_status status = fs::status(file_, ec);
+    if (!fs::exists(status))
+        return;  // first run: nothing saved yet
+    if (!fs::is_regular_file(status)) {
+        Log::Warning("Preferences file " + file_.string() +
+                     " is not a regular file; starting with empty preferences.");
+        return;
+    }
+    std::string error;
+    auto text = ReadTextFile(file_, &error);
+    if (!text) {
+        SetAside("cannot read it: " + error);
+        return;
+    }
+    try {
+        json doc = json::parse(*text);
+        if (!doc.is_object())
+            throw std::runtime_error("not a JSON object");
+        if (doc.value("version", 0) != kFileVersion) {
+            throw std::runtime_error("unknown version " + doc.value("version", json()).dump());
+        }
+        const json& entries = doc.at("values");
+        if (!entries.is_object())
+            throw std::runtime_error("values is not an object");
+        std::map<std::string, Value, std::less<>> loaded;
+        for (const auto& [key, entry] : entries.items())
+            loaded[key] = EntryFromJson(key, entry);
+        values_ = std::move(loaded);
+    } catch (const std::exception& e) {
+        SetAside(e.what());
+    }
+}
+
+void PlayerPrefs::SetAside(const std::string& reason) {
+    values_.clear();
+    fs::path aside = file_;
+    aside += ".damaged-" + FormatDate(LocalNow(), "yyyyMMdd-HHmmss");
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+        aside = file_;
+        aside += ".damaged-" + FormatDate(LocalNow(), "yyyyMMdd-HHmmss") + "-" + std::to_string(n);
+    }
+    fs::rename(file_, aside, ec);
+    if (ec) {
+        Log::Warning("Preferences file " + file_.string() + " is damaged (" + reason +
+                     "); could not move it aside (" + ec.message() +
+                     "), it will be replaced on the next save. Starting with empty preferences.");
+    } else {
+        Log::Warning("Preferences file " + file_.string() + " is damaged (" + reason +
+                     "); kept as " + aside.string() + ". Starting with empty preferences.");
+    }
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        it->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        it->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        it->second = std::move(value);
+    } else {
+        values_.emplace(std::string(key), std::move(value));
+    }
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v != nullptr ? *v : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v != nullptr ? *v : defaultValue;
+}
+
+const std::string* PlayerPrefs::FindString(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return nullptr;
+    return std::get_if<std::string>(&it->second);
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
+    const std::string* v = FindString(key);
+    return v != nullptr ? *v : std::string(defaultValue);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end())
+        values_.erase(it);
+}
+
+void PlayerPrefs::DeleteAll() {
+    values_.clear();
+}
+
+bool PlayerPrefs::Save() const {
+    json entries = json::object();
+    for (const auto& [key, value] : values_) {
+        json entry;
+        if (const int* i = std::get_if<int>(&value)) {
+            entry = {{"type", "int"}, {"value", *i}};
+        } else if (const float* f = std::get_if<float>(&value)) {
+            entry = {{"type", "float"}, {"value", FloatToJson(*f)}};
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            if (IsValidUtf8(s)) {
+                entry = {{"type", "string"}, {"value", s}};
+            } else {
+                entry = {{"type", "string"}, {"base64", ToBase64(s)}};
+            }
+        }
+        // Keys are the game's own; one that is not UTF-8 is written with replacement
+        // characters rather than failing the whole save.
+        entries[key] = std::move(entry);
+    }
+    json doc = {{"version", kFileVersion}, {"values", std::move(entries)}};
+    std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace);
+    text.push_back('\n');
+    std::string error;
+    if (!WriteFileAtomic(file_, text, &error)) {
+        Log::Error("Could not save preferences to " + file_.string() + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform
