@@ -1,0 +1,88 @@
+#pragma once
+// The OpenGL ES 2 entry points the renderer uses, loaded at run time through a loader such as
+// SDL_GL_GetProcAddress, so no GL loading library is needed and the same code runs on a
+// desktop GL 2.1+ compatibility context, a GLES 2/3 context and Mesa's EGL contexts.
+
+#define GL_GLES_PROTOTYPES 0
+#include <GLES2/gl2.h>
+
+#include <string>
+
+namespace platform::gl {
+
+// Looks up one GL function by name; returns nullptr when it is missing.
+using ProcLoader = void* (*)(const char* name);
+
+// One list drives both the member declarations and the loading, so they cannot drift apart.
+#define JIGSAW_GL_FUNCTIONS(X)                                   \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                       \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)           \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
+    X(PFNGLBLENDFUNCPROC, BlendFunc)                             \
+    X(PFNGLBUFFERDATAPROC, BufferData)                           \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLCLEARPROC, Clear)                                     \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                           \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
+    X(PFNGLCREATESHADERPROC, CreateShader)                       \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                       \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
+    X(PFNGLDISABLEPROC, Disable)                                 \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
+    X(PFNGLENABLEPROC, Enable)                                   \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+    X(PFNGLFINISHPROC, Finish)                                   \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                         \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
+    X(PFNGLGETERRORPROC, GetError)                               \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
+    X(PFNGLGETSTRINGPROC, GetString)                             \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+    X(PFNGLSCISSORPROC, Scissor)                                 \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)               \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
+    X(PFNGLVIEWPORTPROC, Viewport)
+
+struct Api {
+#define JIGSAW_GL_DECLARE(type, name) type name = nullptr;
+    JIGSAW_GL_FUNCTIONS(JIGSAW_GL_DECLARE)
+#undef JIGSAW_GL_DECLARE
+
+    // True when the context is OpenGL ES (shaders then need precision statements).
+    bool es = false;
+    int majorVersion = 0;
+    int minorVersion = 0;
+    std::string versionText;
+    std::string rendererText;
+};
+
+// Loads every entry point. Frame-buffer functions fall back to their EXT names (old desktop
+// drivers). Returns false and names the first missing function in *error.
+bool Load(ProcLoader loader, Api& api, std::string* error);
+
+}  // namespace platform::gl

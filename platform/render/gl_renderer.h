@@ -1,0 +1,134 @@
+#pragma once
+// Batched sprite and debug-line drawing on OpenGL ES 2 level GL (also desktop GL 2.1+).
+//
+// Each frame: BeginFrame, bind the window or a RenderTarget, Clear, DrawSprites (and
+// DrawLines for the debug overlay), EndFrame. Sprites are sorted by sortingOrder, then by
+// depth (farther first); items with equal keys keep the order they were given in. Drawing
+// uses premultiplied alpha: textures are premultiplied on upload, so transparent edges
+// filter cleanly and a render target's alpha ends up right.
+//
+// The renderer needs a current GL context when it is created, used and destroyed; destroy
+// it (and every RenderTarget) before the context.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/gl_api.h"
+#include "platform/render/texture_cache.h"
+#include "platform/texture.h"
+
+namespace platform {
+
+class RenderTarget;
+class ShaderProgram;
+
+// One textured quad in world space.
+struct SpriteDrawItem {
+    // nullptr draws the colour alone. Read only during DrawSprites.
+    const Texture* texture = nullptr;
+    // Part of the texture, normalised, v = 0 at the bottom row.
+    Rect uv{0, 0, 1, 1};
+    // Corners after the full transform: bottom-left, bottom-right, top-right, top-left (in the
+    // sprite's own frame), so a quad tilted about x or y is drawn foreshortened.
+    std::array<Vector3, 4> corners{};
+    // Material colour times renderer colour, straight (not premultiplied) alpha.
+    Color color = Color::White();
+    int sortingOrder = 0;
+    // Distance from the camera along its view direction; larger is drawn first.
+    float depth = 0;
+};
+
+struct DebugLine {
+    Vector3 from{0.0f}, to{0.0f};
+    Color color = Color::White();
+};
+
+struct RendererSettings {
+    TextureCacheSettings textures;
+};
+
+// Counts for the frame since BeginFrame, plus the texture cache's totals.
+struct RenderStats {
+    int sprites = 0;
+    int drawCalls = 0;
+    int lines = 0;
+    TextureCacheStats textures;
+};
+
+class GlRenderer {
+  public:
+    // Loads GL through loader (for example SDL_GL_GetProcAddress) from the current context.
+    // Returns nullptr and sets *error when GL is unusable (missing functions, shader errors).
+    static std::unique_ptr<GlRenderer> Create(gl::ProcLoader loader,
+                                              const RendererSettings& settings = {},
+                                              std::string* error = nullptr);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    const gl::Api& api() const { return api_; }
+
+    // Starts a frame: resets the frame's counters.
+    void BeginFrame();
+    // Draws into the window's (or headless surface's) frame buffer of this size in pixels.
+    void BindDefaultTarget(int width, int height);
+    // Draws into an off-screen target.
+    void BindTarget(RenderTarget& target);
+    int targetWidth() const { return targetWidth_; }
+    int targetHeight() const { return targetHeight_; }
+    void Clear(const Color& color);
+    void DrawSprites(std::span<const SpriteDrawItem> items, const Matrix4& viewProjection);
+    void DrawLines(std::span<const DebugLine> lines, const Matrix4& viewProjection);
+    // Ends a frame: textures not drawn for a while are dropped from the cache.
+    void EndFrame();
+    // Waits until the GPU has finished everything (benchmarks).
+    void Finish();
+    // Reads a block of the bound target into a texture (resized to fit), row 0 at the
+    // bottom, alpha made straight again. Returns false when the block lies outside.
+    bool ReadPixels(int x, int y, int width, int height, Texture& out);
+
+    // The owner of a texture that is gone (or replaced for good) may say so here; otherwise
+    // its copy goes once it has not been drawn for a while.
+    void ForgetTexture(uint64_t textureId) { textures_->Forget(textureId); }
+    TextureCache& textures() { return *textures_; }
+    uint64_t frame() const { return frame_; }
+    RenderStats stats() const;
+
+  private:
+    GlRenderer() = default;
+    bool Init(gl::ProcLoader loader, const RendererSettings& settings, std::string* error);
+    void UseProgram(const Matrix4& viewProjection);
+    void Flush(GLenum mode, GLuint texture, size_t firstVertex, size_t vertexCount);
+
+    struct Vertex {
+        float x, y, z;
+        float u, v;
+        uint8_t r, g, b, a;
+    };
+
+    gl::Api api_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<ShaderProgram> program_;
+    GLint viewProjectionLocation_ = -1;
+    GLint textureLocation_ = -1;
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    size_t vertexBufferBytes_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> order_;
+    struct Batch {
+        GLuint texture;
+        size_t firstQuad, quadCount;
+    };
+    std::vector<Batch> batches_;
+    int targetWidth_ = 0, targetHeight_ = 0;
+    uint64_t frame_ = 0;
+    RenderStats frameStats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,259 @@
+#include "platform/render/texture_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+bool IsPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
+int RoundUp(int v, int step) {
+    return (v + step - 1) / step * step;
+}
+
+// Bilinear filtering and mipmaps then mix colour only with covered texels, so transparent
+// edges (piece outlines) get no dark fringe.
+Color32 Premultiply(Color32 c) {
+    auto mul = [a = c.a](uint8_t v) {
+        return static_cast<uint8_t>((static_cast<unsigned>(v) * a + 127) / 255);
+    };
+    return {mul(c.r), mul(c.g), mul(c.b), c.a};
+}
+}  // namespace
+
+TextureCache::TextureCache(const gl::Api& api, const TextureCacheSettings& settings)
+    : api_(api), settings_(settings) {
+    GLint maxSize = 0;
+    api_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0)
+        settings_.atlasPageSize = std::min(settings_.atlasPageSize, maxSize);
+    settings_.atlasMaxSide = std::min(settings_.atlasMaxSide, settings_.atlasPageSize / 4);
+    if (api_.es && api_.majorVersion < 3) {
+        const char* ext = reinterpret_cast<const char*>(api_.GetString(GL_EXTENSIONS));
+        npotFull_ = ext && std::strstr(ext, "GL_OES_texture_npot");
+    }
+
+    api_.GenTextures(1, &white_);
+    api_.BindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t pixel[4] = {255, 255, 255, 255};
+    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [id, e] : entries_) {
+        if (e.own)
+            api_.DeleteTextures(1, &e.own);
+    }
+    for (auto& p : pages_)
+        api_.DeleteTextures(1, &p->texture);
+    api_.DeleteTextures(1, &white_);
+}
+
+bool TextureCache::FitsAtlas(const Texture& t, bool needsRepeat) const {
+    return !needsRepeat && t.filterMode() == FilterMode::Bilinear &&
+           t.width() <= settings_.atlasMaxSide && t.height() <= settings_.atlasMaxSide;
+}
+
+TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_t frame) {
+    if (t.width() <= 0 || t.height() <= 0)
+        return TextureBinding{white_};
+    needsRepeat = needsRepeat && t.wrapMode() == TextureWrapMode::Repeat;
+    auto [it, added] = entries_.try_emplace(t.id());
+    Entry& e = it->second;
+    e.lastUsed = frame;
+    bool changedKind = e.wrap != t.wrapMode() || e.filter != t.filterMode() ||
+                       e.mipmaps != t.mipmaps() || (needsRepeat && !e.repeatNeeded);
+    if (added || e.version != t.version() || changedKind) {
+        e.repeatNeeded = e.repeatNeeded || needsRepeat;
+        Upload(t, e);
+    }
+    return e.binding;
+}
+
+void TextureCache::Upload(const Texture& t, Entry& e) {
+    bool sameSize = e.width == t.width() && e.height == t.height();
+    bool wantAtlas = FitsAtlas(t, e.repeatNeeded);
+    bool reuse = sameSize && e.filter == t.filterMode() && e.wrap == t.wrapMode() &&
+                 e.mipmaps == t.mipmaps() && ((e.page >= 0) == wantAtlas) &&
+                 (e.page >= 0 || e.own != 0);
+    if (!reuse)
+        ReleaseStorage(e);
+    e.version = t.version();
+    e.width = t.width();
+    e.height = t.height();
+    e.wrap = t.wrapMode();
+    e.filter = t.filterMode();
+    e.mipmaps = t.mipmaps();
+    if (wantAtlas) {
+        UploadToAtlas(t, e);
+    } else {
+        UploadStandalone(t, e);
+    }
+    ++uploads_;
+}
+
+int TextureCache::NewPage() {
+    auto page = std::make_unique<Page>(
+        Page{0, SkylinePacker(settings_.atlasPageSize, settings_.atlasPageSize), false});
+    api_.GenTextures(1, &page->texture);
+    api_.BindTexture(GL_TEXTURE_2D, page->texture);
+    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, settings_.atlasPageSize, settings_.atlasPageSize, 0,
+                    GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    page->mipsDirty = true;
+    pages_.push_back(std::move(page));
+    return static_cast<int>(pages_.size()) - 1;
+}
+
+void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
+    const int pad = settings_.padding;
+    if (e.page < 0) {
+        // Tiles start on multiples of 4 so the first two mip levels keep whole texels apart.
+        int tw = RoundUp(t.width() + 2 * pad, 4);
+        int th = RoundUp(t.height() + 2 * pad, 4);
+        for (size_t i = 0; i < pages_.size() && e.page < 0; ++i) {
+            if (auto r = pages_[i]->packer.Insert(tw, th)) {
+                e.page = static_cast<int>(i);
+                e.tile = *r;
+            }
+        }
+        if (e.page < 0) {
+            int index = NewPage();
+            auto r = pages_[static_cast<size_t>(index)]->packer.Insert(tw, th);
+            e.page = index;
+            e.tile = r.value_or(PackedRect{0, 0, tw, th});
+        }
+    }
+    Page& page = *pages_[static_cast<size_t>(e.page)];
+
+    // The picture with its edge pixels repeated outward into the padding.
+    const int w = t.width(), h = t.height();
+    const int pw = w + 2 * pad, ph = h + 2 * pad;
+    scratch_.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
+    const auto& src = t.pixels32();
+    for (int y = 0; y < ph; ++y) {
+        int sy = std::clamp(y - pad, 0, h - 1);
+        const Color32* row = &src[static_cast<size_t>(sy) * static_cast<size_t>(w)];
+        Color32* dst = &scratch_[static_cast<size_t>(y) * static_cast<size_t>(pw)];
+        for (int x = 0; x < pw; ++x)
+            dst[x] = Premultiply(row[std::clamp(x - pad, 0, w - 1)]);
+    }
+    api_.BindTexture(GL_TEXTURE_2D, page.texture);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    api_.TexSubImage2D(GL_TEXTURE_2D, 0, e.tile.x, e.tile.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
+                       scratch_.data());
+    page.mipsDirty = true;
+
+    const float size = static_cast<float>(settings_.atlasPageSize);
+    e.binding = TextureBinding{page.texture, static_cast<float>(e.tile.x + pad) / size,
+                               static_cast<float>(e.tile.y + pad) / size,
+                               static_cast<float>(w) / size, static_cast<float>(h) / size};
+}
+
+void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
+    const int w = t.width(), h = t.height();
+    bool fresh = e.own == 0;
+    if (fresh)
+        api_.GenTextures(1, &e.own);
+    api_.BindTexture(GL_TEXTURE_2D, e.own);
+    const auto& src = t.pixels32();
+    scratch_.resize(src.size());
+    std::transform(src.begin(), src.end(), scratch_.begin(), Premultiply);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fresh) {
+        api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        scratch_.data());
+    } else {
+        api_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                           scratch_.data());
+    }
+    bool pot = IsPowerOfTwo(w) && IsPowerOfTwo(h);
+    bool canMip = t.mipmaps() && (npotFull_ || pot);
+    bool canRepeat = t.wrapMode() == TextureWrapMode::Repeat && (npotFull_ || pot);
+    GLint wrap = canRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint min = mag;
+    if (canMip)
+        min = mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (canMip)
+        api_.GenerateMipmap(GL_TEXTURE_2D);
+    e.binding = TextureBinding{e.own, 0, 0, 1, 1};
+}
+
+void TextureCache::ReleaseStorage(Entry& e) {
+    if (e.page >= 0) {
+        pages_[static_cast<size_t>(e.page)]->packer.Release(e.tile);
+        e.page = -1;
+    }
+    if (e.own) {
+        api_.DeleteTextures(1, &e.own);
+        e.own = 0;
+    }
+}
+
+void TextureCache::FinishUploads() {
+    for (auto& p : pages_) {
+        if (!p->mipsDirty)
+            continue;
+        api_.BindTexture(GL_TEXTURE_2D, p->texture);
+        api_.GenerateMipmap(GL_TEXTURE_2D);
+        p->mipsDirty = false;
+    }
+}
+
+void TextureCache::EvictUnused(uint64_t frame) {
+    const uint64_t keep = static_cast<uint64_t>(std::max(settings_.evictAfterFrames, 1));
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame > it->second.lastUsed + keep) {
+            ReleaseStorage(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::Forget(uint64_t textureId) {
+    auto it = entries_.find(textureId);
+    if (it == entries_.end())
+        return;
+    ReleaseStorage(it->second);
+    entries_.erase(it);
+}
+
+TextureCacheStats TextureCache::stats() const {
+    TextureCacheStats s;
+    s.uploads = uploads_;
+    s.atlasPages = static_cast<int>(pages_.size());
+    for (const auto& [id, e] : entries_) {
+        if (e.page >= 0)
+            ++s.atlasTextures;
+        if (e.own)
+            ++s.standaloneTextures;
+    }
+    return s;
+}
+
+bool TextureCache::PlacementOf(uint64_t textureId, Placement& out) const {
+    auto it = entries_.find(textureId);
+    if (it == entries_.end())
+        return false;
+    out.page = it->second.page;
+    out.tile = it->second.tile;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+// GL copies of platform::Texture pictures, keyed by Texture::id(). A texture is uploaded the
+// first time it is drawn and again only when its version() changes. Small bilinear textures
+// share atlas pages (so many pieces draw in one call); each tile is extruded by a few pixels
+// so neither filtering nor the first mipmap levels bleed into a neighbour. Large textures,
+// point-filtered ones and ones drawn with repeating coordinates get their own GL texture.
+// Entries not drawn for a while are dropped; the cache never dereferences a texture outside
+// the call that passes it in, so a texture that died is simply never seen again.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/gl_api.h"
+#include "platform/render/skyline_packer.h"
+#include "platform/texture.h"
+
+namespace platform {
+
+struct TextureCacheSettings {
+    int atlasPageSize = 2048;  // lowered to the context's maximum texture size
+    int atlasMaxSide = 256;    // textures larger than this on either side stand alone
+    int padding = 4;           // extruded border around each tile
+    int evictAfterFrames = 600;
+};
+
+// Where a texture's picture lies: page coordinates = offset + uv * scale.
+struct TextureBinding {
+    GLuint texture = 0;
+    float uOffset = 0, vOffset = 0, uScale = 1, vScale = 1;
+};
+
+struct TextureCacheStats {
+    int uploads = 0;  // since creation
+    int atlasPages = 0;
+    int atlasTextures = 0;
+    int standaloneTextures = 0;
+};
+
+class TextureCache {
+  public:
+    TextureCache(const gl::Api& api, const TextureCacheSettings& settings);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // GL texture and placement for drawing this texture this frame; uploads when needed.
+    // needsRepeat: the draw samples outside 0..1 and the texture repeats.
+    TextureBinding Acquire(const Texture& texture, bool needsRepeat, uint64_t frame);
+    // Rebuilds the mipmaps of atlas pages changed since the last call; call before drawing.
+    void FinishUploads();
+    // Drops textures not drawn during the last evictAfterFrames frames.
+    void EvictUnused(uint64_t frame);
+    // Drops one texture now (its owner knows it is gone or changed for good).
+    void Forget(uint64_t textureId);
+    // A 1 x 1 white texture for untextured quads and lines.
+    GLuint white() const { return white_; }
+
+    TextureCacheStats stats() const;
+    // Placement of a cached texture, for tests: page index (-1 when standalone) and the tile.
+    struct Placement {
+        int page = -1;
+        PackedRect tile;
+    };
+    bool PlacementOf(uint64_t textureId, Placement& out) const;
+
+  private:
+    struct Entry {
+        uint64_t version = 0;
+        int width = 0, height = 0;
+        int page = -1;  // atlas page, or -1 for a texture of its own
+        PackedRect tile;
+        GLuint own = 0;
+        TextureWrapMode wrap = TextureWrapMode::Clamp;
+        FilterMode filter = FilterMode::Bilinear;
+        bool mipmaps = false;
+        bool repeatNeeded = false;
+        uint64_t lastUsed = 0;
+        TextureBinding binding;
+    };
+    struct Page {
+        GLuint texture = 0;
+        SkylinePacker packer;
+        bool mipsDirty = false;
+    };
+
+    bool FitsAtlas(const Texture& t, bool needsRepeat) const;
+    void Upload(const Texture& t, Entry& e);
+    void UploadToAtlas(const Texture& t, Entry& e);
+    void UploadStandalone(const Texture& t, Entry& e);
+    void ReleaseStorage(Entry& e);
+    int NewPage();
+
+    const gl::Api& api_;
+    TextureCacheSettings settings_;
+    bool npotFull_ = true;  // repeat and mipmaps on non-power-of-two sizes
+    GLuint white_ = 0;
+    std::vector<std::unique_ptr<Page>> pages_;
+    std::unordered_map<uint64_t, Entry> entries_;
+    std::vector<Color32> scratch_;
+    int uploads_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/window/window.h"
+
+#include <cstring>
+
+#include <SDL.h>
+
+#include "platform/log.h"
+#include "platform/window/sdl_event_translation.h"
+
+namespace platform {
+
+namespace {
+struct ContextAttempt {
+    int profile;  // 0: let the driver choose (desktop compatibility)
+    int major, minor;
+    const char* name;
+};
+
+bool OnPhone() {
+    const char* p = SDL_GetPlatform();
+    return std::strcmp(p, "Android") == 0 || std::strcmp(p, "iOS") == 0;
+}
+
+std::vector<ContextAttempt> Attempts(GlContextPreference preference) {
+    const ContextAttempt desktop{0, 2, 1, "OpenGL 2.1"};
+    const ContextAttempt es{SDL_GL_CONTEXT_PROFILE_ES, 2, 0, "OpenGL ES 2.0"};
+    if (preference == GlContextPreference::Es || OnPhone())
+        return {es};
+    if (preference == GlContextPreference::Desktop)
+        return {desktop};
+    return {desktop, es};
+}
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string* error) {
+    std::unique_ptr<Window> w(new Window());
+    if (!w->Open(settings, error))
+        return nullptr;
+    return w;
+}
+
+bool Window::Open(const WindowSettings& settings, std::string* error) {
+    auto fail = [&](const std::string& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    headless_ = settings.headless;
+    f11Toggles_ = settings.f11TogglesFullscreen;
+    if (headless_) {
+        // Overrides SDL_VIDEODRIVER too: headless must not open a display by accident.
+        if (SDL_WasInit(SDL_INIT_VIDEO)) {
+            const char* current = SDL_GetCurrentVideoDriver();
+            if (current && std::strcmp(current, "offscreen") != 0) {
+                return fail(std::string("headless run asked for, but SDL video is already "
+                                        "running on the ") +
+                            current + " driver");
+            }
+        }
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    }
+    // Touches are reported as touches; the mouse never pretends to be a finger.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return fail(std::string("SDL video could not start: ") + SDL_GetError());
+    }
+    videoInitialised_ = true;
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (settings.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.highDpi)
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen && !headless_)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int width = settings.width > 0 ? settings.width : 1280;
+    const int height = settings.height > 0 ? settings.height : 720;
+
+    std::string reasons;
+    for (const ContextAttempt& attempt : Attempts(settings.context)) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, attempt.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, attempt.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, attempt.minor);
+        // The EGL surface is made with the window, so each context kind gets a new window.
+        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!window_) {
+            reasons += std::string(attempt.name) + ": window: " + SDL_GetError() + "; ";
+            continue;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_)
+            break;
+        reasons += std::string(attempt.name) + ": " + SDL_GetError() + "; ";
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!context_)
+        return fail("no OpenGL context could be made (" + reasons + ")");
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(settings.vsync && !headless_ ? 1 : 0);
+    fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString) {
+        const char* v = reinterpret_cast<const char*>(getString(0x1F02));  // GL_VERSION
+        const char* r = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+        glVersion_ = v ? v : "";
+        glRenderer_ = r ? r : "";
+    }
+    glEs_ = glVersion_.rfind("OpenGL ES", 0) == 0;
+    RefreshSizes();
+    return true;
+}
+
+Window::~Window() {
+    if (confined_ && window_)
+        SDL_SetWindowGrab(window_, SDL_FALSE);
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (videoInitialised_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string Window::videoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+void* Window::GetProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void Window::RefreshSizes() {
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
+    if (pixelWidth_ <= 0 || pixelHeight_ <= 0) {
+        pixelWidth_ = windowWidth_;
+        pixelHeight_ = windowHeight_;
+    }
+}
+
+void Window::PollEvents(std::vector<InputEvent>& out) {
+    const Uint32 myId = SDL_GetWindowID(window_);
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_WINDOWEVENT && ev.window.windowID != myId)
+            continue;
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            RefreshSizes();
+        }
+        PixelMapping mapping{windowWidth_, windowHeight_, pixelWidth_, pixelHeight_};
+        std::optional<InputEvent> e = TranslateSdlEvent(ev, mapping);
+        if (ev.type == SDL_DROPFILE || ev.type == SDL_DROPTEXT)
+            SDL_free(ev.drop.file);
+        if (!e)
+            continue;
+        if (e->type == InputEventType::KeyDown && e->key == Key::F11 && !e->repeat && f11Toggles_) {
+            ToggleFullscreen();
+        }
+        out.push_back(std::move(*e));
+    }
+}
+
+void Window::SetFullscreen(bool on) {
+    if (headless_) {
+        fullscreen_ = on;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Fullscreen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    RefreshSizes();
+}
+
+void Window::SetPointerConfined(bool on) {
+    if (confined_ == on)
+        return;
+    confined_ = on;
+    if (!headless_)
+        SDL_SetWindowGrab(window_, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Window::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    SDL_SetWindowSize(window_, width, height);
+    RefreshSizes();
+}
+
+}  // namespace platform

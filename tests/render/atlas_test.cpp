@@ -1,0 +1,188 @@
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "gl_fixture.h"
+#include "platform/render/skyline_packer.h"
+
+namespace render_test {
+namespace {
+
+using platform::Color;
+using platform::Color32;
+using platform::PackedRect;
+using platform::SkylinePacker;
+using platform::SpriteDrawItem;
+using platform::Texture;
+
+bool Overlap(const PackedRect& a, const PackedRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+TEST(SkylinePacker, PlacesWithoutOverlapUntilFull) {
+    SkylinePacker packer(256, 256);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> side(4, 40);
+    std::vector<PackedRect> placed;
+    for (int i = 0; i < 400; ++i) {
+        auto r = packer.Insert(side(rng), side(rng));
+        if (!r)
+            continue;
+        EXPECT_GE(r->x, 0);
+        EXPECT_GE(r->y, 0);
+        EXPECT_LE(r->x + r->width, 256);
+        EXPECT_LE(r->y + r->height, 256);
+        for (const PackedRect& other : placed)
+            ASSERT_FALSE(Overlap(*r, other));
+        placed.push_back(*r);
+    }
+    EXPECT_GT(packer.occupancy(), 0.6f);
+    EXPECT_FALSE(packer.Insert(0, 5));
+    EXPECT_FALSE(packer.Insert(257, 5));
+}
+
+TEST(SkylinePacker, ReleasedRectanglesAreReusedAndAnEmptyPageStartsOver) {
+    SkylinePacker packer(64, 64);
+    std::vector<PackedRect> tiles;
+    while (auto r = packer.Insert(16, 16))
+        tiles.push_back(*r);
+    ASSERT_EQ(tiles.size(), 16u);
+    packer.Release(tiles[5]);
+    auto again = packer.Insert(12, 14);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, tiles[5]);
+    EXPECT_FALSE(packer.Insert(16, 16));
+    for (const PackedRect& t : tiles)
+        packer.Release(t);
+    EXPECT_EQ(packer.liveCount(), 0);
+    auto whole = packer.Insert(64, 64);
+    EXPECT_TRUE(whole);
+}
+
+std::unique_ptr<Texture> Solid(int w, int h, Color32 c) {
+    auto t = std::make_unique<Texture>(w, h);
+    t->SetPixels32(std::vector<Color32>(static_cast<size_t>(w) * h, c));
+    t->Apply();
+    return t;
+}
+
+SpriteDrawItem Textured(const Texture& t, float cx, float cy, float size) {
+    SpriteDrawItem item = Quad(cx, cy, size, size, Color::White());
+    item.texture = &t;
+    return item;
+}
+
+TEST_F(GlFixture, SmallTexturesShareAnAtlasAndUploadOnlyOnVersionChange) {
+    std::vector<std::unique_ptr<Texture>> textures;
+    std::vector<SpriteDrawItem> items;
+    for (int i = 0; i < 64; ++i) {
+        auto c = static_cast<uint8_t>(i * 4);
+        textures.push_back(Solid(24, 24, {c, static_cast<uint8_t>(255 - c), 100, 255}));
+        items.push_back(Textured(*textures.back(), -28.0f + (i % 8) * 8, -28.0f + (i / 8) * 8, 8));
+    }
+    Texture big(300, 20);
+    big.Apply();
+    items.push_back(Textured(big, 100, 100, 4));  // off-screen, still uploaded
+
+    Texture out = Render(items);
+    auto stats = renderer_->stats();
+    EXPECT_EQ(stats.textures.uploads, 65);
+    EXPECT_EQ(stats.textures.atlasPages, 1);
+    EXPECT_EQ(stats.textures.atlasTextures, 64);
+    EXPECT_EQ(stats.textures.standaloneTextures, 1);
+    EXPECT_LE(stats.drawCalls, 2);
+    EXPECT_TRUE(Near(out.GetPixel32(4 + 8 * 3, 4 + 8 * 2), {76, 179, 100, 255}));
+
+    out = Render(items);
+    EXPECT_EQ(renderer_->stats().textures.uploads, 65);
+
+    // Changed pixels without Apply stay as uploaded; Apply brings them in.
+    Texture& changed = *textures[19];
+    changed.SetPixels32(std::vector<Color32>(24 * 24, Color32{255, 255, 255, 255}));
+    out = Render(items);
+    EXPECT_EQ(renderer_->stats().textures.uploads, 65);
+    changed.Apply();
+    out = Render(items);
+    EXPECT_EQ(renderer_->stats().textures.uploads, 66);
+    EXPECT_TRUE(Near(out.GetPixel32(4 + 8 * 3, 4 + 8 * 2), {255, 255, 255, 255}));
+    EXPECT_EQ(renderer_->stats().textures.atlasTextures, 64);
+}
+
+TEST_F(GlFixture, ResizedTextureMovesAndForgottenTextureGoes) {
+    auto t = Solid(16, 16, {255, 0, 0, 255});
+    std::vector<SpriteDrawItem> items{Textured(*t, 0, 0, 32)};
+    Render(items);
+    platform::TextureCache::Placement before;
+    ASSERT_TRUE(renderer_->textures().PlacementOf(t->id(), before));
+    EXPECT_EQ(before.page, 0);
+
+    t->Reinitialize(40, 40);
+    t->SetPixels32(std::vector<Color32>(40 * 40, Color32{0, 0, 255, 255}));
+    t->Apply();
+    Texture out = Render(items);
+    platform::TextureCache::Placement after;
+    ASSERT_TRUE(renderer_->textures().PlacementOf(t->id(), after));
+    EXPECT_GE(after.tile.width, 40);
+    EXPECT_TRUE(Near(out.GetPixel32(32, 32), {0, 0, 255, 255}));
+
+    renderer_->ForgetTexture(t->id());
+    EXPECT_FALSE(renderer_->textures().PlacementOf(t->id(), after));
+    EXPECT_EQ(renderer_->stats().textures.atlasTextures, 0);
+}
+
+TEST_F(GlFixture, RepeatingCoordinatesGiveATextureOfItsOwn) {
+    auto t = Solid(8, 8, {0, 255, 0, 255});
+    SpriteDrawItem item = Textured(*t, 0, 0, 32);
+    item.uv = platform::Rect{0, 0, 3, 3};
+    std::vector<SpriteDrawItem> items{item};
+    Texture out = Render(items);
+    platform::TextureCache::Placement p;
+    ASSERT_TRUE(renderer_->textures().PlacementOf(t->id(), p));
+    EXPECT_EQ(p.page, -1);
+    EXPECT_TRUE(Near(out.GetPixel32(40, 40), {0, 255, 0, 255}));
+}
+
+TEST_F(GlFixture, MinifiedAtlasTilesDoNotBleedIntoNeighbours) {
+    // Red and green tiles sit side by side on the page; drawn 8x smaller, the mipmaps must
+    // keep each colour to itself.
+    auto red = Solid(64, 64, {255, 0, 0, 255});
+    auto green = Solid(64, 64, {0, 255, 0, 255});
+    std::vector<SpriteDrawItem> items{Textured(*red, -16, 0, 8), Textured(*green, 16, 0, 8)};
+    Texture out = Render(items);
+    for (int y = 29; y <= 34; ++y) {
+        for (int x = 12; x <= 19; ++x) {
+            Color32 p = out.GetPixel32(x, y);
+            EXPECT_LE(p.g, 2) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(Near(out.GetPixel32(16, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(out.GetPixel32(48, 32), {0, 255, 0, 255}));
+}
+
+TEST_F(GlFixture, UndrawnTexturesAreEvictedAfterAWhile) {
+    platform::RendererSettings settings;
+    settings.textures.evictAfterFrames = 3;
+    std::string error;
+    auto renderer =
+        platform::GlRenderer::Create(&platform::Window::GetProcAddress, settings, &error);
+    ASSERT_TRUE(renderer) << error;
+    auto t = Solid(8, 8, {0, 255, 0, 255});
+    std::vector<SpriteDrawItem> items{Textured(*t, 0, 0, 8)};
+    renderer->BeginFrame();
+    renderer->BindTarget(*target_);
+    renderer->DrawSprites(items, PixelCamera());
+    renderer->EndFrame();
+    for (int i = 0; i < 3; ++i) {
+        renderer->BeginFrame();
+        renderer->EndFrame();
+    }
+    EXPECT_EQ(renderer->stats().textures.atlasTextures, 1);
+    renderer->BeginFrame();
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->stats().textures.atlasTextures, 0);
+}
+
+}  // namespace
+}  // namespace render_test
