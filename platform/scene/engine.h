@@ -21,6 +21,7 @@ namespace platform {
 class Camera;
 class Renderer;
 class PlayerPrefs;
+class AudioBackend;
 
 struct EngineConfig {
     int screenWidth = 1280;
@@ -107,6 +108,9 @@ class Engine {
     RoutineScheduler& routines() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
     PlayerPrefs& prefs() { return *prefs_; }
+    // The sound output; none: sources stay silent.
+    AudioBackend* audio() const { return audio_; }
+    void set_audio(AudioBackend* backend) { audio_ = backend; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
@@ -147,6 +151,7 @@ class Engine {
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::function<void(Engine&)> drawHook_;
+    AudioBackend* audio_ = nullptr;  // owned by the application
     int screenWidth_, screenHeight_;
     bool quitRequested_ = false;
     bool quitStepsRun_ = false;
