@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/window/input_events.h"
 
 namespace platform {
 
@@ -17,8 +18,6 @@ struct Touch {
     Vector2 deltaPosition{0.0f};  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
 };
-
-enum class Key { Escape, F3, F11, Space, Enter, Left, Right, Up, Down, Other };
 
 class InputState {
   public:
