@@ -1,0 +1,281 @@
+#include "platform/download.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+
+#include "platform/png_codec.h"
+
+namespace platform {
+
+struct DownloadRequest::Shared {
+    std::string url;
+    DownloadDecode decode = DownloadDecode::None;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    CURLM* multi = nullptr;
+    DownloadResult result;
+    bool tooLarge = false;
+    std::string statusLine;
+
+    ~Shared() {
+        if (multi)
+            curl_multi_cleanup(multi);
+    }
+};
+
+namespace {
+
+using Shared = DownloadRequest::Shared;
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool AllowedScheme(const std::string& url) {
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 ||
+           head.rfind("file://", 0) == 0;
+}
+
+std::string MegabytesText() {
+    return std::to_string(kMaxDownloadBytes >> 20) + " MB";
+}
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+    auto* s = static_cast<Shared*>(user);
+    const size_t n = size * count;
+    if (s->result.bytes.size() + n > kMaxDownloadBytes) {
+        s->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    s->result.bytes.insert(s->result.bytes.end(), data, data + n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* s = static_cast<Shared*>(user);
+    const size_t n = size * count;
+    std::string line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {  // the last status line wins (redirects, 100 Continue)
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        s->statusLine = line;
+    }
+    return n;
+}
+
+// The words after the status code in "HTTP/1.1 404 Not Found".
+std::string ReasonPhrase(const std::string& statusLine) {
+    const size_t code = statusLine.find(' ');
+    if (code == std::string::npos)
+        return {};
+    const size_t reason = statusLine.find(' ', code + 1);
+    return reason == std::string::npos ? std::string{} : statusLine.substr(reason + 1);
+}
+
+void Fail(Shared& s, std::string text) {
+    s.result.error = true;
+    s.result.errorText = std::move(text);
+    s.result.bytes.clear();
+    s.result.texture.reset();
+}
+
+// The whole transfer; runs on the worker thread (or the caller's, for the blocking form).
+void Run(Shared& s) {
+    if (!AllowedScheme(s.url)) {
+        Fail(s, "only http://, https:// and file:// addresses can be downloaded, not: " + s.url);
+        return;
+    }
+    CURL* easy = curl_easy_init();
+    if (!easy || !s.multi) {
+        if (easy)
+            curl_easy_cleanup(easy);
+        Fail(s, "cannot start a download (libcurl failed to initialise)");
+        return;
+    }
+    char curlError[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy, CURLOPT_URL, s.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxDownloadBytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &s);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &s);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlError);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "jigsaw/1.0");
+
+    CURLcode code = CURLE_OK;
+    bool cancelled = false;
+    curl_multi_add_handle(s.multi, easy);
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(s.multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running)
+            break;
+        if (s.cancel.load()) {
+            cancelled = true;
+            break;
+        }
+        // Returns on activity, on curl's own timers, or when the request is destroyed.
+        curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
+        if (s.cancel.load()) {
+            cancelled = true;
+            break;
+        }
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(s.multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+            code = message->data.result;
+        }
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(s.multi, easy);
+    curl_easy_cleanup(easy);
+    s.result.httpStatus = status;
+
+    if (cancelled) {
+        Fail(s, "the download was cancelled: " + s.url);
+    } else if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        Fail(s, "the download is larger than the " + MegabytesText() + " limit: " + s.url);
+    } else if (code != CURLE_OK) {
+        std::string text = curl_easy_strerror(code);
+        if (curlError[0] != '\0')
+            text += std::string(": ") + curlError;
+        Fail(s, text);
+    } else if (status >= 400) {
+        std::string reason = ReasonPhrase(s.statusLine);
+        Fail(s, "HTTP error " + std::to_string(status) + (reason.empty() ? "" : " " + reason) +
+                    ": " + s.url);
+    } else if (s.decode == DownloadDecode::Texture) {
+        DecodedImage image = DecodeImage(s.result.bytes);
+        if (image) {
+            s.result.texture = std::move(image.texture);
+        } else {
+            Fail(s, "the download is not a usable picture (" + image.error + "): " + s.url);
+        }
+    }
+}
+
+std::unique_ptr<Shared> MakeShared(std::string url, DownloadDecode decode) {
+    InitCurlOnce();
+    auto s = std::make_unique<Shared>();
+    s->url = std::move(url);
+    s->decode = decode;
+    s->multi = curl_multi_init();
+    return s;
+}
+
+}  // namespace
+
+DownloadResult DownloadBlocking(const std::string& url, DownloadDecode decode) {
+    std::unique_ptr<Shared> s = MakeShared(url, decode);
+    Run(*s);
+    return std::move(s->result);
+}
+
+DownloadRequest::DownloadRequest(std::string url, DownloadDecode decode)
+    : shared_(MakeShared(std::move(url), decode)) {
+    Shared* s = shared_.get();
+    try {
+        worker_ = std::thread([s] {
+            Run(*s);
+            s->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error& e) {
+        Fail(*s, std::string("cannot start a download thread: ") + e.what());
+        s->done.store(true, std::memory_order_release);
+    }
+}
+
+DownloadRequest::~DownloadRequest() {
+    Stop();
+}
+
+DownloadRequest::DownloadRequest(DownloadRequest&&) noexcept = default;
+
+DownloadRequest& DownloadRequest::operator=(DownloadRequest&& other) noexcept {
+    if (this != &other) {
+        Stop();
+        shared_ = std::move(other.shared_);
+        worker_ = std::move(other.worker_);
+    }
+    return *this;
+}
+
+void DownloadRequest::Stop() {
+    if (!shared_)
+        return;
+    if (worker_.joinable()) {
+        shared_->cancel.store(true);
+        if (shared_->multi)
+            curl_multi_wakeup(shared_->multi);
+        worker_.join();
+    }
+    shared_.reset();
+}
+
+const std::string& DownloadRequest::url() const {
+    static const std::string kNone;
+    return shared_ ? shared_->url : kNone;
+}
+
+bool DownloadRequest::isDone() const {
+    return !shared_ || shared_->done.load(std::memory_order_acquire);
+}
+
+void DownloadRequest::Wait() {
+    if (worker_.joinable())
+        worker_.join();
+}
+
+const DownloadResult* DownloadRequest::Finished() const {
+    return shared_ && shared_->done.load(std::memory_order_acquire) ? &shared_->result : nullptr;
+}
+
+bool DownloadRequest::error() const {
+    const DownloadResult* r = Finished();
+    return r && r->error;
+}
+
+const std::string& DownloadRequest::errorText() const {
+    static const std::string kNone;
+    const DownloadResult* r = Finished();
+    return r ? r->errorText : kNone;
+}
+
+long DownloadRequest::httpStatus() const {
+    const DownloadResult* r = Finished();
+    return r ? r->httpStatus : 0;
+}
+
+const std::vector<uint8_t>& DownloadRequest::bytes() const {
+    static const std::vector<uint8_t> kNone;
+    const DownloadResult* r = Finished();
+    return r ? r->bytes : kNone;
+}
+
+TexturePtr DownloadRequest::texture() const {
+    const DownloadResult* r = Finished();
+    return r ? r->texture : nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Picture files in and out of textures. PNG is written by our own encoder (libdeflate does
+// the compression) and read by libpng; JPEG, GIF and BMP are read by SDL2_image. Decoders
+// first read the picture's size from its header and refuse oversized pictures before any
+// pixel memory is allocated.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/texture.h"
+
+namespace platform {
+
+inline constexpr int kMaxImageSide = 16384;
+inline constexpr int64_t kMaxImagePixels = 100'000'000;
+
+// A decoded picture or the reason there is none.
+struct DecodedImage {
+    TexturePtr texture;  // null when decoding failed
+    std::string error;   // set when texture is null
+    explicit operator bool() const { return texture != nullptr; }
+};
+
+// Size and kind of a picture as its header states it.
+struct ImageHeader {
+    std::string format;  // "PNG", "JPEG", "GIF" or "BMP"
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+// Reads the header only. On failure returns false and sets error.
+bool ReadImageHeader(std::span<const uint8_t> bytes, ImageHeader& header, std::string& error);
+
+// 8-bit RGBA PNG of the texture (top row first, as PNG stores it). Throws
+// std::invalid_argument for a texture with no pixels, which PNG cannot hold.
+std::vector<uint8_t> EncodePNG(const Texture& texture);
+
+// PNG only.
+DecodedImage DecodePNG(std::span<const uint8_t> bytes);
+// PNG, JPEG, GIF or BMP, recognised by content.
+DecodedImage DecodeImage(std::span<const uint8_t> bytes);
+
+// Writes EncodePNG(texture) to path, creating or truncating it; throws std::runtime_error
+// when the file cannot be written.
+void SavePNGFile(const std::string& path, const Texture& texture);
+// Reads and decodes a picture file.
+DecodedImage LoadImageFile(const std::string& path);
+
+}  // namespace platform

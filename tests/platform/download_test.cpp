@@ -1,0 +1,150 @@
+#include "platform/download.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/png_codec.h"
+#include "support/local_http_server.h"
+
+namespace {
+
+using platform::DownloadDecode;
+using platform::DownloadRequest;
+using testing_support::LocalHttpServer;
+
+std::string PngBody(int width, int height) {
+    platform::Texture t(width, height);
+    for (auto& p : t.mutablePixels32())
+        p = platform::Color32(10, 20, 30, 255);
+    std::vector<uint8_t> png = platform::EncodePNG(t);
+    return std::string(png.begin(), png.end());
+}
+
+void WaitDone(const DownloadRequest& r) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!r.isDone() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(r.isDone());
+}
+
+class DownloadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("jigsaw_download_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string WriteFile(const std::string& name, const std::string& body) {
+        std::ofstream(dir_ / name, std::ios::binary) << body;
+        return "file://" + (dir_ / name).string();
+    }
+    std::filesystem::path dir_;
+    LocalHttpServer server_;
+};
+
+TEST_F(DownloadTest, HttpPictureArrivesAsTextureOnThePolledRequest) {
+    server_.Route("/p.png", LocalHttpServer::Response(PngBody(7, 5)));
+    DownloadRequest request(server_.Url("/p.png"));
+    WaitDone(request);
+    EXPECT_FALSE(request.error()) << request.errorText();
+    EXPECT_EQ(request.httpStatus(), 200);
+    ASSERT_NE(request.texture(), nullptr);
+    EXPECT_EQ(request.texture()->width(), 7);
+    EXPECT_EQ(request.texture()->GetPixel32(6, 4), platform::Color32(10, 20, 30, 255));
+}
+
+TEST_F(DownloadTest, BlockingFormFetchesFilesAndHttp) {
+    const std::string body = "plain bytes";
+    platform::DownloadResult file = platform::DownloadBlocking(WriteFile("a.txt", body));
+    EXPECT_FALSE(file.error) << file.errorText;
+    EXPECT_EQ(std::string(file.bytes.begin(), file.bytes.end()), body);
+    server_.Route("/t", LocalHttpServer::Response(body));
+    platform::DownloadResult web = platform::DownloadBlocking(server_.Url("/t"));
+    EXPECT_FALSE(web.error) << web.errorText;
+    EXPECT_EQ(std::string(web.bytes.begin(), web.bytes.end()), body);
+    EXPECT_EQ(web.texture, nullptr);
+}
+
+TEST_F(DownloadTest, FailuresAreErrorsWithTexts) {
+    server_.Route("/text", LocalHttpServer::Response("hello"));
+    server_.Route("/empty", LocalHttpServer::Response(""));
+    LocalHttpServer::Response huge("x");
+    huge.declaredLength = "100000000";
+    server_.Route("/huge", huge);
+    LocalHttpServer::Response endless(std::string(platform::kMaxDownloadBytes + 10, 'x'));
+    endless.sendLength = false;
+    server_.Route("/endless", endless);
+    const std::string truncated = PngBody(64, 64).substr(0, 60);
+    struct Case {
+        std::string url;
+        const char* fragment;
+    } cases[] = {
+        {server_.Url("/missing"), "404 Not Found"},
+        {"http://127.0.0.1:" + std::to_string(LocalHttpServer::ClosedPort()) + "/x", "onnect"},
+        {server_.Url("/text"), "not a usable picture"},
+        {server_.Url("/empty"), "empty"},
+        {WriteFile("t.png", truncated), "not a usable picture"},
+        {WriteFile("e.png", ""), "empty"},
+        {"file://" + (dir_ / "absent.png").string(), "ile"},
+        {server_.Url("/huge"), "64 MB"},
+        {server_.Url("/endless"), "64 MB"},
+        {"ftp://127.0.0.1/x.png", "only http://, https:// and file://"},
+        {"gopher://x", "only http://"},
+    };
+    for (const Case& c : cases) {
+        DownloadRequest request(c.url);
+        WaitDone(request);
+        EXPECT_TRUE(request.error()) << c.url;
+        EXPECT_EQ(request.texture(), nullptr) << c.url;
+        EXPECT_NE(request.errorText().find(c.fragment), std::string::npos)
+            << c.url << ": " << request.errorText();
+    }
+}
+
+TEST_F(DownloadTest, StatusIsReportedForHttpErrors) {
+    platform::DownloadResult r = platform::DownloadBlocking(server_.Url("/nowhere"));
+    EXPECT_TRUE(r.error);
+    EXPECT_EQ(r.httpStatus, 404);
+    EXPECT_NE(r.errorText.find("HTTP error 404"), std::string::npos) << r.errorText;
+}
+
+TEST_F(DownloadTest, DestroyingAnUnfinishedRequestCancelsIt) {
+    // The server sends headers promising more than it ever sends, so the transfer would
+    // wait for data until the low-speed limit; destruction must not wait for that.
+    LocalHttpServer::Response stall("abc");
+    stall.declaredLength = "1000";
+    stall.holdMs = 20000;
+    server_.Route("/stall", stall);
+    auto request = std::make_unique<DownloadRequest>(server_.Url("/stall"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(request->isDone());
+    const auto start = std::chrono::steady_clock::now();
+    request.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST_F(DownloadTest, RequestsMoveAndAnswerBeforeTheyFinish) {
+    DownloadRequest a(WriteFile("m.png", PngBody(2, 2)));
+    EXPECT_FALSE(a.error());  // not yet known, or no error
+    DownloadRequest b(std::move(a));
+    b.Wait();
+    EXPECT_TRUE(b.isDone());
+    EXPECT_FALSE(b.error()) << b.errorText();
+    ASSERT_NE(b.texture(), nullptr);
+    EXPECT_EQ(b.texture()->width(), 2);
+    EXPECT_EQ(b.bytes().size(), PngBody(2, 2).size());
+}
+
+TEST_F(DownloadTest, RawBytesModeKeepsNonPictures) {
+    DownloadRequest request(WriteFile("n.txt", "notes"), DownloadDecode::None);
+    request.Wait();
+    EXPECT_FALSE(request.error()) << request.errorText();
+    EXPECT_EQ(request.bytes().size(), 5u);
+}
+
+}  // namespace
