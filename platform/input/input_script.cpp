@@ -1,0 +1,175 @@
+#include "platform/input/input_script.h"
+
+#include <sstream>
+
+#include "platform/format.h"
+
+namespace platform {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w)
+        out.push_back(w);
+    return out;
+}
+
+bool Number(const std::string& s, float& out) {
+    auto v = ParseFloat(s);
+    if (!v)
+        return false;
+    out = *v;
+    return true;
+}
+
+InputEvent Mouse(InputEventType type, MouseButton button, Vector2 at) {
+    InputEvent e;
+    e.type = type;
+    e.button = button;
+    e.position = at;
+    e.clicks = 1;
+    return e;
+}
+
+}  // namespace
+
+const std::vector<InputEvent>& InputScript::EventsFor(long long frame) const {
+    static const std::vector<InputEvent> none;
+    auto it = events_.find(frame);
+    return it == events_.end() ? none : it->second;
+}
+
+std::optional<InputScript> InputScript::Parse(const std::string& text, std::string* error) {
+    InputScript script;
+    long long frame = 0;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) -> std::optional<InputScript> {
+        if (error)
+            *error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
+        return std::nullopt;
+    };
+    auto add = [&](long long f, InputEvent e) { script.events_[f].push_back(std::move(e)); };
+
+    while (std::getline(in, line)) {
+        ++lineNo;
+        auto w = Words(line);
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        const std::string& cmd = w[0];
+        if (cmd == "@" || cmd == "+") {
+            float n;
+            if (w.size() != 2 || !Number(w[1], n) || n < 0)
+                return fail("expected a frame count");
+            frame = cmd == "@" ? static_cast<long long>(n) : frame + static_cast<long long>(n);
+        } else if (cmd == "touch") {
+            float id, x = 0, y = 0;
+            if (w.size() < 3 || !Number(w[2], id))
+                return fail("expected touch down|move|up ID X Y");
+            bool hasPos = w.size() >= 5 && Number(w[3], x) && Number(w[4], y);
+            InputEvent e;
+            e.fingerId = static_cast<int64_t>(id);
+            e.position = {x, y};
+            if (w[1] == "down" && hasPos) {
+                e.type = InputEventType::TouchDown;
+            } else if (w[1] == "move" && hasPos) {
+                e.type = InputEventType::TouchMove;
+            } else if (w[1] == "up") {
+                e.type = InputEventType::TouchUp;
+            } else {
+                return fail("expected touch down|move|up ID X Y");
+            }
+            add(frame, e);
+        } else if (cmd == "mouse") {
+            size_t i = 2;
+            MouseButton button = MouseButton::Left;
+            if (w.size() >= 3 && (w[2] == "left" || w[2] == "right" || w[2] == "middle")) {
+                button = w[2] == "left"
+                             ? MouseButton::Left
+                             : (w[2] == "right" ? MouseButton::Right : MouseButton::Middle);
+                i = 3;
+            }
+            float x, y;
+            if (w.size() != i + 2 || !Number(w[i], x) || !Number(w[i + 1], y)) {
+                return fail("expected mouse down|up|move [button] X Y");
+            }
+            if (w[1] == "down") {
+                add(frame, Mouse(InputEventType::MouseButtonDown, button, {x, y}));
+            } else if (w[1] == "up") {
+                add(frame, Mouse(InputEventType::MouseButtonUp, button, {x, y}));
+            } else if (w[1] == "move") {
+                add(frame, Mouse(InputEventType::MouseMove, button, {x, y}));
+            } else {
+                return fail("expected mouse down|up|move");
+            }
+        } else if (cmd == "drag") {
+            float x0, y0, x1, y1, n;
+            if (w.size() != 6 || !Number(w[1], x0) || !Number(w[2], y0) || !Number(w[3], x1) ||
+                !Number(w[4], y1) || !Number(w[5], n) || n < 1) {
+                return fail("expected drag X0 Y0 X1 Y1 FRAMES");
+            }
+            int steps = static_cast<int>(n);
+            add(frame, Mouse(InputEventType::MouseButtonDown, MouseButton::Left, {x0, y0}));
+            for (int s = 1; s <= steps; ++s) {
+                float t = static_cast<float>(s) / static_cast<float>(steps);
+                add(frame + s, Mouse(InputEventType::MouseMove, MouseButton::Left,
+                                     {x0 + (x1 - x0) * t, y0 + (y1 - y0) * t}));
+            }
+            frame += steps + 1;
+            add(frame, Mouse(InputEventType::MouseButtonUp, MouseButton::Left, {x1, y1}));
+        } else if (cmd == "wheel") {
+            float steps;
+            if (w.size() < 2 || !Number(w[1], steps))
+                return fail("expected wheel STEPS [ctrl]");
+            InputEvent e;
+            e.type = InputEventType::MouseWheel;
+            e.wheel = {0.0f, steps};
+            e.modifiers.ctrl = w.size() >= 3 && w[2] == "ctrl";
+            add(frame, e);
+        } else if (cmd == "key") {
+            if (w.size() != 3)
+                return fail("expected key down|up|press NAME");
+            Key key = KeyFromName(w[2]);
+            if (key == Key::Other)
+                return fail("unknown key " + w[2]);
+            InputEvent e;
+            e.key = key;
+            if (w[1] == "down" || w[1] == "press") {
+                e.type = InputEventType::KeyDown;
+                add(frame, e);
+            }
+            if (w[1] == "up") {
+                e.type = InputEventType::KeyUp;
+                add(frame, e);
+            } else if (w[1] == "press") {
+                e.type = InputEventType::KeyUp;
+                add(frame + 1, e);
+            } else if (w[1] != "down") {
+                return fail("expected key down|up|press NAME");
+            }
+        } else if (cmd == "drop") {
+            auto pos = line.find("drop");
+            std::string path = line.substr(pos + 4);
+            path.erase(0, path.find_first_not_of(" \t"));
+            if (path.empty())
+                return fail("expected drop PATH");
+            InputEvent e;
+            e.type = InputEventType::DropFile;
+            e.path = path;
+            add(frame, e);
+        } else if (cmd == "quit") {
+            InputEvent e;
+            e.type = InputEventType::Quit;
+            add(frame, e);
+        } else {
+            return fail("unknown command " + cmd);
+        }
+    }
+    return script;
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/input/input_script.h"
+#include "platform/input/pointer_mapper.h"
+
+using namespace platform;
+
+namespace {
+
+InputEvent MouseEvent(InputEventType t, Vector2 p, MouseButton b = MouseButton::Left) {
+    InputEvent e;
+    e.type = t;
+    e.position = p;
+    e.button = b;
+    return e;
+}
+
+// The signed angle of the play loop's two-finger turn, measured from the screen corner.
+float Angle(Vector2 u, Vector2 v) {
+    float n = std::sqrt((u.x * u.x + u.y * u.y) * (v.x * v.x + v.y * v.y));
+    if (n < 1e-15f)
+        return 0;
+    float c = std::clamp((u.x * v.x + u.y * v.y) / n, -1.0f, 1.0f);
+    float a = std::acos(c) * 57.29578f;
+    return (u.x * v.y - u.y * v.x) >= 0 ? a : -a;
+}
+
+struct Mapper : ::testing::Test {
+    InputState input;
+    PointerMapper mapper;
+    void NextFrame() {
+        input.BeginFrame();
+        mapper.BeginFrame(input);
+    }
+};
+
+TEST_F(Mapper, MouseActsAsTheFirstTouchWhileTheLeftButtonIsHeld) {
+    mapper.Apply(MouseEvent(InputEventType::MouseMove, {10, 10}), input);
+    EXPECT_EQ(input.touchCount(), 0);
+    mapper.Apply(MouseEvent(InputEventType::MouseButtonDown, {100, 50}), input);
+    EXPECT_EQ(input.touchCount(), 1);
+    EXPECT_TRUE(input.primaryHeld());
+    EXPECT_TRUE(input.primaryPressed());
+    NextFrame();
+    mapper.Apply(MouseEvent(InputEventType::MouseMove, {110, 45}), input);
+    EXPECT_EQ(input.GetTouch(0).position, Vector2(110, 45));
+    EXPECT_EQ(input.GetTouch(0).deltaPosition, Vector2(10, -5));
+    EXPECT_FALSE(input.primaryPressed());
+    NextFrame();
+    mapper.Apply(MouseEvent(InputEventType::MouseButtonUp, {110, 45}), input);
+    EXPECT_FALSE(input.primaryHeld());
+    EXPECT_TRUE(input.primaryReleased());
+    EXPECT_EQ(input.touchCount(), 0);
+    // The right button is not a touch.
+    NextFrame();
+    mapper.Apply(MouseEvent(InputEventType::MouseButtonDown, {5, 5}, MouseButton::Right), input);
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_FALSE(input.primaryHeld());
+}
+
+TEST_F(Mapper, RealTouchesKeepTheirIdsAndDriveThePrimaryButton) {
+    InputEvent d;
+    d.type = InputEventType::TouchDown;
+    d.fingerId = 7;
+    d.position = {300, 200};
+    mapper.Apply(d, input);
+    d.fingerId = 8;
+    d.position = {400, 200};
+    mapper.Apply(d, input);
+    EXPECT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.GetTouch(1).fingerId, 8);
+    EXPECT_TRUE(input.primaryHeld());
+    InputEvent u = d;
+    u.type = InputEventType::TouchUp;
+    mapper.Apply(u, input);
+    EXPECT_TRUE(input.primaryHeld());  // one finger still down
+    u.fingerId = 7;
+    mapper.Apply(u, input);
+    EXPECT_FALSE(input.primaryHeld());
+}
+
+TEST_F(Mapper, WheelIsATwoFingerTurnAndCtrlWheelAPinch) {
+    mapper.Apply(MouseEvent(InputEventType::MouseButtonDown, {500, 500}), input);
+    NextFrame();
+    InputEvent w;
+    w.type = InputEventType::MouseWheel;
+    w.wheel = {0, 1};
+    mapper.Apply(w, input);
+    ASSERT_EQ(input.touchCount(), 2);
+    const Touch& t0 = input.GetTouch(0);
+    const Touch& t1 = input.GetTouch(1);
+    float turn = Angle(t0.position, t1.position) -
+                 Angle(t0.position - t0.deltaPosition, t1.position - t1.deltaPosition);
+    EXPECT_GT(turn, 0.0f);  // away from the user: counter-clockwise
+    NextFrame();
+    EXPECT_EQ(input.touchCount(), 1);  // the synthetic finger lifted
+    w.wheel = {0, -1};
+    mapper.Apply(w, input);
+    const Touch& s0 = input.GetTouch(0);
+    const Touch& s1 = input.GetTouch(1);
+    EXPECT_LT(Angle(s0.position, s1.position) -
+                  Angle(s0.position - s0.deltaPosition, s1.position - s1.deltaPosition),
+              0.0f);
+    NextFrame();
+    w.modifiers.ctrl = true;
+    w.wheel = {0, 2};
+    mapper.Apply(w, input);
+    ASSERT_EQ(input.touchCount(), 2);
+    Vector2 now = input.GetTouch(1).position - input.GetTouch(0).position;
+    Vector2 before =
+        (input.GetTouch(1).position - input.GetTouch(1).deltaPosition) - input.GetTouch(0).position;
+    EXPECT_GT(glm::length(now), glm::length(before));  // fingers spread: zoom in
+}
+
+TEST_F(Mapper, EscapeIsReportedAsReleasedOnItsRelease) {
+    InputEvent k;
+    k.type = InputEventType::KeyDown;
+    k.key = Key::Escape;
+    mapper.Apply(k, input);
+    EXPECT_FALSE(input.GetKeyUp(Key::Escape));
+    NextFrame();
+    k.type = InputEventType::KeyUp;
+    mapper.Apply(k, input);
+    EXPECT_TRUE(input.GetKeyUp(Key::Escape));
+    NextFrame();
+    EXPECT_FALSE(input.GetKeyUp(Key::Escape));
+}
+
+TEST(InputScript, ParsesFramesAndCommands) {
+    std::string error;
+    auto s = InputScript::Parse(
+        "# a drag and a key\n@ 2\ndrag 10 10 30 10 2\n+ 1\nkey press Escape\nwheel -1 ctrl\n",
+        &error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->EventsFor(2).size(), 1u);
+    EXPECT_EQ(s->EventsFor(2)[0].type, InputEventType::MouseButtonDown);
+    EXPECT_EQ(s->EventsFor(4)[0].position, Vector2(30, 10));
+    EXPECT_EQ(s->EventsFor(5)[0].type, InputEventType::MouseButtonUp);
+    EXPECT_EQ(s->EventsFor(6)[0].type, InputEventType::KeyDown);
+    EXPECT_TRUE(s->EventsFor(6)[1].modifiers.ctrl);
+    EXPECT_EQ(s->EventsFor(7)[0].type, InputEventType::KeyUp);
+
+    const char* bad[] = {"jump 3", "touch down x 1 2", "@ -1", "key press NoSuchKey",
+                         "mouse down 1"};
+    for (const char* b : bad) {
+        EXPECT_FALSE(InputScript::Parse(b, &error)) << b;
+        EXPECT_NE(error.find("line 1"), std::string::npos);
+    }
+}
+
+}  // namespace
