@@ -23,6 +23,10 @@ struct TextureCacheSettings {
     int atlasMaxSide = 256;    // textures larger than this on either side stand alone
     int padding = 4;           // extruded border around each tile
     int evictAfterFrames = 600;
+    // Blend between mip levels too. Off: each pixel samples the nearest level bilinearly,
+    // which is about twice as fast on Mesa's software rasteriser and looks the same on a
+    // board that is not zooming.
+    bool trilinear = false;
 };
 
 // Where a texture's picture lies: page coordinates = offset + uv * scale.
