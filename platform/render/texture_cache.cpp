@@ -55,6 +55,10 @@ TextureCache::~TextureCache() {
     api_.DeleteTextures(1, &white_);
 }
 
+GLint TextureCache::MipmapFilter() const {
+    return settings_.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
 bool TextureCache::FitsAtlas(const Texture& t, bool needsRepeat) const {
     return !needsRepeat && t.filterMode() == FilterMode::Bilinear &&
            t.width() <= settings_.atlasMaxSide && t.height() <= settings_.atlasMaxSide;
@@ -105,7 +109,7 @@ int TextureCache::NewPage() {
     api_.BindTexture(GL_TEXTURE_2D, page->texture);
     api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, settings_.atlasPageSize, settings_.atlasPageSize, 0,
                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -183,7 +187,7 @@ void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
     GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint min = mag;
     if (canMip)
-        min = mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+        min = mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter();
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

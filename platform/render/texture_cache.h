@@ -90,6 +90,7 @@ class TextureCache {
     };
 
     bool FitsAtlas(const Texture& t, bool needsRepeat) const;
+    GLint MipmapFilter() const;
     void Upload(const Texture& t, Entry& e);
     void UploadToAtlas(const Texture& t, Entry& e);
     void UploadStandalone(const Texture& t, Entry& e);
