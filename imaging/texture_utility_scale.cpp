@@ -1,0 +1,183 @@
+// Making pictures of one colour, bilinear scaling and quarter turns.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "imaging/pixel_ops.h"
+#include "imaging/texture_utility.h"
+#include "platform/log.h"
+
+namespace game {
+
+using platform::Color;
+using platform::Color32;
+using platform::Texture;
+using platform::TexturePtr;
+using namespace detail;
+
+const Texture& TextureIn::Get(const char* operation, const char* argument) const {
+    if (!texture_)
+        Fail(operation, std::string("the texture ") + argument + " is missing");
+    return *texture_;
+}
+
+Texture& TextureOut::Get(const char* operation, const char* argument) const {
+    if (!texture_)
+        Fail(operation, std::string("the texture ") + argument + " is missing");
+    return *texture_;
+}
+
+TexturePtr TextureUtility::CreateTexture(int _width, int _height, Color _color) {
+    RequireSize("CreateTexture", _width, _height);
+    TexturePtr result = NewTexture(_width, _height);
+    std::fill(result->mutablePixels32().begin(), result->mutablePixels32().end(),
+              platform::ToColor32(_color));
+    result->Apply();
+    return result;
+}
+
+PixelArray TextureUtility::CreatePixelArray(int _width, int _height, Color _color) {
+    RequireSize("CreatePixelArray", _width, _height);
+    return PixelArray(Area(_width, _height), _color);
+}
+
+namespace {
+
+// Where one target column (or row) samples the source: the two texels the bilinear filter
+// blends and the weight of the second. Mirrors Texture::GetPixelBilinear step by step so the
+// result is bit-identical to sampling each target pixel through it.
+struct Tap {
+    int i0, i1;
+    float t;
+};
+
+int WrapIndex(int i, int size, platform::TextureWrapMode mode) {
+    if (mode == platform::TextureWrapMode::Repeat) {
+        i %= size;
+        return i < 0 ? i + size : i;
+    }
+    return i < 0 ? 0 : (i >= size ? size - 1 : i);
+}
+
+std::vector<Tap> MakeTaps(int targetSize, int sourceSize, platform::TextureWrapMode mode) {
+    std::vector<Tap> taps(static_cast<size_t>(targetSize));
+    for (int k = 0; k < targetSize; ++k) {
+        float u = platform::Clamp01(static_cast<float>(k) / static_cast<float>(targetSize));
+        float f = u * static_cast<float>(sourceSize) - 0.5f;
+        float f0 = std::floor(f);
+        int i0 = static_cast<int>(f0);
+        taps[k] = {WrapIndex(i0, sourceSize, mode), WrapIndex(i0 + 1, sourceSize, mode), f - f0};
+    }
+    return taps;
+}
+
+// One source row blended horizontally at every target column, 4 floats per column.
+void FilterRow(const Color32* row, const std::vector<Tap>& taps, float* out) {
+    for (size_t x = 0; x < taps.size(); ++x) {
+        const Color32 a = row[taps[x].i0];
+        const Color32 b = row[taps[x].i1];
+        const float t = taps[x].t;
+        float* o = out + 4 * x;
+        o[0] = kByteToFloat[a.r] + (kByteToFloat[b.r] - kByteToFloat[a.r]) * t;
+        o[1] = kByteToFloat[a.g] + (kByteToFloat[b.g] - kByteToFloat[a.g]) * t;
+        o[2] = kByteToFloat[a.b] + (kByteToFloat[b.b] - kByteToFloat[a.b]) * t;
+        o[3] = kByteToFloat[a.a] + (kByteToFloat[b.a] - kByteToFloat[a.a]) * t;
+    }
+}
+
+// Quarter turn by index arithmetic, in tiles so that both arrays stay in cache.
+template <typename T>
+void QuarterTurn(const T* src, T* dst, int width, int height, bool clockwise) {
+    constexpr int kTile = 64;
+    const size_t last = Area(width, height) - 1;
+    for (int y0 = 0; y0 < height; y0 += kTile) {
+        const int y1 = std::min(height, y0 + kTile);
+        for (int x0 = 0; x0 < width; x0 += kTile) {
+            const int x1 = std::min(width, x0 + kTile);
+            for (int x = x0; x < x1; ++x) {
+                T* column = dst + static_cast<size_t>(x) * height + (height - 1);
+                if (clockwise) {
+                    for (int y = y0; y < y1; ++y) {
+                        column[-y] = src[last - (static_cast<size_t>(y) * width + x)];
+                    }
+                } else {
+                    for (int y = y0; y < y1; ++y) {
+                        column[-y] = src[static_cast<size_t>(y) * width + x];
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TexturePtr TextureUtility::Scale(TextureIn _source, int _targetWidth, int _targetHeight) {
+    const Texture& source = _source.Get("Scale", "_source");
+    if (_targetWidth < 1 || _targetHeight < 1) {
+        platform::Log::Warning("Scale is impossible! Target size should be at least 1x1");
+        return nullptr;
+    }
+    const int width = _targetWidth, height = _targetHeight;
+    TexturePtr result = NewTexture(width, height);
+    if (source.width() == 0 || source.height() == 0) {
+        result->Apply();
+        return result;
+    }
+    const std::vector<Tap> columns = MakeTaps(width, source.width(), source.wrapMode());
+    const std::vector<Tap> rows = MakeTaps(height, source.height(), source.wrapMode());
+    const Color32* src = source.pixels32().data();
+    Color32* dst = result->mutablePixels32().data();
+
+    // Two horizontally filtered source rows; neighbouring target rows mostly share them.
+    std::vector<float> cache[2] = {std::vector<float>(4 * Area(width, 1)),
+                                   std::vector<float>(4 * Area(width, 1))};
+    int cached[2] = {-1, -1};
+    auto filtered = [&](int sourceRow, int keep) -> const float* {
+        for (int s = 0; s < 2; ++s) {
+            if (cached[s] == sourceRow)
+                return cache[s].data();
+        }
+        const int slot = cached[0] == keep ? 1 : 0;
+        FilterRow(src + Area(source.width(), sourceRow), columns, cache[slot].data());
+        cached[slot] = sourceRow;
+        return cache[slot].data();
+    };
+
+    for (int y = 0; y < height; ++y) {
+        const Tap& tap = rows[y];
+        const float* bottom = filtered(tap.i0, tap.i1);
+        const float* top = filtered(tap.i1, tap.i0);
+        uint8_t* out = reinterpret_cast<uint8_t*>(dst + Area(width, y));
+        const float t = tap.t;
+        for (size_t k = 0; k < 4 * static_cast<size_t>(width); ++k) {
+            out[k] = platform::ChannelToByte(bottom[k] + (top[k] - bottom[k]) * t);
+        }
+    }
+    result->Apply();
+    return result;
+}
+
+PixelArray TextureUtility::Rotate90(const PixelArray& _source, int _width, int _height,
+                                    bool _clockwise) {
+    RequireLength("Rotate90", _source.size(), _width, _height);
+    PixelArray result(_source.size());
+    if (!result.empty())
+        QuarterTurn(_source.data(), result.data(), _width, _height, _clockwise);
+    return result;
+}
+
+TexturePtr TextureUtility::Rotate90(TextureIn _source, bool _clockwise) {
+    const Texture& source = _source.Get("Rotate90", "_source");
+    const int width = source.width(), height = source.height();
+    TexturePtr result = NewTexture(height, width);
+    if (width > 0 && height > 0) {
+        QuarterTurn(source.pixels32().data(), result->mutablePixels32().data(), width, height,
+                    _clockwise);
+    }
+    result->Apply();
+    return result;
+}
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "imaging_helpers.h"
+
+namespace {
+
+using namespace imaging_test;
+
+TEST(CreateTexture, FillsEveryPixelAndPixelArraysMayBeEmpty) {
+    TexturePtr t = TextureUtility::CreateTexture(3, 2, Color(1, 0.5f, 0, 1));
+    ASSERT_EQ(t->width(), 3);
+    EXPECT_TRUE(t->mipmaps());
+    EXPECT_TRUE(t->name().empty());
+    for (const Color32& p : t->pixels32())
+        EXPECT_EQ(p, Color32(255, 128, 0, 255));
+    EXPECT_EQ(TextureUtility::CreatePixelArray(4, 5, Color(0, 0, 1, 1)).size(), 20u);
+    EXPECT_TRUE(TextureUtility::CreatePixelArray(0, 5, Color()).empty());
+    EXPECT_TRUE(TextureUtility::CreatePixelArray(5, 0, Color()).empty());
+    EXPECT_THROW(TextureUtility::CreatePixelArray(-1, 5, Color()), std::invalid_argument);
+}
+
+TEST(Scale, RefusesTargetsBelowOneByOne) {
+    TexturePtr source = RandomTexture(4, 4, 1);
+    for (auto [w, h] : {std::pair{0, 100}, {100, -1}, {0, 0}}) {
+        platform::LogCapture log;
+        EXPECT_EQ(TextureUtility::Scale(source, w, h), nullptr);
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning,
+                                 "Scale is impossible! Target size should be at least 1x1"));
+    }
+    EXPECT_THROW(TextureUtility::Scale(nullptr, 2, 2), std::invalid_argument);
+}
+
+// The target pixel's lower-left corner is the sample point: u = x / W, v = y / H.
+TEST(Scale, SamplesAtTheTargetPixelsLowerLeftCorner) {
+    TexturePtr source = RandomTexture(2, 2, 7);
+    TexturePtr scaled = TextureUtility::Scale(source, 4, 4);
+    ASSERT_EQ(scaled->width(), 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const float u = x / 4.0f, v = y / 4.0f;  // 0, 0.25, 0.5, 0.75: never 1
+            EXPECT_EQ(At(scaled, x, y), platform::ToColor32(source->GetPixelBilinear(u, v)))
+                << x << ", " << y;
+        }
+    }
+    TexturePtr one = TextureUtility::Scale(source, 1, 1);
+    EXPECT_EQ(At(one, 0, 0), platform::ToColor32(source->GetPixelBilinear(0, 0)));
+}
+
+TEST(Scale, MatchesTheTexturesBilinearSampleForEveryPixel) {
+    for (auto wrap : {platform::TextureWrapMode::Repeat, platform::TextureWrapMode::Clamp}) {
+        for (auto [sw, sh, tw, th] :
+             {std::array{5, 3, 11, 7}, {16, 9, 4, 3}, {7, 7, 7, 7}, {1, 1, 3, 2}, {9, 4, 1, 13}}) {
+            TexturePtr source = RandomTexture(sw, sh, static_cast<unsigned>(sw * tw + th));
+            source->set_wrapMode(wrap);
+            source->set_name("named");
+            TexturePtr scaled = TextureUtility::Scale(source, tw, th);
+            EXPECT_TRUE(scaled->name().empty());
+            for (int y = 0; y < th; ++y) {
+                for (int x = 0; x < tw; ++x) {
+                    const float u = static_cast<float>(x) / static_cast<float>(tw);
+                    const float v = static_cast<float>(y) / static_cast<float>(th);
+                    ASSERT_EQ(At(scaled, x, y), platform::ToColor32(source->GetPixelBilinear(u, v)))
+                        << sw << "x" << sh << " -> " << tw << "x" << th << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+PixelArray Numbered(int n) {
+    PixelArray a;
+    for (int i = 0; i < n; ++i)
+        a.push_back(Color(static_cast<float>(i), 0, 0, 1));
+    return a;
+}
+
+std::vector<int> Numbers(const PixelArray& a) {
+    std::vector<int> out;
+    for (const Color& c : a)
+        out.push_back(static_cast<int>(c.r));
+    return out;
+}
+
+TEST(Rotate90, QuarterTurnMappingsOfAThreeByTwoArray) {
+    // Bottom row 0 1 2, top row 3 4 5.
+    const PixelArray source = Numbered(6);
+    EXPECT_EQ(Numbers(TextureUtility::Rotate90(source, 3, 2, false)),
+              (std::vector<int>{3, 0, 4, 1, 5, 2}));
+    EXPECT_EQ(Numbers(TextureUtility::Rotate90(source, 3, 2, true)),
+              (std::vector<int>{2, 5, 1, 4, 0, 3}));
+    EXPECT_EQ(Numbers(source), (std::vector<int>{0, 1, 2, 3, 4, 5}));  // source unchanged
+}
+
+TEST(Rotate90, TurnsUndoEachOther) {
+    const int w = 70, h = 131;  // more than one tile, not a multiple of it
+    PixelArray source = Numbered(w * h);
+    PixelArray a = source;
+    int aw = w, ah = h;
+    for (int i = 0; i < 4; ++i) {
+        a = TextureUtility::Rotate90(a, aw, ah, false);
+        std::swap(aw, ah);
+    }
+    EXPECT_EQ(Numbers(a), Numbers(source));
+    PixelArray back =
+        TextureUtility::Rotate90(TextureUtility::Rotate90(source, w, h, false), h, w, true);
+    EXPECT_EQ(Numbers(back), Numbers(source));
+}
+
+TEST(Rotate90, TextureTurnCopiesBytesByTheSameMapping) {
+    TexturePtr source = RandomTexture(70, 5, 3);
+    for (bool clockwise : {false, true}) {
+        TexturePtr turned = TextureUtility::Rotate90(source, clockwise);
+        ASSERT_EQ(turned->width(), 5);
+        ASSERT_EQ(turned->height(), 70);
+        for (int b = 0; b < 5; ++b) {
+            for (int a = 0; a < 70; ++a) {
+                // ccw: (a, b) -> (H - 1 - b, a); cw: (a, b) -> (b, W - 1 - a).
+                Color32 expected = At(source, a, b);
+                if (clockwise) {
+                    EXPECT_EQ(At(turned, b, 70 - 1 - a), expected);
+                } else {
+                    EXPECT_EQ(At(turned, 5 - 1 - b, a), expected);
+                }
+            }
+        }
+    }
+}
+
+TEST(Rotate90, WrongArrayLengthIsAnError) {
+    EXPECT_THROW(TextureUtility::Rotate90(Numbered(5), 3, 2, false), std::invalid_argument);
+    EXPECT_THROW(TextureUtility::Rotate90(Numbered(6), -3, -2, false), std::invalid_argument);
+    EXPECT_TRUE(TextureUtility::Rotate90(PixelArray{}, 0, 4, true).empty());
+}
+
+}  // namespace
