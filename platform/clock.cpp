@@ -28,7 +28,20 @@ LocalDateTime LocalNow() {
     return result;
 }
 
+namespace {
+int& FixedMilliseconds() {
+    static int fixed = -1;
+    return fixed;
+}
+}  // namespace
+
+void FixMilliseconds(int millisecond) {
+    FixedMilliseconds() = millisecond < 0 ? -1 : millisecond % 1000;
+}
+
 int NowMilliseconds() {
+    if (FixedMilliseconds() >= 0)
+        return FixedMilliseconds();
     return static_cast<int>(Now().tv_nsec / 1000000);
 }
 

@@ -19,5 +19,8 @@ LocalDateTime LocalNow();
 // The millisecond part (0..999) of the current time; the game reseeds its random generator
 // with it.
 int NowMilliseconds();
+// Replays and tests fix the millisecond part so that reseeded random draws repeat; a
+// negative value goes back to the real clock.
+void FixMilliseconds(int millisecond);
 
 }  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// The game's command line.
+//
+//   --headless          draw off screen (SDL's offscreen driver); for CI and machines with no
+//   display
+//   --size WxH          window or headless target size in pixels (default 1280x720)
+//   --scene NAME        start at that scene of the build list (default: the first)
+//   --frames N          stop after N frames
+//   --fixed-step S      drive time with a fixed frame time of S seconds
+//   --script FILE       replay recorded input (see platform/input/input_script.h)
+//   --screenshot FILE   write the last frame as PNG
+//   --picture PATH_OR_URL  the picture the generation scene cuts
+//   --seed N            fix the millisecond clock the game seeds its random draws with
+//   --data-dir DIR      keep saved data in DIR instead of the user's data folder
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct AppOptions {
+    bool headless = false;
+    int width = 1280;
+    int height = 720;
+    std::string scene;
+    long long frames = -1;
+    float fixedStep = 0.0f;  // 0: real time
+    std::string script;
+    std::string screenshot;
+    std::string picture;
+    int seed = -1;
+    std::string dataDir;
+    bool help = false;
+
+    // Nullopt with the reason in *error when an argument is not understood.
+    static std::optional<AppOptions> Parse(int argc, const char* const* argv, std::string* error);
+    static const char* Usage();
+};
+
+}  // namespace platform

@@ -1,0 +1,197 @@
+#include "platform/runtime/application.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/png_codec.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/scene/audio_source.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+namespace {
+EngineConfig ConfigFor(const AppOptions& o) {
+    if (!o.dataDir.empty())
+        SetDataRoot(o.dataDir);
+    EngineConfig c;
+    c.screenWidth = o.width;
+    c.screenHeight = o.height;
+    c.prefsFile = (PersistentDataPath() / "prefs.json").string();
+    return c;
+}
+}  // namespace
+
+Application::Application(AppOptions options)
+    : options_(std::move(options)), engine_(std::make_unique<Engine>(ConfigFor(options_))) {
+    if (options_.seed >= 0)
+        FixMilliseconds(options_.seed);
+}
+
+Application::~Application() {
+    // Scene objects first (their sources stop their voices), then the sound output, then GL.
+    engine_.reset();
+    audio_.reset();
+    view_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+void Application::set_audio(std::unique_ptr<AudioBackend> audio) {
+    audio_ = std::move(audio);
+    engine_->set_audio(audio_.get());
+}
+
+bool Application::Open(std::string& error) {
+    WindowSettings ws;
+    ws.width = options_.width;
+    ws.height = options_.height;
+    ws.headless = options_.headless;
+    window_ = Window::Create(ws, &error);
+    if (!window_ && !options_.headless) {
+        Log::Warning("No window could be opened (" + error + "); running headless instead");
+        ws.headless = options_.headless = true;
+        window_ = Window::Create(ws, &error);
+    }
+    if (!window_)
+        return false;
+    renderer_ = GlRenderer::Create(&Window::GetProcAddress, {}, &error);
+    if (!renderer_)
+        return false;
+    view_ = std::make_unique<SceneView>(*renderer_);
+    if (overlay_)
+        view_->set_overlay(overlay_);
+    engine_->SetScreenSize(window_->pixelWidth(), window_->pixelHeight());
+    engine_->set_drawHook(
+        [this](Engine& e) { view_->Render(e, window_->pixelWidth(), window_->pixelHeight()); });
+    return true;
+}
+
+void Application::HandleEvent(const InputEvent& e) {
+    switch (e.type) {
+        case InputEventType::WindowClose:
+        case InputEventType::Quit:
+            closing_ = true;
+            engine_->Quit();
+            break;
+        case InputEventType::FocusLost:
+            engine_->NotifyFocus(false);
+            break;
+        case InputEventType::FocusGained:
+            engine_->NotifyFocus(true);
+            break;
+        case InputEventType::WillEnterBackground:
+            engine_->NotifyPause(true);
+            break;
+        case InputEventType::DidEnterForeground:
+            engine_->NotifyPause(false);
+            break;
+        case InputEventType::Resized:
+            engine_->SetScreenSize(e.width, e.height);
+            break;
+        case InputEventType::DropFile:
+            if (onDrop_)
+                onDrop_(e.path);
+            break;
+        case InputEventType::KeyUp:
+            if (e.key == Key::F3)
+                engine_->set_debugOverlay(!engine_->debugOverlay());
+            break;
+        default:
+            break;
+    }
+    mapper_.Apply(e, engine_->input());
+}
+
+void Application::WriteScreenshot() {
+    if (options_.screenshot.empty())
+        return;
+    Texture shot(window_->pixelWidth(), window_->pixelHeight(), false);
+    renderer_->BindDefaultTarget(window_->pixelWidth(), window_->pixelHeight());
+    if (!renderer_->ReadPixels(0, 0, shot.width(), shot.height(), shot)) {
+        Log::Error("The screenshot couldn't be read back");
+        return;
+    }
+    try {
+        SavePNGFile(options_.screenshot, shot);
+        Log::Info("Screenshot written to " + options_.screenshot);
+    } catch (const std::exception& ex) {
+        Log::Error(std::string("The screenshot couldn't be written: ") + ex.what());
+    }
+}
+
+int Application::Run() {
+    std::string error;
+    if (!options_.script.empty()) {
+        auto text = ReadTextFile(options_.script, &error);
+        if (!text) {
+            std::fprintf(stderr, "Can't read the input script %s: %s\n", options_.script.c_str(),
+                         error.c_str());
+            return 2;
+        }
+        script_ = InputScript::Parse(*text, &error);
+        if (!script_) {
+            std::fprintf(stderr, "Input script %s: %s\n", options_.script.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    if (!Open(error)) {
+        std::fprintf(stderr, "Can't start the game: %s\n", error.c_str());
+        return 1;
+    }
+    SceneManager& scenes = engine_->scenes();
+    int start = options_.scene.empty() ? 0 : scenes.IndexOf(options_.scene);
+    if (start < 0 || start >= scenes.sceneCount()) {
+        std::fprintf(stderr, "No scene named '%s' in the build list\n", options_.scene.c_str());
+        return 2;
+    }
+    scenes.LoadScene(start);
+    scenes.ProcessPendingLoads();
+    if (scenes.activeSceneIndex() != start) {
+        std::fprintf(stderr, "The start scene '%s' couldn't be loaded; see the log above\n",
+                     scenes.NameOf(start).c_str());
+        return 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    std::vector<InputEvent> events;
+    for (long long frame = 0;; ++frame) {
+        mapper_.BeginFrame(engine_->input());
+        events.clear();
+        window_->PollEvents(events);
+        if (script_) {
+            const auto& scripted = script_->EventsFor(frame);
+            events.insert(events.end(), scripted.begin(), scripted.end());
+        }
+        for (const InputEvent& e : events)
+            HandleEvent(e);
+
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (options_.fixedStep > 0.0f)
+            dt = options_.fixedStep;
+        // A long stall (a debugger, a slow load) must not turn into one huge step.
+        dt = std::min(dt, 0.1f);
+        engine_->Step(dt);
+        window_->SetPointerConfined(engine_->input().pointerConfined() && !window_->headless());
+
+        bool last_frame =
+            (options_.frames > 0 && frame + 1 >= options_.frames) || engine_->quitRequested();
+        if (last_frame)
+            WriteScreenshot();
+        window_->SwapBuffers();
+        if (last_frame)
+            break;
+    }
+    engine_->RunQuitSteps();
+    // What the game stored during the session reaches the disk when it ends.
+    engine_->prefs().Save();
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The application: a window (or the headless surface), the renderer, the sound output and
+// one engine, driven frame by frame. Device events and replayed script input go through the
+// pointer mapper into the engine's input; the window's focus and background changes reach
+// the components; the last frame can be written as a PNG.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/input/input_script.h"
+#include "platform/input/pointer_mapper.h"
+#include "platform/runtime/app_options.h"
+#include "platform/scene/engine.h"
+#include "platform/view/scene_view.h"
+
+namespace platform {
+
+class Window;
+class GlRenderer;
+
+class Application {
+  public:
+    explicit Application(AppOptions options);
+    ~Application();
+
+    Engine& engine() { return *engine_; }
+    const AppOptions& options() const { return options_; }
+    // Screen overlays (the UI) drawn over the cameras.
+    void set_overlay(SceneView::OverlaySource source) { overlay_ = std::move(source); }
+    // A file dropped on the window.
+    void set_onDropFile(std::function<void(const std::string&)> fn) { onDrop_ = std::move(fn); }
+    // Installed once the window exists: gives the application the sound output to own.
+    void set_audio(std::unique_ptr<AudioBackend> audio);
+
+    // Opens the window, loads the start scene and runs until the game quits, the window
+    // closes or --frames is reached. Returns the process exit code.
+    int Run();
+
+  private:
+    bool Open(std::string& error);
+    void HandleEvent(const InputEvent& e);
+    void WriteScreenshot();
+
+    AppOptions options_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<SceneView> view_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::optional<InputScript> script_;
+    PointerMapper mapper_;
+    SceneView::OverlaySource overlay_;
+    std::function<void(const std::string&)> onDrop_;
+    bool closing_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include "platform/view/scene_view.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/log.h"
+#include "platform/render/camera_matrices.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/renderer.h"
+
+namespace platform {
+
+Matrix4 SceneView::ViewProjection(const Camera& camera) {
+    const Transform& t = camera.transform();
+    if (camera.orthographic) {
+        return OrthographicViewProjection(t.position(), t.rotation(), camera.orthographicSize,
+                                          camera.aspect(), camera.nearClipPlane,
+                                          camera.farClipPlane);
+    }
+    Matrix4 proj = glm::perspective(camera.fieldOfView * 0.01745329252f, camera.aspect(),
+                                    camera.nearClipPlane, camera.farClipPlane) *
+                   glm::scale(Matrix4(1.0f), Vector3(1.0f, 1.0f, -1.0f));
+    return proj * CameraView(t.position(), t.rotation());
+}
+
+void SceneView::CollectSprites(const Engine& engine, const Camera& camera,
+                               std::vector<SpriteDrawItem>& out) {
+    const Transform& ct = camera.transform();
+    Vector3 camPos = ct.position();
+    Vector3 forward = ct.forward();
+    // What the camera sees, for skipping sprites far off screen (orthographic only).
+    float halfH = camera.orthographicSize, halfW = halfH * camera.aspect();
+    Vector3 right = ct.right(), up = ct.up();
+    for (Renderer* r : engine.renderers()) {
+        auto* sr = dynamic_cast<SpriteRenderer*>(r);
+        if (!sr || !sr->isActiveAndEnabled() || !sr->sprite() || !sr->sprite()->texture)
+            continue;
+        Bounds b = sr->bounds();
+        Vector3 rel = b.center - camPos;
+        float depth = glm::dot(rel, forward);
+        if (camera.orthographic) {
+            float reach = glm::length(b.extents);
+            if (std::abs(glm::dot(rel, right)) > halfW + reach ||
+                std::abs(glm::dot(rel, up)) > halfH + reach) {
+                continue;
+            }
+        }
+        const Sprite& s = *sr->sprite();
+        const Texture& tex = *s.texture;
+        SpriteDrawItem item;
+        item.texture = &tex;
+        float tw = static_cast<float>(std::max(1, tex.width()));
+        float th = static_cast<float>(std::max(1, tex.height()));
+        item.uv = {s.rect.x / tw, s.rect.y / th, s.rect.width / tw, s.rect.height / th};
+        if (sr->flipX()) {
+            item.uv.x += item.uv.width;
+            item.uv.width = -item.uv.width;
+        }
+        if (sr->flipY()) {
+            item.uv.y += item.uv.height;
+            item.uv.height = -item.uv.height;
+        }
+        item.corners = sr->WorldCorners();
+        Color mat = sr->sharedMaterial() ? sr->sharedMaterial()->color : Color::White();
+        item.color = mat * sr->color();
+        item.sortingOrder = sr->sortingOrder();
+        item.depth = depth;
+        out.push_back(item);
+    }
+}
+
+void SceneView::RenderCamera(Engine& engine, Camera& camera, int width, int height) {
+    items_.clear();
+    CollectSprites(engine, camera, items_);
+    if (camera.targetTexture) {
+        auto& target = targets_[&camera];
+        Texture& dst = *camera.targetTexture;
+        if (!target || target->width() != dst.width() || target->height() != dst.height()) {
+            std::string error;
+            target = RenderTarget::Create(renderer_, dst.width(), dst.height(), &error);
+            if (!target) {
+                Log::Error("Camera target " + std::to_string(dst.width()) + " x " +
+                           std::to_string(dst.height()) + " couldn't be made: " + error);
+                return;
+            }
+        }
+        renderer_.BindTarget(*target);
+        renderer_.Clear(camera.backgroundColor);
+        renderer_.DrawSprites(items_, ViewProjection(camera));
+        target->ReadInto(dst);
+        dst.Apply();
+        renderer_.BindDefaultTarget(width, height);
+        return;
+    }
+    renderer_.DrawSprites(items_, ViewProjection(camera));
+}
+
+void SceneView::Render(Engine& engine, int width, int height) {
+    renderer_.BeginFrame();
+    renderer_.BindDefaultTarget(width, height);
+    std::vector<Camera*> cams;
+    for (Camera* c : engine.cameras()) {
+        if (c->isActiveAndEnabled())
+            cams.push_back(c);
+    }
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // The first camera drawing to the screen clears it with its colour.
+    bool cleared = false;
+    for (Camera* c : cams) {
+        if (!c->targetTexture && !cleared) {
+            renderer_.Clear(c->backgroundColor);
+            cleared = true;
+        }
+    }
+    if (!cleared)
+        renderer_.Clear(Color::Black());
+    for (Camera* c : cams)
+        RenderCamera(engine, *c, width, height);
+    // Drop targets of cameras that are gone.
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        bool alive = std::find(cams.begin(), cams.end(), it->first) != cams.end();
+        it = alive ? std::next(it) : targets_.erase(it);
+    }
+
+    if (engine.debugOverlay()) {
+        DebugDraw draw;
+        engine.DrawDebug(draw);
+        std::vector<DebugLine> lines;
+        for (const auto& l : draw.lines())
+            lines.push_back({l.a, l.b, l.color});
+        for (const auto& b : draw.boxes()) {
+            Vector3 h = b.size * 0.5f, c = b.center;
+            Vector3 p[8];
+            for (int i = 0; i < 8; ++i) {
+                p[i] = c + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+            }
+            const int edges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7},
+                                      {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+            for (auto& e : edges)
+                lines.push_back({p[e[0]], p[e[1]], b.color});
+        }
+        if (Camera* main = engine.mainCamera(); main && !lines.empty()) {
+            renderer_.DrawLines(lines, ViewProjection(*main));
+        }
+    }
+
+    if (overlay_) {
+        items_.clear();
+        overlay_(engine, items_);
+        if (!items_.empty()) {
+            Matrix4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
+                                        static_cast<float>(height), -1.0f, 1.0f);
+            renderer_.DrawSprites(items_, screen);
+        }
+    }
+    renderer_.EndFrame();
+}
+
+}  // namespace platform

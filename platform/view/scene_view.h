@@ -1,0 +1,44 @@
+#pragma once
+// Draws the engine's scene: every active camera in depth order, each with the sprite
+// renderers it sees, into the window or into the camera's target texture; then the screen
+// overlays (UI) and, while the debug overlay is on, the debug lines.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render_target.h"
+
+namespace platform {
+
+class Engine;
+class Camera;
+
+class SceneView {
+  public:
+    explicit SceneView(GlRenderer& renderer) : renderer_(renderer) {}
+
+    // Draws one frame into the default target of width x height pixels.
+    void Render(Engine& engine, int width, int height);
+
+    // Screen-space quads drawn on top of the cameras (the UI), in pixels from the bottom-left.
+    using OverlaySource = std::function<void(Engine&, std::vector<SpriteDrawItem>&)>;
+    void set_overlay(OverlaySource source) { overlay_ = std::move(source); }
+
+    // The sprites a camera sees, in the order they are handed to the renderer; no GL needed.
+    static void CollectSprites(const Engine& engine, const Camera& camera,
+                               std::vector<SpriteDrawItem>& out);
+    static Matrix4 ViewProjection(const Camera& camera);
+
+  private:
+    void RenderCamera(Engine& engine, Camera& camera, int width, int height);
+
+    GlRenderer& renderer_;
+    OverlaySource overlay_;
+    std::vector<SpriteDrawItem> items_;
+    std::map<const Camera*, std::unique_ptr<RenderTarget>> targets_;
+};
+
+}  // namespace platform
