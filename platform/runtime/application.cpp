@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/png_codec.h"
+#include "platform/prefs.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/audio_source.h"
 #include "platform/window/window.h"
