@@ -1,0 +1,252 @@
+// Groups of pieces that fit together: the fit test, joining, and the board's lists of loose
+// pieces.
+#include <algorithm>
+#include <cmath>
+
+#include "board/puzzle_controller.h"
+#include "board/puzzle_piece_group.h"
+#include "platform/scene/engine.h"
+
+namespace game {
+
+using platform::Transform;
+using platform::Vector3;
+
+namespace {
+constexpr float kDegToRad = 0.01745329251994329577f;
+// Members sit just in front of the group object.
+constexpr float kMemberDepth = -0.0001f;
+
+Transform* GroupTransformOf(PuzzlePiece& piece) {
+    Transform* t = piece.transform.get();
+    if (!t)
+        return nullptr;
+    return &PuzzlePieceGroup::GetGroupObjectIfPossible(&t->gameObject())->transform();
+}
+}  // namespace
+
+PuzzlePieceGroup::PuzzlePieceGroup(const PuzzlePieceGroup& other) : ComponentBase(other) {}
+
+void PuzzlePieceGroup::OnCreate() {
+    thisTransform = &transform();
+}
+
+void PuzzlePieceGroup::AddNewPiece(PuzzlePiece* puzzlePiece) {
+    Transform* t = puzzlePiece ? puzzlePiece->transform.get() : nullptr;
+    if (!t)
+        return;
+    if (!thisTransform)
+        thisTransform = &transform();
+    if (puzzlePieces.empty())
+        thisTransform->set_localRotation(t->localRotation());
+    puzzlePieces.push_back(puzzlePiece);
+    Vector3 own = thisTransform->localPosition();
+    if (t->localPosition().z != own.z)
+        thisTransform->set_localPosition(Vector3(own.x, own.y, t->localPosition().z));
+}
+
+void PuzzlePieceGroup::RecalculateCenterAndTransformGroup() {
+    if (!thisTransform)
+        thisTransform = &transform();
+    if (puzzlePieces.empty())
+        return;
+    Vector3 sum(0.0f);
+    for (PuzzlePiece* m : puzzlePieces)
+        sum += m->bounds().center;
+    // Members keep their world pose while the group moves under them. Re-parenting one by one
+    // would cost a walk of the children list per member; members already in the group only
+    // need their local position redone.
+    std::vector<Vector3> world;
+    world.reserve(puzzlePieces.size());
+    for (PuzzlePiece* m : puzzlePieces)
+        world.push_back(m->transform ? m->transform->position() : Vector3(0.0f));
+    thisTransform->set_position(sum / static_cast<float>(puzzlePieces.size()));
+    const platform::Matrix4 toLocal = thisTransform->worldToLocalMatrix();
+    for (size_t i = 0; i < puzzlePieces.size(); ++i) {
+        Transform* t = puzzlePieces[i]->transform.get();
+        if (!t)
+            continue;
+        if (t->parent() != thisTransform)
+            t->SetParent(thisTransform, true);
+        Vector3 local(toLocal * platform::Vector4(world[i], 1.0f));
+        t->set_localRotation(platform::IdentityRotation());
+        t->set_localPosition(Vector3(local.x, local.y, kMemberDepth));
+    }
+}
+
+platform::GameObject* PuzzlePieceGroup::GetGroupObjectIfPossible(
+    platform::GameObject* _pieceOrGroupObject) {
+    if (!_pieceOrGroupObject)
+        return nullptr;
+    if (!_pieceOrGroupObject->GetComponent<PuzzlePieceGroup>()) {
+        if (Transform* parent = _pieceOrGroupObject->transform().parent()) {
+            if (parent->gameObject().GetComponent<PuzzlePieceGroup>())
+                return &parent->gameObject();
+        }
+    }
+    return _pieceOrGroupObject;
+}
+
+bool PuzzlePieceGroup::TryClampPieces(PuzzlePiece& _puzzlePiece1, PuzzlePiece& _puzzlePiece2,
+                                      PuzzleController& _puzzleController) {
+    Transform* t1 = _puzzlePiece1.transform.get();
+    Transform* t2 = _puzzlePiece2.transform.get();
+    if (!t1 || !t2)
+        return false;
+    const float d = _puzzleController.allowedDistance;
+    const float r = _puzzleController.allowedRotation;
+
+    // Where piece 1 lies relative to piece 2 in the finished picture: they must be direct
+    // neighbours in one row or column. Tested before the angle, as it is the cheaper test and
+    // neither changes anything.
+    const float dx = _puzzlePiece1.startPosition.x - _puzzlePiece2.startPosition.x;
+    const float dy = _puzzlePiece1.startPosition.y - _puzzlePiece2.startPosition.y;
+    if (std::fabs(dx) > d && std::fabs(dy) > d)
+        return false;
+    if (std::fabs(dx) > (_puzzlePiece1.size.x + _puzzlePiece2.size.x) * 0.5f * 1.1f)
+        return false;
+    if (std::fabs(dy) > (_puzzlePiece1.size.y + _puzzlePiece2.size.y) * 0.5f * 1.1f)
+        return false;
+
+    float z = platform::ToEulerDegrees(t1->rotation() * glm::inverse(t2->rotation())).z;
+    if (std::min(z, 360.0f - z) > r)
+        return false;
+
+    const Vector3 c1 = _puzzlePiece1.bounds().center;
+    const Vector3 c2 = _puzzlePiece2.bounds().center;
+
+    Transform* side1 = GroupTransformOf(_puzzlePiece1);
+    Transform* side2 = GroupTransformOf(_puzzlePiece2);
+    const platform::Quaternion remembered = side1->localRotation();
+    side1->set_localRotation(side2->localRotation());
+
+    // The home offset turned by piece 1's new angle about the view axis.
+    const float theta = platform::ToEulerDegrees(t1->rotation()).z * kDegToRad;
+    const float rx = dx * std::cos(theta) - dy * std::sin(theta);
+    const float ry = dx * std::sin(theta) + dy * std::cos(theta);
+
+    if (std::hypot(c1.x - c2.x - rx, c1.y - c2.y - ry) > d) {
+        side1->set_localRotation(remembered);
+        return false;
+    }
+    const Vector3 p1 = t1->position();
+    const Vector3 p2 = t2->position();
+    // A world shift, so that the snap also lands on a board that is turned.
+    side1->set_position(side1->position() + Vector3(rx - (p1.x - p2.x), ry - (p1.y - p2.y), 0.0f));
+    return true;
+}
+
+bool PuzzlePieceGroup::MergeGroupsOrPieces(PuzzlePiece& _puzzlePiece1, PuzzlePiece& _puzzlePiece2,
+                                           PuzzleController& _puzzleController) {
+    if (!_puzzlePiece1.transform || !_puzzlePiece2.transform)
+        return false;
+    platform::GameObject* o1 = GetGroupObjectIfPossible(&_puzzlePiece1.transform->gameObject());
+    platform::GameObject* o2 = GetGroupObjectIfPossible(&_puzzlePiece2.transform->gameObject());
+    if (o1 == o2)
+        return false;
+    PuzzlePieceGroup* g1 = o1->GetComponent<PuzzlePieceGroup>();
+    PuzzlePieceGroup* g2 = o2->GetComponent<PuzzlePieceGroup>();
+
+    if (!g1 && !g2) {
+        if (!TryClampPieces(_puzzlePiece1, _puzzlePiece2, _puzzleController))
+            return false;
+        platform::GameObject* groupObject = _puzzleController.engine().CreateObject("_PieceGroup");
+        groupObject->transform().SetParent(&_puzzleController.BoardTransform(), true);
+        PuzzlePieceGroup* group = groupObject->AddComponent<PuzzlePieceGroup>();
+        group->AddNewPiece(&_puzzlePiece1);
+        group->AddNewPiece(&_puzzlePiece2);
+        group->RecalculateCenterAndTransformGroup();
+        return true;
+    }
+
+    if (g1 && g2) {
+        // Group 1 turns, shifts and survives.
+        for (PuzzlePiece* a : g1->puzzlePieces) {
+            for (PuzzlePiece* b : g2->puzzlePieces) {
+                if (!TryClampPieces(*a, *b, _puzzleController))
+                    continue;
+                std::vector<PuzzlePiece*> absorbed;
+                absorbed.swap(g2->puzzlePieces);
+                for (PuzzlePiece* m : absorbed)
+                    g1->AddNewPiece(m);
+                g1->RecalculateCenterAndTransformGroup();
+                _puzzleController.engine().Destroy(o2);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A group and a loose piece: the loose piece is the one that moves.
+    PuzzlePieceGroup* group = g1 ? g1 : g2;
+    PuzzlePiece& loose = g1 ? _puzzlePiece2 : _puzzlePiece1;
+    for (size_t i = 0; i < group->puzzlePieces.size(); ++i) {
+        if (TryClampPieces(loose, *group->puzzlePieces[i], _puzzleController)) {
+            group->AddNewPiece(&loose);
+            group->RecalculateCenterAndTransformGroup();
+            return true;
+        }
+    }
+    return false;
+}
+
+void PuzzleController::UpdateUngroupedPiecesList() {
+    Transform* board = &BoardTransform();
+    size_t i = 0;
+    while (i < ungroupedPieces.size()) {
+        int id = ungroupedPieces[i];
+        Transform* t = ValidId(id) ? pieces[static_cast<size_t>(id)].transform.get() : nullptr;
+        if (!t || t->parent() != board) {
+            ungroupedPieces.erase(ungroupedPieces.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void PuzzleController::CreateUngroupedPiecesList() {
+    ungroupedPieces.clear();
+    Transform* board = &BoardTransform();
+    for (int id : movedPieces) {
+        Transform* t = ValidId(id) ? pieces[static_cast<size_t>(id)].transform.get() : nullptr;
+        if (t && t->parent() == board)
+            ungroupedPieces.push_back(id);
+    }
+}
+
+void PuzzleController::TryToClampAllGroups() {
+    if (!enablePiecesGroups)
+        return;
+    overlappedPieces.clear();
+    Transform* board = &BoardTransform();
+    for (size_t i = 0; i < movedPieces.size(); ++i) {
+        const int cid = movedPieces[i];
+        if (!ValidId(cid))
+            continue;
+        PuzzlePiece& c = pieces[static_cast<size_t>(cid)];
+        Transform* ct = c.transform.get();
+        if (!ct)
+            continue;
+        const platform::Bounds cBox = c.bounds();
+        Transform* cParent = ct->parent();
+        for (int k : movedPieces) {
+            if (k == cid || !ValidId(k))
+                continue;
+            PuzzlePiece& other = pieces[static_cast<size_t>(k)];
+            Transform* kt = other.transform.get();
+            if (!kt)
+                continue;
+            // Two members of one group are never paired.
+            if (cParent != board && cParent == kt->parent())
+                continue;
+            if (cBox.Intersects(other.bounds()))
+                overlappedPieces.push_back(&other);
+        }
+        for (PuzzlePiece* o : overlappedPieces)
+            PuzzlePieceGroup::MergeGroupsOrPieces(c, *o, *this);
+        overlappedPieces.clear();
+    }
+    CreateUngroupedPiecesList();
+}
+
+}  // namespace game

@@ -1,0 +1,144 @@
+#pragma once
+// A board: one PuzzleController on a scene object whose direct children are the pieces.
+// The board owns the piece records and the lists of moved and ungrouped pieces; its member
+// operations are spread over one file per concern:
+//   puzzle_controller.cpp  preparation, measuring, picking, the in-place test, moving pieces
+//   drag_and_drop.cpp      ProcessPuzzle, the per-frame drag-and-drop step
+//   piece_groups.cpp       the ungrouped list and rebuilding groups (PuzzlePieceGroup is there)
+//   scattering.cpp         DecomposePuzzle, NonrandomPuzzle, ShufflePuzzle
+//   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress
+
+#include <string>
+#include <vector>
+
+#include "board/puzzle_piece.h"
+#include "board/puzzle_state.h"
+#include "platform/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/material.h"
+#include "platform/scene/ref.h"
+
+namespace game {
+
+// Registers the board's component types and their operations by name (scene files, UI
+// bindings, delayed calls). Safe to call more than once; the board calls it before it needs
+// a name.
+void RegisterBoardComponents();
+
+class PuzzlePieceGroup;
+
+class PuzzleController : public platform::ComponentBase<PuzzleController> {
+  public:
+    // --- settings (the scene may override them)
+    bool enablePositionSaving = true;
+    bool enablePiecesGroups = true;
+    bool randomizeRotation = false;
+    bool changeOnlyRotation = false;
+    bool fullyIn3D = false;
+    bool decomposeToLeft = true;
+    bool decomposeToRight = true;
+    bool decomposeToTop = false;
+    bool decomposeToBottom = false;
+    platform::Vector3 decomposeDistance{5.0f, 5.0f, 5.0f};
+    bool calculateDecomposeOffset = false;
+    platform::Vector3 decomposeOffset{1.0f, 1.0f, 1.0f};
+    float movementTime = 0.1f;
+    float rotationSpeed = 100.0f;
+    float dragOffsetZ = 2.0f;
+    float dragTiltSpeed = 2.0f;
+    float mobileDragOffsetY = 0.5f;
+    float allowedDistance = 0.5f;
+    float allowedRotation = 10.0f;
+    float finalTransparency = 0.7f;
+    bool invertedRules = false;
+
+    // --- public state
+    PuzzleState state = PuzzleState::None;
+    // Picture area in the board's current placement, and measured unrotated.
+    platform::Bounds puzzleBounds;
+    platform::Bounds puzzleDefaultBounds;
+    platform::Vector2 maxPieceSize{0.0f, 0.0f};
+    // Indexed by piece id. Records are never added or removed between two Prepare calls, so
+    // groups may point at them.
+    std::vector<PuzzlePiece> pieces;
+    // Ids of the pieces that are not home, in the order they were added.
+    std::vector<int> movedPieces;
+
+    // "pieces is none": Prepare has not run yet.
+    bool IsPrepared() const { return prepared_; }
+
+    // --- pieces and board model
+    void Prepare();
+    void CalculateBounds();
+    int GetPointedPieceId(platform::Vector3 _pointerPosition, bool _onlyMoved) const;
+    bool IsPieceInPlace(int _id, float _allowedDistance, float _allowedRotation) const;
+    bool IsPieceInPlace(const PuzzlePiece& _piece, float _allowedDistance,
+                        float _allowedRotation) const;
+    int GetPieceId(const PuzzlePiece& _piece) const;
+    // The held piece, or null when nothing is held.
+    PuzzlePiece* GetCurrentPiece();
+    void MovePiece(int _id, platform::Vector3 _targetPosition, bool _useLocalSpace,
+                   float _movementTime);
+    // A negative id sends a random loose piece home (a hint).
+    void ReturnPiece(int _id, float _movementTime);
+    void ReturnCurrentPiece(float _movementTime);
+    void ReturnAll(float _movementTime);
+    void SetPiecesActive(bool isActive);
+    bool IsAssembled() const;
+
+    // --- drag and drop: once per frame while the board is played
+    PuzzleState ProcessPuzzle(platform::Vector3 _pointerPosition, bool _dragInput,
+                              float _rotationDirection);
+
+    // --- groups
+    void UpdateUngroupedPiecesList();
+    void CreateUngroupedPiecesList();
+    void TryToClampAllGroups();
+
+    // --- scattering; a null filter means every piece
+    void DecomposePuzzle(bool _allowForUnassembled, const std::vector<int>* _filterList);
+    void NonrandomPuzzle();
+    void ShufflePuzzle();
+
+    // --- saved progress, under the board name
+    void SaveProgress(const std::string& _saveKey);
+    void LoadProgress(const std::string& _saveKey);
+    void ResetProgress(const std::string& _saveKey);
+
+    // --- read access to the run-time state (play loop, tests)
+    int currentPieceId() const { return currentPiece; }
+    const std::vector<int>& ungroupedPiecesList() const { return ungroupedPieces; }
+    PuzzlePieceGroup* currentPieceGroup() const;
+    const platform::MaterialPtr& assembledMaterial() const { return pieceMaterial_assembled; }
+
+    void RemapReferences(const platform::ObjectRemap& remap) override;
+
+  private:
+    friend class PuzzlePieceGroup;
+
+    // The board's transform (Prepare sets thisTransform; before that the own transform).
+    platform::Transform& BoardTransform() const;
+    // Drop half of ProcessPuzzle.
+    PuzzleState DropHeldObject();
+    void OfferHeldForJoining();
+    // The random turn of scattering.
+    void RandomTurn(PuzzlePiece& piece);
+    void ReadHomeList(const std::string& key, const std::string& text);
+    bool ReadPositionList(const std::string& key, const std::string& text);
+    bool ValidId(int id) const { return id >= 0 && id < static_cast<int>(pieces.size()); }
+
+    int currentPiece = -1;
+    platform::Vector3 pieceCenterOffset{0.0f};
+    platform::Vector2 oldPointerPosition{0.0f};
+    platform::MaterialPtr pieceMaterial_assembled;
+    std::vector<PuzzlePiece*> overlappedPieces;
+    std::vector<int> ungroupedPieces;
+    platform::Ref<PuzzlePieceGroup> currentGroup;
+    platform::Ref<platform::GameObject> currentObject;
+    platform::Transform* thisTransform = nullptr;
+    TransformRef currentObjectTransform;
+    platform::Quaternion puzzleInitialRotation = platform::Quat(0, 0, 0, 0);
+    bool prepared_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,119 @@
+// Scattering the pieces beside the picture before play, the inverted-rules start and the
+// reshuffle.
+#include <algorithm>
+
+#include "board/puzzle_controller.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace game {
+
+using platform::Vector3;
+
+namespace {
+enum Side { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
+}
+
+void PuzzleController::RandomTurn(PuzzlePiece& piece) {
+    platform::Transform* t = piece.transform.get();
+    if (!t)
+        return;
+    // A gliding piece has made only the first step of its glide here.
+    Vector3 pivot = piece.bounds().center;
+    float angle = rotationSpeed * platform::Random::rotationUniform().z;
+    t->RotateAround(pivot, Vector3(0, 0, 1), angle);
+}
+
+void PuzzleController::DecomposePuzzle(bool _allowForUnassembled,
+                                       const std::vector<int>* _filterList) {
+    if (!movedPieces.empty() && !_allowForUnassembled)
+        return;
+    platform::Random::InitState(platform::NowMilliseconds());
+
+    std::vector<int> sides;
+    if (decomposeToLeft)
+        sides.push_back(kLeft);
+    if (decomposeToTop)
+        sides.push_back(kTop);
+    if (decomposeToRight)
+        sides.push_back(kRight);
+    if (decomposeToBottom)
+        sides.push_back(kBottom);
+
+    // Copied up front: the filter may be one of the board's own lists, which moving changes.
+    const size_t count = pieces.size();
+    std::vector<char> selected(count, _filterList ? 0 : 1);
+    if (_filterList) {
+        for (int id : *_filterList) {
+            if (ValidId(id))
+                selected[static_cast<size_t>(id)] = 1;
+        }
+    }
+
+    if (changeOnlyRotation) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!selected[i])
+                continue;
+            int id = static_cast<int>(i);
+            if (std::find(movedPieces.begin(), movedPieces.end(), id) == movedPieces.end())
+                movedPieces.push_back(id);
+            if (randomizeRotation)
+                RandomTurn(pieces[i]);
+        }
+    } else if (!sides.empty()) {
+        const platform::Bounds& b = puzzleBounds;
+        const Vector3 mn = b.min(), mx = b.max(), c = b.center;
+        const Vector3& d = decomposeDistance;
+        const Vector3& o = decomposeOffset;
+        for (size_t i = 0; i < count; ++i) {
+            if (!selected[i])
+                continue;
+            const Vector3& s = pieces[i].size;
+            int side = sides[static_cast<size_t>(
+                platform::Random::Range(0, static_cast<int>(sides.size())))];
+            float z = fullyIn3D ? platform::Random::Range(c.z + d.z / 2 + o.z, c.z - d.z / 2 + o.z)
+                                : -0.001f * static_cast<float>(i + 1);
+            float x = 0.0f, y = 0.0f;
+            switch (side) {
+                case kLeft:
+                    x = platform::Random::Range(mn.x - o.x - s.x, mn.x - o.x - d.x);
+                    y = platform::Random::Range(c.y + d.y / 2 + s.y / 2, c.y - d.y / 2 + s.y / 2);
+                    break;
+                case kTop:
+                    x = platform::Random::Range(c.x - d.x / 2, c.x + d.x / 2 - s.x);
+                    y = platform::Random::Range(mx.y + o.y + s.y, mx.y + o.y + d.y);
+                    break;
+                case kRight:
+                    x = platform::Random::Range(mx.x + o.x, mx.x + d.x + o.x - s.x / 2);
+                    y = platform::Random::Range(c.y + d.y / 2 + s.y / 2, c.y - d.y / 2 + s.y / 2);
+                    break;
+                default:
+                    x = platform::Random::Range(c.x - d.x / 2, c.x + d.x / 2 - s.x);
+                    y = platform::Random::Range(mn.y - o.y, mn.y - o.y - d.y + s.y);
+                    break;
+            }
+            MovePiece(static_cast<int>(i), Vector3(x, y, z), false, movementTime * 0.5f);
+            if (randomizeRotation)
+                RandomTurn(pieces[i]);
+        }
+    }
+
+    if (enablePiecesGroups)
+        CreateUngroupedPiecesList();
+}
+
+void PuzzleController::NonrandomPuzzle() {
+    if (!movedPieces.empty())
+        return;
+    invertedRules = true;
+    for (int id = 0; id < static_cast<int>(pieces.size()); ++id) {
+        movedPieces.push_back(id);
+        ungroupedPieces.push_back(id);
+    }
+}
+
+void PuzzleController::ShufflePuzzle() {
+    DecomposePuzzle(true, enablePiecesGroups ? &ungroupedPieces : &movedPieces);
+}
+
+}  // namespace game
