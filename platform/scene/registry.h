@@ -70,6 +70,9 @@ GameObject* FindObjectBelow(GameObject& root, std::string_view path);
 struct Field {
     std::function<bool(Component&, const nlohmann::json&, FieldContext&, std::string& error)> set;
     std::function<nlohmann::json(const Component&, const FieldContext&)> get;
+    // Fields that depend on others are set after them: a scene file sets a component's
+    // fields in increasing order, then in the order the file lists them.
+    int order = 0;
 };
 
 // Makes an asset of some type from a file path (under the assets folder); the context lets
@@ -369,7 +372,7 @@ struct FieldTraits<std::vector<T>> {
 
 // A public data member.
 template <class C, class V>
-void AddField(ComponentType& type, const std::string& name, V C::*member) {
+Field& AddField(ComponentType& type, const std::string& name, V C::*member) {
     Field f;
     f.set = [member](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& error) {
         auto* self = dynamic_cast<C*>(&c);
@@ -387,13 +390,13 @@ void AddField(ComponentType& type, const std::string& name, V C::*member) {
         auto* self = dynamic_cast<const C*>(&c);
         return self ? FieldTraits<V>::Write(self->*member, ctx) : nlohmann::json();
     };
-    type.fields[name] = std::move(f);
+    return type.fields[name] = std::move(f);
 }
 
 // A getter and a setter (a property whose setter does more than store the value).
 template <class C, class G, class S, class D = C>
-void AddField(ComponentType& type, const std::string& name, G (D::*getter)() const,
-              void (C::*setter)(S)) {
+Field& AddField(ComponentType& type, const std::string& name, G (D::*getter)() const,
+                void (C::*setter)(S)) {
     using V = std::decay_t<S>;
     Field f;
     f.set = [getter, setter](Component& c, const nlohmann::json& j, FieldContext& ctx,
@@ -413,7 +416,7 @@ void AddField(ComponentType& type, const std::string& name, G (D::*getter)() con
         auto* self = dynamic_cast<const D*>(&c);
         return self ? FieldTraits<V>::Write((self->*getter)(), ctx) : nlohmann::json();
     };
-    type.fields[name] = std::move(f);
+    return type.fields[name] = std::move(f);
 }
 
 }  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// A screen-space canvas: the root of a user interface drawn over the world. Its rectangle is
+// the screen, measured in canvas units: with ScaleWithScreenSize one canvas unit is one pixel
+// of the reference resolution, scaled so that the reference fits the screen (Shrink), covers
+// it (Expand) or follows a blend of its width and height (MatchWidthOrHeight).
+
+#include "platform/math.h"
+#include "platform/scene/component.h"
+
+namespace platform {
+
+class Canvas : public ComponentBase<Canvas> {
+  public:
+    enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+    enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+
+    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1280.0f, 720.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Shrink;
+    // 0 follows the width, 1 the height (MatchWidthOrHeight only).
+    float matchWidthOrHeight = 0.5f;
+    // Pixels per canvas unit with ConstantPixelSize.
+    float scaleFactor = 1.0f;
+    // Canvases draw in increasing order; equal orders in creation order.
+    int sortingOrder = 0;
+
+    // Pixels per canvas unit on a screen of that size.
+    float ScaleFor(int screenWidth, int screenHeight) const;
+};
+
+// Fades a subtree and switches its interaction off.
+class CanvasGroup : public ComponentBase<CanvasGroup> {
+  public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// Things a canvas draws: images (a sprite or a solid colour) and text labels. A graphic that
+// is a raycast target counts for hit tests: it is what the pointer is over.
+
+#include <string>
+
+#include "platform/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/sprite.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_draw_list.h"
+
+namespace platform {
+
+class TextRasterizer;
+
+// Everything a graphic needs to append its quads.
+struct UiDrawContext {
+    Rect rect;          // the graphic's rectangle, canvas units
+    UiAffine toScreen;  // canvas units to pixels
+    float canvasScale = 1.0f;
+    float alpha = 1.0f;  // of the canvas groups above it
+    TextRasterizer* text = nullptr;
+};
+
+class Graphic : public Component {
+  public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    // Set by a selectable that uses this graphic to show its state.
+    const Color& tint() const { return tint_; }
+    void set_tint(const Color& c) { tint_ = c; }
+
+    virtual void AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const = 0;
+
+  protected:
+    Color DrawColor(const UiDrawContext& ctx) const;
+    static UiDrawItem Quad(const UiDrawContext& ctx, const Rect& r);
+
+  private:
+    Color tint_ = Color::White();
+};
+
+class Image : public Graphic {
+  public:
+    Image() = default;
+    Image(const Image&) = default;
+    std::unique_ptr<Component> CloneInstance() const override {
+        return std::make_unique<Image>(*this);
+    }
+
+    SpritePtr sprite;
+    // Keeps the sprite's shape, centred in the rectangle.
+    bool preserveAspect = false;
+
+    void AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const override;
+};
+
+// Where text sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+class Text : public Graphic {
+  public:
+    Text() { raycastTarget = false; }
+    Text(const Text& other)
+        : Graphic(other), text(other.text), fontSize(other.fontSize), alignment(other.alignment) {}
+    std::unique_ptr<Component> CloneInstance() const override {
+        return std::make_unique<Text>(*this);
+    }
+
+    std::string text;
+    int fontSize = 24;  // canvas units
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+
+    void SetText(std::string value) { text = std::move(value); }
+    void AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const override;
+
+  private:
+    // The picture of the text, made again only when the text, size or rasterizer changes.
+    mutable TexturePtr cached_;
+    mutable std::string cachedText_;
+    mutable int cachedSize_ = 0;
+    mutable const TextRasterizer* cachedBy_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,134 @@
+#pragma once
+// Widgets the pointer works: buttons, toggles and sliders. The event system delivers
+// presses, drags and releases to the selectable above the raycast target that was hit.
+
+#include "platform/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_event.h"
+
+namespace platform {
+
+class RectTransform;
+
+struct PointerEvent {
+    Vector2 position{0.0f};  // screen pixels from the bottom-left
+};
+
+class Selectable : public Component {
+  public:
+    bool interactable = true;
+    // The graphic tinted with the state colours below.
+    Ref<Graphic> targetGraphic;
+    Color normalColor = Color::White();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // Interactable here and in every canvas group above.
+    bool IsInteractable() const;
+    bool pressed() const { return pressed_; }
+    Color CurrentTint() const;
+
+    // Called by the event system.
+    virtual void OnPointerDown(const PointerEvent&) { pressed_ = true; }
+    virtual void OnPointerUp(const PointerEvent&) { pressed_ = false; }
+    // Release over the widget that was pressed.
+    virtual void OnPointerClick(const PointerEvent&) {}
+    virtual void OnDrag(const PointerEvent&) {}
+
+    void RemapReferences(const ObjectRemap& remap) override { remap.Remap(targetGraphic); }
+
+  protected:
+    void OnDeactivate() override { pressed_ = false; }
+
+  private:
+    bool pressed_ = false;
+};
+
+class Button : public Selectable {
+  public:
+    Button() = default;
+    Button(const Button&) = default;
+    std::unique_ptr<Component> CloneInstance() const override {
+        return std::make_unique<Button>(*this);
+    }
+
+    UiEvent<> onClick;
+
+    // A click from code: notifies like a pointer click, when interactable.
+    void Press();
+    void OnPointerClick(const PointerEvent&) override { Press(); }
+    void RemapReferences(const ObjectRemap& remap) override;
+};
+
+class Toggle : public Selectable {
+  public:
+    Toggle() = default;
+    Toggle(const Toggle&) = default;
+    std::unique_ptr<Component> CloneInstance() const override {
+        return std::make_unique<Toggle>(*this);
+    }
+
+    // Shown while the toggle is on (switched on and off with it).
+    Ref<Graphic> graphic;
+    UiEvent<bool> onValueChanged;
+
+    bool isOn() const { return isOn_; }
+    // Notifies only when the value changes: setting it to the value it has notifies nobody.
+    void set_isOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+
+    void OnPointerClick(const PointerEvent&) override;
+    void RemapReferences(const ObjectRemap& remap) override;
+
+  protected:
+    void OnActivate() override { ShowState(); }
+
+  private:
+    void ShowState();
+    bool isOn_ = true;
+};
+
+class Slider : public Selectable {
+  public:
+    enum class Direction { LeftToRight = 0, RightToLeft, BottomToTop, TopToBottom };
+
+    Slider() = default;
+    Slider(const Slider&) = default;
+    std::unique_ptr<Component> CloneInstance() const override {
+        return std::make_unique<Slider>(*this);
+    }
+
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    Direction direction = Direction::LeftToRight;
+    // Stretched from the start to the value, and moved to the value (both optional).
+    Ref<RectTransform> fillRect;
+    Ref<RectTransform> handleRect;
+    UiEvent<float> onValueChanged;
+
+    // Always within min..max, and whole when wholeNumbers is set.
+    float value() const { return Constrain(value_); }
+    // Notifies when the (constrained) value changes.
+    void set_value(float v);
+    void SetValueWithoutNotify(float v);
+    float normalizedValue() const;
+    void set_normalizedValue(float t);
+
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnDrag(const PointerEvent& e) override;
+    void RemapReferences(const ObjectRemap& remap) override;
+
+  protected:
+    void OnActivate() override { ShowValue(); }
+
+  private:
+    float Constrain(float v) const;
+    void FollowPointer(const Vector2& screen);
+    void ShowValue();
+    float value_ = 0.0f;
+};
+
+}  // namespace platform

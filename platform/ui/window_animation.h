@@ -1,0 +1,34 @@
+#pragma once
+// A short scale-and-fade played each time its panel object is shown: the panel grows from
+// fromScale to its own scale and fades in from fromAlpha over duration seconds of real
+// (unscaled) time, so it plays while the game is paused.
+
+#include "platform/math.h"
+#include "platform/scene/component.h"
+
+namespace platform {
+
+class WindowAnimation : public ComponentBase<WindowAnimation> {
+  public:
+    float duration = 0.2f;
+    float fromScale = 0.8f;
+    float fromAlpha = 0.0f;
+
+    bool playing() const { return playing_; }
+    // 0 at the start, 1 when finished.
+    float progress() const;
+
+  protected:
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFrame() override;
+
+  private:
+    void Apply(float t);
+    Vector3 restScale_{1.0f};
+    float elapsed_ = 0.0f;
+    bool playing_ = false;
+};
+
+}  // namespace platform
