@@ -7,6 +7,7 @@
 //   piece_groups.cpp       the ungrouped list and rebuilding groups (PuzzlePieceGroup is there)
 //   scattering.cpp         DecomposePuzzle, NonrandomPuzzle, ShufflePuzzle
 //   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress
+//   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
 
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@
 #include "platform/scene/component.h"
 #include "platform/scene/material.h"
 #include "platform/scene/ref.h"
+
+namespace platform {
+class Camera;
+class SpriteRenderer;
+}  // namespace platform
 
 namespace game {
 
@@ -105,6 +111,16 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void LoadProgress(const std::string& _saveKey);
     void ResetProgress(const std::string& _saveKey);
 
+    // --- framing in the scene
+    // A new object showing _image (named after it with "_background"), pivot at its top-left
+    // corner; null without an image.
+    platform::SpriteRenderer* GenerateBackground(const platform::TexturePtr& _image);
+    // Centres the picture area in the camera's view (the main camera when null), prepares the
+    // board again there and, on request, sizes an orthographic camera to hold the scatter
+    // regions too.
+    void AlignWithCameraCenter(platform::Camera* _camera, bool changeCameraSize,
+                               float _cameraSizeTuner);
+
     // --- read access to the run-time state (play loop, tests)
     int currentPieceId() const { return currentPiece; }
     const std::vector<int>& ungroupedPiecesList() const { return ungroupedPieces; }
@@ -112,6 +128,10 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     const platform::MaterialPtr& assembledMaterial() const { return pieceMaterial_assembled; }
 
     void RemapReferences(const platform::ObjectRemap& remap) override;
+
+  protected:
+    // The moved pieces' boxes, the scatter regions and a diagonal across the picture area.
+    void OnDebugDraw(platform::DebugDraw& draw) override;
 
   private:
     friend class PuzzlePieceGroup;
