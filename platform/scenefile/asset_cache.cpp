@@ -1,0 +1,65 @@
+#include "platform/scenefile/asset_cache.h"
+
+#include "platform/files.h"
+#include "platform/png_codec.h"
+#include "platform/scene/sprite.h"
+
+namespace platform {
+
+std::shared_ptr<void> AssetCache::Load(std::type_index type, const std::string& path,
+                                       FieldContext& ctx, std::string& error) {
+    if (path.empty()) {
+        error = "empty asset path";
+        return nullptr;
+    }
+    auto key = std::make_pair(type, path);
+    if (auto it = assets_.find(key); it != assets_.end())
+        return it->second;
+    const AssetLoader* load = ComponentRegistry::Instance().FindAssetLoader(type);
+    if (!load) {
+        error = "no loader for the asset type of '" + path + "'";
+        return nullptr;
+    }
+    std::shared_ptr<void> asset = (*load)(path, ctx, error);
+    if (!asset)
+        return nullptr;
+    assets_[key] = asset;
+    paths_[asset.get()] = path;
+    return asset;
+}
+
+std::string AssetCache::PathOf(const void* asset) const {
+    auto it = paths_.find(asset);
+    return it == paths_.end() ? std::string() : it->second;
+}
+
+void AssetCache::Clear() {
+    assets_.clear();
+    paths_.clear();
+}
+
+void RegisterEngineAssetTypes() {
+    ComponentRegistry& reg = ComponentRegistry::Instance();
+    reg.RegisterAssetType<Texture>(
+        [](const std::string& path, FieldContext&, std::string& error) -> TexturePtr {
+            DecodedImage img = LoadImageFile((DataPath() / path).string());
+            if (!img) {
+                error = "picture '" + path + "': " + img.error;
+                return nullptr;
+            }
+            img.texture->set_name(path);
+            return img.texture;
+        });
+    reg.RegisterAssetType<Sprite>(
+        [](const std::string& path, FieldContext& ctx, std::string& error) -> SpritePtr {
+            TexturePtr tex = ctx.Load<Texture>(path, error);
+            if (!tex)
+                return nullptr;
+            Rect whole{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+            SpritePtr s = Sprite::Create(std::move(tex), whole, {0.5f, 0.5f});
+            s->name = path;
+            return s;
+        });
+}
+
+}  // namespace platform
