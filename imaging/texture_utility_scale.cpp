@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
 #include "platform/log.h"
@@ -72,18 +76,56 @@ std::vector<Tap> MakeTaps(int targetSize, int sourceSize, platform::TextureWrapM
     return taps;
 }
 
-// One source row blended horizontally at every target column, 4 floats per column.
+// One source row blended horizontally at every target column: a + (b - a) * t per channel,
+// with a and b the two texels as ByteToChannel gives them, as the texture's bilinear sample
+// computes it. The vector form converts and blends four channels at once, rounding the same.
 void FilterRow(const Color32* row, const std::vector<Tap>& taps, float* out) {
-    for (size_t x = 0; x < taps.size(); ++x) {
-        const Color32 a = row[taps[x].i0];
-        const Color32 b = row[taps[x].i1];
-        const float t = taps[x].t;
-        float* o = out + 4 * x;
-        o[0] = kByteToFloat[a.r] + (kByteToFloat[b.r] - kByteToFloat[a.r]) * t;
-        o[1] = kByteToFloat[a.g] + (kByteToFloat[b.g] - kByteToFloat[a.g]) * t;
-        o[2] = kByteToFloat[a.b] + (kByteToFloat[b.b] - kByteToFloat[a.b]) * t;
-        o[3] = kByteToFloat[a.a] + (kByteToFloat[b.a] - kByteToFloat[a.a]) * t;
+    const size_t count = taps.size();
+    const Tap* tap = taps.data();
+#if defined(__SSE2__)
+    const __m128 k255 = _mm_set1_ps(255.0f);
+    const __m128i zero = _mm_setzero_si128();
+    auto channels = [&](const Color32& c) {
+        int32_t word;
+        std::memcpy(&word, &c, sizeof word);
+        const __m128i bytes = _mm_cvtsi32_si128(word);
+        const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        return _mm_div_ps(_mm_cvtepi32_ps(ints), k255);
+    };
+    for (size_t x = 0; x < count; ++x) {
+        const __m128 a = channels(row[tap[x].i0]), b = channels(row[tap[x].i1]);
+        _mm_storeu_ps(out + 4 * x,
+                      _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(tap[x].t))));
     }
+#else
+    for (size_t x = 0; x < count; ++x) {
+        const Color a = ToFloat(row[tap[x].i0]), b = ToFloat(row[tap[x].i1]);
+        const Color c = a + (b - a) * tap[x].t;
+        std::memcpy(out + 4 * x, &c, sizeof c);
+    }
+#endif
+}
+
+// bottom + (top - bottom) * t stored as bytes by ChannelToByte, for count floats.
+void BlendRows(const float* bottom, const float* top, float t, size_t count, uint8_t* out) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128 vt = _mm_set1_ps(t), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    auto toInts = [&](size_t at) {
+        const __m128 b = _mm_loadu_ps(bottom + at), u = _mm_loadu_ps(top + at);
+        __m128 v = _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(u, b), vt));
+        v = _mm_min_ps(_mm_max_ps(v, zero), one);  // inputs come from bytes: never NaN
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, k255), half));
+    };
+    for (; k + 16 <= count; k += 16) {
+        const __m128i lo = _mm_packs_epi32(toInts(k), toInts(k + 4));
+        const __m128i hi = _mm_packs_epi32(toInts(k + 8), toInts(k + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = platform::ChannelToByte(bottom[k] + (top[k] - bottom[k]) * t);
 }
 
 // Quarter turn by index arithmetic, in tiles so that both arrays stay in cache.
@@ -134,14 +176,14 @@ TexturePtr TextureUtility::Scale(TextureIn _source, int _targetWidth, int _targe
     std::vector<float> cache[2] = {std::vector<float>(4 * Area(width, 1)),
                                    std::vector<float>(4 * Area(width, 1))};
     int cached[2] = {-1, -1};
-    auto filtered = [&](int sourceRow, int keep) -> const float* {
+    auto filtered = [&](int row, int keep) -> const float* {
         for (int s = 0; s < 2; ++s) {
-            if (cached[s] == sourceRow)
+            if (cached[s] == row)
                 return cache[s].data();
         }
         const int slot = cached[0] == keep ? 1 : 0;
-        FilterRow(src + Area(source.width(), sourceRow), columns, cache[slot].data());
-        cached[slot] = sourceRow;
+        FilterRow(src + Area(source.width(), row), columns, cache[slot].data());
+        cached[slot] = row;
         return cache[slot].data();
     };
 
@@ -150,10 +192,7 @@ TexturePtr TextureUtility::Scale(TextureIn _source, int _targetWidth, int _targe
         const float* bottom = filtered(tap.i0, tap.i1);
         const float* top = filtered(tap.i1, tap.i0);
         uint8_t* out = reinterpret_cast<uint8_t*>(dst + Area(width, y));
-        const float t = tap.t;
-        for (size_t k = 0; k < 4 * static_cast<size_t>(width); ++k) {
-            out[k] = platform::ChannelToByte(bottom[k] + (top[k] - bottom[k]) * t);
-        }
+        BlendRows(bottom, top, tap.t, 4 * static_cast<size_t>(width), out);
     }
     result->Apply();
     return result;
