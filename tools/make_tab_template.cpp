@@ -1,0 +1,97 @@
+// Paints the tab template that the runtime generator cuts pieces with: a round knob on a
+// narrower neck, pointing up, its base on the bottom row, the base flaring into the edge with
+// a soft fillet. Only the alpha carries the shape (white everywhere); the edge is
+// anti-aliased over about one and a half pixels so that cut pieces have soft outlines.
+//
+//   make_tab_template [--out PATH] [--width W] [--height H]
+//
+// Without --out it writes assets/textures/tab_template.png in the source tree.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/png_codec.h"
+#include "platform/texture.h"
+
+namespace {
+
+struct Options {
+    std::string out = std::string(JIGSAW_SOURCE_DIR) + "/assets/textures/tab_template.png";
+    int width = 60;
+    int height = 40;
+};
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        if (a == "--out") {
+            o.out = argv[++i];
+        } else if (a == "--width") {
+            o.width = std::atoi(argv[++i]);
+        } else if (a == "--height") {
+            o.height = std::atoi(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return o.width >= 8 && o.height >= 6 && o.width <= 4096 && o.height <= 4096;
+}
+
+// Polynomial smooth minimum: joins two distance fields with a fillet of radius about k.
+float SmoothMin(float a, float b, float k) {
+    const float h = std::max(k - std::fabs(a - b), 0.0f) / k;
+    return std::min(a, b) - h * h * k * 0.25f;
+}
+
+// Signed distance (pixels, negative inside) to the tab in a W x H template.
+float TabDistance(float x, float y, float W, float H) {
+    const float cx = W * 0.5f;
+    const float radius = std::min(W * 0.27f, H * 0.42f);
+    const float cy = H - radius - 1.0f;
+    const float knob = std::hypot(x - cx, y - cy) - radius;
+    const float neckHalf = radius * 0.56f;
+    // The neck runs from below the base up into the knob.
+    const float neck = std::max(std::fabs(x - cx) - neckHalf, y - cy);
+    // Concave fillet where the neck meets the underside of the knob, then where the neck
+    // meets the base line: the flare that makes the piece edge run smoothly into the tab.
+    const float tab = SmoothMin(knob, neck, radius * 0.35f);
+    const float below = y;  // the cell the tab grows out of lies below the bottom row
+    return SmoothMin(tab, below, radius * 0.45f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!ParseArgs(argc, argv, o)) {
+        std::fprintf(stderr, "usage: make_tab_template [--out PATH] [--width W] [--height H]\n");
+        return 2;
+    }
+    platform::Texture t(o.width, o.height);
+    const float W = static_cast<float>(o.width);
+    const float H = static_cast<float>(o.height);
+    const float ramp = 1.5f;
+    for (int y = 0; y < o.height; ++y) {
+        for (int x = 0; x < o.width; ++x) {
+            const float d = TabDistance(x + 0.5f, y + 0.5f, W, H);
+            const float alpha = std::clamp(0.5f - d / ramp, 0.0f, 1.0f);
+            t.mutablePixels32()[static_cast<size_t>(y) * o.width + x] =
+                platform::Color32(255, 255, 255, platform::ChannelToByte(alpha));
+        }
+    }
+    try {
+        std::filesystem::create_directories(std::filesystem::path(o.out).parent_path());
+        platform::SavePNGFile(o.out, t);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_tab_template: %s\n", e.what());
+        return 1;
+    }
+    std::printf("wrote %s (%d x %d)\n", o.out.c_str(), o.width, o.height);
+    return 0;
+}
