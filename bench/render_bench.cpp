@@ -110,7 +110,8 @@ std::array<platform::Vector3, 4> Corners(float x, float y, float w, float h, flo
     return out;
 }
 
-void RunGlRenderer(benchmark::State& state, const platform::RendererSettings& settings) {
+void RunGlRenderer(benchmark::State& state, const platform::RendererSettings& settings,
+                   bool offscreenTarget = true) {
     auto& window = TheWindow();
     if (!window) {
         state.SkipWithError("no headless window");
@@ -155,7 +156,11 @@ void RunGlRenderer(benchmark::State& state, const platform::RendererSettings& se
             item.sortingOrder = 100;
         }
         renderer->BeginFrame();
-        renderer->BindTarget(*target);
+        if (offscreenTarget) {
+            renderer->BindTarget(*target);
+        } else {
+            renderer->BindDefaultTarget(window->pixelWidth(), window->pixelHeight());
+        }
         renderer->Clear(platform::Color(0.2f, 0.3f, 0.25f));
         renderer->DrawSprites(items, camera);
         renderer->Finish();
@@ -178,6 +183,11 @@ void RunGlRenderer(benchmark::State& state, const platform::RendererSettings& se
 
 void BM_GlRendererAtlas(benchmark::State& state) {
     RunGlRenderer(state, {});
+}
+
+// Into the window's own frame buffer (headless: SDL's EGL surface) instead of a target.
+void BM_GlRendererWindowBuffer(benchmark::State& state) {
+    RunGlRenderer(state, {}, false);
 }
 
 // The same renderer with every texture on its own, to show what the atlas buys.
@@ -259,6 +269,7 @@ void BM_SdlRendererOpenGles2(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GlRendererAtlas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_GlRendererWindowBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_GlRendererNoAtlas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SdlRendererOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SdlRendererOpenGles2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -8,6 +8,8 @@
 // Without a sound device (no card, no SDL_AUDIODRIVER) the device says so in one information
 // line and runs on SDL's dummy driver instead, so sources keep their state and clips still
 // end on time; nothing is heard and the game goes on.
+//
+// SDL_mixer's channels are process-wide: keep one AudioDevice alive at a time.
 
 #include <cstddef>
 #include <cstdint>
