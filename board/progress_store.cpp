@@ -40,7 +40,11 @@ void WarnDamaged(const std::string& key, std::string_view record, std::string_vi
                            std::string(record) + "\" (" + std::string(why) + ")");
 }
 
+// The writer never groups digits; a "," is a decimal comma from a locale-dependent save and
+// would be misread as a group separator (-3,5 as -35), so such a field counts as damaged.
 std::optional<float> FiniteFloat(std::string_view text) {
+    if (text.find(',') != std::string_view::npos)
+        return std::nullopt;
     std::optional<float> v = platform::ParseFloat(text);
     if (v && !std::isfinite(*v))
         return std::nullopt;
