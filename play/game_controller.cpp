@@ -1,0 +1,217 @@
+#include "play/game_controller.h"
+
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
+#include "play/camera_controller.h"
+
+namespace game {
+
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+
+// Signed angle in degrees from u to v, positive counter-clockwise; 0 for a zero vector.
+float SignedAngle(Vector2 u, Vector2 v) {
+    float lengths = glm::length(u) * glm::length(v);
+    if (lengths < 1e-15f)
+        return 0.0f;
+    float c = platform::Clamp(glm::dot(u, v) / lengths, -1.0f, 1.0f);
+    float angle = std::acos(c) * 57.29578f;
+    float cross = u.x * v.y - u.y * v.x;
+    return cross < 0.0f ? -angle : angle;
+}
+
+void SetActiveIfSet(const platform::Ref<platform::GameObject>& object, bool active) {
+    if (platform::GameObject* o = object.get())
+        o->SetActive(active);
+}
+
+}  // namespace
+
+platform::Routine GameController::activargamecontroller() {
+    co_await platform::WaitForSeconds(0.3f);
+    set_enabled(true);
+}
+
+void GameController::OnCreate() {
+    StartCoroutine(activargamecontroller());
+    control = nullptr;
+    if (platform::GameObject* go = engine().Find("ControlJuego"))
+        control = platform::ComponentRegistry::Instance().FindComponent(*go, "ControlJuego");
+}
+
+void GameController::OnActivate() {
+    if (!gameCamera)
+        gameCamera = engine().mainCamera();
+    if (platform::Camera* camera = gameCamera.get())
+        camera->orthographic = true;
+    cameraScript = gameCamera ? gameCamera->GetComponent<CameraController>() : nullptr;
+
+    if (!soundPlayer && (soundGrab || soundDrop || soundAssemble))
+        soundPlayer = gameObject().AddComponent<platform::AudioSource>();
+    if (!musicPlayer && (musicMain || musicWin || musicLose))
+        musicPlayer = gameObject().AddComponent<platform::AudioSource>();
+
+    if (StartPuzzle(puzzle.get())) {
+        puzzle->SetPiecesActive(true);
+        PrepareBackground(background.get());
+    }
+    Load();
+    LoadAudioActivity();
+    PlayMusic(musicMain, true);
+
+    SetActiveIfSet(winUI, false);
+    SetActiveIfSet(loseUI, false);
+    SetActiveIfSet(pauseUI, false);
+    if (platform::Text* label = timerCounterUI.get())
+        label->gameObject().SetActive(timer > 0.0f);
+    ShowHintCounter();
+
+    timerTime = engine().time().time + remainingTime;
+    engine().time().timeScale = 1.0f;
+    engine().input().set_pointerConfined(true);
+    if (!puzzle)
+        set_enabled(false);
+}
+
+bool GameController::StartPuzzle(PuzzleController* _puzzle) {
+    if (!_puzzle)
+        _puzzle = GetComponent<PuzzleController>();
+    if (!_puzzle) {
+        platform::Log::Warning(
+            "PuzzleController should be assigned to puzzle property of GameController - check " +
+            name());
+        return false;
+    }
+    if (PuzzleController* old = puzzle.get()) {
+        if (&old->gameObject() != &gameObject())
+            old->gameObject().SetActive(false);
+    }
+    puzzle = _puzzle;
+    _puzzle->gameObject().SetActive(true);
+    if (!_puzzle->IsPrepared())
+        _puzzle->Prepare();
+
+    bool savedLayout =
+        engine().prefs().HasKey(BoardName() + "_Positions") && _puzzle->enablePositionSaving;
+    if (!savedLayout) {
+        if (invertRules) {
+            _puzzle->NonrandomPuzzle();
+        } else {
+            _puzzle->DecomposePuzzle(false, nullptr);
+        }
+    }
+    _puzzle->invertedRules = invertRules;
+    gameFinished = false;
+    return true;
+}
+
+void GameController::OnFrame() {
+    platform::Engine& e = engine();
+    if (e.input().GetKeyUp(platform::Key::Escape))
+        Pause();
+
+    PuzzleController* board = puzzle.get();
+    if (board && e.time().timeScale > 0.0f && !gameFinished) {
+        Vector3 pointer = GetPointerPosition(gameCamera.get());
+        // The order matters only for reading: any of these going false drops a held piece.
+        bool drag = !e.input().pointerOverUI() && e.input().primaryHeld() &&
+                    (!cameraScript || !cameraScript->IsCameraMoved());
+        float rotation = GetRotationDirection();
+        ReactTo(board->ProcessPuzzle(pointer, drag, rotation));
+        ProcessTimer();
+    } else if (gameFinished && (!loseUI || !loseUI->activeInHierarchy()) && !invertRules) {
+        ShowBackground();
+    }
+
+    // The camera pans and zooms only while no piece is held.
+    board = puzzle.get();
+    if (CameraController* camera = cameraScript.get(); camera && board)
+        camera->set_enabled(board->GetCurrentPiece() == nullptr);
+}
+
+void GameController::ReactTo(PuzzleState result) {
+    switch (result) {
+        case PuzzleState::DragPiece:
+            PlaySound(soundGrab);
+            break;
+        case PuzzleState::ReturnPiece:
+            PlaySound(soundAssemble);
+            break;
+        case PuzzleState::DropPiece:
+            PlaySound(soundDrop);
+            break;
+        case PuzzleState::PuzzleAssembled:
+            if (background && !invertRules && puzzle)
+                puzzle->SetPiecesActive(false);
+            SetActiveIfSet(winUI, true);
+            PlayMusic(musicWin, false);
+            gameFinished = true;
+            break;
+        case PuzzleState::RotatePiece:
+        case PuzzleState::None:
+            break;
+    }
+}
+
+void GameController::Pause() {
+    platform::Engine& e = engine();
+    bool pausing = e.time().timeScale > 0.0f;
+    e.time().timeScale = pausing ? 0.0f : 1.0f;
+    e.input().set_pointerConfined(!pausing);
+    SetActiveIfSet(pauseUI, pausing);
+}
+
+Vector3 GameController::GetPointerPosition(const platform::Camera* _camera) {
+    if (!_camera)
+        return oldPointerPosition;
+    const platform::InputState& input = _camera->engine().input();
+    if (input.touchCount() > 0) {
+        Vector2 p = input.GetTouch(0).position;
+        oldPointerPosition = _camera->ScreenToWorldPoint(Vector3(p.x, p.y, 0.0f));
+    }
+    return oldPointerPosition;
+}
+
+float GameController::GetRotationDirection() const {
+    const platform::InputState& input = engine().input();
+    if (input.touchCount() < 2)
+        return 0.0f;
+    const platform::Touch& t0 = input.GetTouch(0);
+    const platform::Touch& t1 = input.GetTouch(1);
+    return SignedAngle(t0.position, t1.position) -
+           SignedAngle(t0.position - t0.deltaPosition, t1.position - t1.deltaPosition);
+}
+
+CameraController* GameController::cameraScriptValue() const {
+    return cameraScript.get();
+}
+
+std::string GameController::BoardName() const {
+    PuzzleController* board = puzzle.get();
+    return board ? board->gameObject().name() : std::string();
+}
+
+void GameController::RemapReferences(const platform::ObjectRemap& remap) {
+    remap.Remap(control);
+    remap.Remap(gameCamera);
+    remap.Remap(puzzle);
+    remap.Remap(background);
+    remap.Remap(pauseUI);
+    remap.Remap(winUI);
+    remap.Remap(loseUI);
+    remap.Remap(hintCounterUI);
+    remap.Remap(timerCounterUI);
+    remap.Remap(musicToggleUI);
+    remap.Remap(soundToggleUI);
+    remap.Remap(musicPlayer);
+    remap.Remap(soundPlayer);
+    remap.Remap(cameraScript);
+}
+
+}  // namespace game

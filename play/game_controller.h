@@ -1,0 +1,145 @@
+#pragma once
+// The play loop of one puzzle screen: starts a board, feeds the player's input to its
+// drag-and-drop step every frame and reacts to the result with sounds, the countdown, the win
+// and the loss. Its operations are spread over one file per concern:
+//   game_controller.cpp   creation, activation, the per-frame step, starting a board, pause,
+//                         the pointer and two-finger turn readers
+//   play_state.cpp        countdown, hints, outcome, saving and loading, reset, restart
+//   background.cpp        the finished picture behind the board
+//   audio_settings.cpp    music and sound players and their stored on/off settings
+
+#include <string>
+
+#include "board/puzzle_controller.h"
+#include "board/puzzle_state.h"
+#include "platform/math.h"
+#include "platform/scene/audio_source.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/renderer.h"
+#include "platform/scene/routine.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+
+namespace game {
+
+class CameraController;
+
+class GameController : public platform::ComponentBase<GameController> {
+  public:
+    // --- scene references and settings
+    // The level screen's component on the object named "ControlJuego"; that component lives
+    // in a layer above this one, so it is held as a plain component found by its type name.
+    platform::Ref<platform::Component> control;
+    // The board's camera; the main camera when none is set at activation.
+    platform::Ref<platform::Camera> gameCamera;
+    platform::Ref<PuzzleController> puzzle;
+    // The finished picture behind the board; with one set the pieces are hidden at the win.
+    platform::Ref<platform::Renderer> background;
+    bool adjustBackground = true;
+    float backgroundTransparency = 0.1f;
+    platform::Ref<platform::GameObject> pauseUI;
+    platform::Ref<platform::GameObject> winUI;
+    platform::Ref<platform::GameObject> loseUI;
+    platform::Ref<platform::Text> hintCounterUI;
+    platform::Ref<platform::Text> timerCounterUI;
+    platform::Ref<platform::Toggle> musicToggleUI;
+    platform::Ref<platform::Toggle> soundToggleUI;
+    platform::Ref<platform::AudioSource> musicPlayer;
+    platform::AudioClipPtr musicMain;
+    platform::AudioClipPtr musicWin;
+    platform::AudioClipPtr musicLose;
+    platform::Ref<platform::AudioSource> soundPlayer;
+    platform::AudioClipPtr soundGrab;
+    platform::AudioClipPtr soundDrop;
+    platform::AudioClipPtr soundAssemble;
+    // Countdown length in seconds for a new board; 0 or less: no countdown.
+    float timer = 0.0f;
+    // Hints for a new board; negative: unlimited.
+    int hintLimit = -1;
+    // Pieces start home and each counts once picked up and dropped.
+    bool invertRules = false;
+
+    // --- play loop
+    // Switches this component on 0.3 s after creation, after the level screen's first frame.
+    platform::Routine activargamecontroller();
+    // Starts a board (the one on this object when none is given); false when there is none.
+    bool StartPuzzle(PuzzleController* _puzzle);
+    // Toggles between paused and running.
+    void Pause();
+    // World position of the first touch; the last one seen when no finger is down.
+    static platform::Vector3 GetPointerPosition(const platform::Camera* _camera);
+    // This frame's two-finger turn, degrees.
+    float GetRotationDirection() const;
+
+    // --- countdown, hints, outcome and saved play state
+    void SwitchPuzzle(PuzzleController* _puzzle, platform::Renderer* _background);
+    void ShowHint();
+    void ProcessTimer();
+    void ResetPuzzle();
+    void Restart();
+    void LoadLevel(int _levelId);
+    void Save();
+    void Load();
+
+    // --- background
+    void PrepareBackground(platform::Renderer* _background);
+    void AdjustBackground();
+    void ShowBackground();
+
+    // --- music and sound
+    void LoadAudioActivity();
+    void SetMusicActive(bool _enabled);
+    void SetSoundActive(bool _enabled);
+    void PlayMusic(const platform::AudioClipPtr& _music);
+    void PlayMusic(const platform::AudioClipPtr& _music, bool _loop);
+    void PlaySound(const platform::AudioClipPtr& _sound);
+
+    // --- run-time state, read-only (the scene's widgets and tests)
+    bool isGameFinished() const { return gameFinished; }
+    int remainingHintCount() const { return remainingHints; }
+    float remainingTimeValue() const { return remainingTime; }
+    float timerTimeValue() const { return timerTime; }
+    const platform::Color& backgroundColorValue() const { return backgroundColor; }
+    CameraController* cameraScriptValue() const;
+    // The shared last touch position back to the origin (a fresh engine context).
+    static void ResetPointerPosition() { oldPointerPosition = platform::Vector3(0.0f); }
+
+    void RemapReferences(const platform::ObjectRemap& remap) override;
+
+  protected:
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnFrame() override;
+    void OnQuit() override;
+    void OnPause(bool paused) override;
+    void OnFocus(bool focused) override;
+
+  private:
+    void ReactTo(PuzzleState result);
+    // Shown exactly when hints are left, with their number.
+    void ShowHintCounter();
+    // Saves the play state and writes the store, so that what the player did survives an
+    // ending without a quit.
+    void SaveAndWrite();
+    // The board's save key: the name of its scene object.
+    std::string BoardName() const;
+
+    platform::Ref<CameraController> cameraScript;
+    float timerTime = 20.0f;
+    float remainingTime = 0.0f;
+    bool gameFinished = false;
+    int remainingHints = 0;
+    platform::Color backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+    // Set once Load has read the state of a board: until then there is nothing of this play
+    // loop's own to save, and saving would overwrite a good saved state.
+    bool playStateLoaded = false;
+    // The last touch seen by GetPointerPosition, shared by all play loops.
+    static inline platform::Vector3 oldPointerPosition{0.0f};
+};
+
+// Registers the play components, their fields and operations for scene files and bindings.
+void RegisterPlayComponents();
+
+}  // namespace game

@@ -1,0 +1,154 @@
+// Countdown, hints, the loss, resetting and restarting, and the play state kept in the
+// preference store next to the board's own progress.
+
+#include <cmath>
+
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene/engine.h"
+#include "play/game_controller.h"
+
+namespace game {
+
+void GameController::Load() {
+    PuzzleController* board = puzzle.get();
+    if (!board)
+        return;
+    const std::string n = BoardName();
+    board->LoadProgress(n);
+    platform::PlayerPrefs& prefs = engine().prefs();
+    if (prefs.HasKey(n + "_hints")) {
+        remainingHints = prefs.GetInt(n + "_hints");
+        if (platform::Text* label = hintCounterUI.get())
+            label->text = platform::FormatInt(remainingHints);
+    } else {
+        platform::Log::Info("No saved data found for: " + n + "_hints");
+        remainingHints = hintLimit;
+    }
+    if (prefs.HasKey(n + "_timer")) {
+        remainingTime = prefs.GetFloat(n + "_timer");
+    } else {
+        platform::Log::Info("No saved data found for: " + n + "_timer");
+        remainingTime = timer;
+    }
+    playStateLoaded = true;
+}
+
+void GameController::Save() {
+    PuzzleController* board = puzzle.get();
+    if (!board || !playStateLoaded)
+        return;
+    const std::string n = BoardName();
+    board->SaveProgress(n);
+    platform::PlayerPrefs& prefs = engine().prefs();
+    prefs.SetInt(n + "_hints", remainingHints);
+    prefs.SetFloat(n + "_timer", timerTime - engine().time().time);
+}
+
+void GameController::SaveAndWrite() {
+    Save();
+    engine().prefs().Save();
+}
+
+void GameController::OnQuit() {
+    SaveAndWrite();
+}
+
+// A phone ends a game in the background without a quit, and a crash never quits: keep the
+// saved state as fresh as the last time the player looked away.
+void GameController::OnPause(bool paused) {
+    if (paused)
+        SaveAndWrite();
+}
+
+void GameController::OnFocus(bool focused) {
+    if (!focused)
+        SaveAndWrite();
+}
+
+void GameController::ProcessTimer() {
+    if (timer <= 0.0f)
+        return;
+    const float now = engine().time().time;
+    if (timerTime < now) {
+        PlayMusic(musicLose, false);
+        if (platform::GameObject* lose = loseUI.get())
+            lose->SetActive(true);
+        gameFinished = true;
+        return;
+    }
+    if (platform::Text* label = timerCounterUI.get()) {
+        float r = timerTime - now;
+        float m = std::floor(r / 60.0f);
+        float s = r - m * 60.0f;
+        label->text = platform::Format("{0:0}:{1:00}", m, s);
+    }
+}
+
+void GameController::ShowHint() {
+    PuzzleController* board = puzzle.get();
+    if (!board)
+        return;
+    if (remainingHints != 0) {
+        board->ReturnPiece(-1, -1.0f);
+        if (remainingHints > 0)
+            --remainingHints;
+    }
+    if (platform::Text* label = hintCounterUI.get())
+        label->text = platform::FormatInt(remainingHints);
+    PlaySound(soundAssemble);
+}
+
+void GameController::ShowHintCounter() {
+    platform::Text* label = hintCounterUI.get();
+    if (!label)
+        return;
+    label->gameObject().SetActive(remainingHints > 0);
+    label->text = platform::FormatInt(remainingHints);
+}
+
+void GameController::ResetPuzzle() {
+    PuzzleController* board = puzzle.get();
+    if (!board)
+        return;
+    platform::Engine& e = engine();
+    e.time().timeScale = 0.0f;
+    const std::string n = BoardName();
+    board->ResetProgress(n);
+    remainingHints = hintLimit;
+    timerTime = e.time().time + timer;
+    e.prefs().SetInt(n + "_hints", hintLimit);
+    e.prefs().SetFloat(n + "_timer", timer);
+    playStateLoaded = true;
+    ShowHintCounter();
+    board->DecomposePuzzle(false, nullptr);
+    e.time().timeScale = 1.0f;
+}
+
+void GameController::Restart() {
+    platform::Engine& e = engine();
+    e.time().timeScale = 1.0f;
+    if (puzzle) {
+        const std::string n = BoardName();
+        e.prefs().SetString(n, "");
+        e.prefs().DeleteKey(n + "_Positions");
+        e.prefs().SetInt(n + "_hints", hintLimit);
+        e.prefs().SetFloat(n + "_timer", timer);
+    }
+    e.scenes().LoadScene(e.scenes().activeSceneIndex());
+}
+
+void GameController::LoadLevel(int _levelId) {
+    engine().time().timeScale = 1.0f;
+    engine().scenes().LoadScene(_levelId);
+}
+
+void GameController::SwitchPuzzle(PuzzleController* _puzzle, platform::Renderer* _background) {
+    if (_puzzle && _puzzle != puzzle.get())
+        StartPuzzle(_puzzle);
+    if (_background && _background != background.get())
+        PrepareBackground(_background);
+}
+
+}  // namespace game
