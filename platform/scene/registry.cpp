@@ -385,7 +385,9 @@ bool ReadOperationArg(const nlohmann::json& j, OperationArg& out, FieldContext& 
         error = "expected an argument such as {\"int\": 1}";
         return false;
     }
-    const auto& [key, value] = *j.items().begin();
+    auto only = j.begin();
+    const std::string& key = only.key();
+    const nlohmann::json& value = only.value();
     if (key == "none") {
         out = std::monostate{};
         return true;

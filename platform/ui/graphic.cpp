@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/text_rasterizer.h"
+#include "platform/text/text_renderer.h"
 
 namespace platform {
 
@@ -50,19 +50,25 @@ void Text::AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const {
     if (text.empty() || !ctx.text || fontSize <= 0)
         return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * ctx.canvasScale)));
-    if (!cached_ || cachedText_ != text || cachedSize_ != pixelSize || cachedBy_ != ctx.text) {
-        cached_ = ctx.text->Render(text, pixelSize);
+    int a = static_cast<int>(alignment);
+    int column = a % 3, row = a / 3;
+    int wrapWidth =
+        wrap ? std::max(1, static_cast<int>(std::lround(ctx.rect.width * ctx.canvasScale))) : 0;
+    if (!cached_ || cachedText_ != text || cachedSize_ != pixelSize || cachedBy_ != ctx.text ||
+        cachedWrap_ != wrapWidth) {
+        static constexpr TextAlignment kAlign[] = {TextAlignment::Left, TextAlignment::Center,
+                                                   TextAlignment::Right};
+        cached_ = ctx.text->Render(text, pixelSize, kAlign[column], wrapWidth);
         cachedText_ = text;
         cachedSize_ = pixelSize;
         cachedBy_ = ctx.text;
+        cachedWrap_ = wrapWidth;
     }
     if (!cached_ || cached_->width() == 0 || cached_->height() == 0)
         return;
     // The picture was made at screen pixels; in canvas units it is that over the scale.
     float scale = ctx.canvasScale > 0.0f ? ctx.canvasScale : 1.0f;
     float w = cached_->width() / scale, h = cached_->height() / scale;
-    int a = static_cast<int>(alignment);
-    int column = a % 3, row = a / 3;
     const Rect& r = ctx.rect;
     float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
     float y = row == 0 ? r.yMax() - h : (row == 1 ? r.y + (r.height - h) * 0.5f : r.y);

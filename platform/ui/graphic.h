@@ -12,7 +12,7 @@
 
 namespace platform {
 
-class TextRasterizer;
+class TextRenderer;
 
 // Everything a graphic needs to append its quads.
 struct UiDrawContext {
@@ -20,7 +20,7 @@ struct UiDrawContext {
     UiAffine toScreen;  // canvas units to pixels
     float canvasScale = 1.0f;
     float alpha = 1.0f;  // of the canvas groups above it
-    TextRasterizer* text = nullptr;
+    TextRenderer* text = nullptr;
 };
 
 class Graphic : public Component {
@@ -74,7 +74,11 @@ class Text : public Graphic {
   public:
     Text() { raycastTarget = false; }
     Text(const Text& other)
-        : Graphic(other), text(other.text), fontSize(other.fontSize), alignment(other.alignment) {}
+        : Graphic(other),
+          text(other.text),
+          fontSize(other.fontSize),
+          alignment(other.alignment),
+          wrap(other.wrap) {}
     std::unique_ptr<Component> CloneInstance() const override {
         return std::make_unique<Text>(*this);
     }
@@ -82,16 +86,20 @@ class Text : public Graphic {
     std::string text;
     int fontSize = 24;  // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    // Breaks lines to fit the rectangle's width.
+    bool wrap = true;
 
     void SetText(std::string value) { text = std::move(value); }
     void AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const override;
 
   private:
-    // The picture of the text, made again only when the text, size or rasterizer changes.
+    // The picture of the text, made again only when the text, size, wrap width or renderer
+    // changes.
     mutable TexturePtr cached_;
     mutable std::string cachedText_;
     mutable int cachedSize_ = 0;
-    mutable const TextRasterizer* cachedBy_ = nullptr;
+    mutable const TextRenderer* cachedBy_ = nullptr;
+    mutable int cachedWrap_ = 0;
 };
 
 }  // namespace platform

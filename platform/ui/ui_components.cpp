@@ -64,6 +64,7 @@ void RegisterUiComponents() {
     AddField(text, "text", &Text::text);
     AddField(text, "fontSize", &Text::fontSize);
     AddField(text, "alignment", &Text::alignment);
+    AddField(text, "wrap", &Text::wrap);
     AddOperation(text, "SetText", &Text::SetText);
 
     auto& button = reg.Register<Button>("Button");

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-UiDrawList BuildUiDrawList(Engine& engine, TextRasterizer* text) {
+UiDrawList BuildUiDrawList(Engine& engine, TextRenderer* text) {
     UiDrawList out;
     for (const UiGraphicEntry& e : LayoutCanvases(engine)) {
         if (e.alpha <= 0.0f)

@@ -6,10 +6,10 @@
 namespace platform {
 
 class Engine;
-class TextRasterizer;
+class TextRenderer;
 
-// Lays out every active canvas and lists its quads; labels need a text rasterizer (without
+// Lays out every active canvas and lists its quads; labels need a text renderer (without
 // one they are left out). Graphics of inactive objects or switched off are not drawn.
-UiDrawList BuildUiDrawList(Engine& engine, TextRasterizer* text);
+UiDrawList BuildUiDrawList(Engine& engine, TextRenderer* text);
 
 }  // namespace platform

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui_fixture.h"
+
+namespace ui_test {
+namespace {
+
+using WidgetTest = UiFixture;
+
+TEST_F(WidgetTest, ToggleNotifiesOnlyWhenItsValueChanges) {
+    auto* toggle = Widget<Toggle>("Toggle", {0, 0}, {40, 40});
+    auto* check = Box("Check", {0, 0}, {20, 20}, &toggle->gameObject())->AddComponent<Image>();
+    toggle->graphic = Ref<Graphic>(check);
+    std::vector<bool> heard;
+    toggle->onValueChanged.AddListener([&](bool on) { heard.push_back(on); });
+
+    struct Step {
+        const char* what;
+        bool value;
+        bool notify;
+        std::vector<bool> expected;
+    };
+    const Step steps[] = {
+        {"set to the value it has", true, true, {}}, {"set off", false, true, {false}},
+        {"set off again", false, true, {false}},     {"on without notify", true, false, {false}},
+        {"on again", true, true, {false}},           {"off", false, true, {false, false}},
+    };
+    for (const Step& s : steps) {
+        if (s.notify)
+            toggle->set_isOn(s.value);
+        else
+            toggle->SetIsOnWithoutNotify(s.value);
+        EXPECT_EQ(toggle->isOn(), s.value) << s.what;
+        EXPECT_EQ(check->enabled(), s.value) << s.what;
+        EXPECT_EQ(heard, s.expected) << s.what;
+    }
+}
+
+TEST_F(WidgetTest, ToggleFlipsOnTap) {
+    auto* toggle = Widget<Toggle>("Toggle", {0, 0}, {40, 40});
+    std::vector<bool> heard;
+    toggle->onValueChanged.AddListener([&](bool on) { heard.push_back(on); });
+    Tap(At(0, 0));
+    Tap(At(0, 0));
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
+TEST_F(WidgetTest, SliderClampsAndRoundsItsValue) {
+    struct Case {
+        float min, max;
+        bool whole;
+        float set, expected;
+    };
+    const Case cases[] = {
+        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, -3, 0},   {0, 1, false, 7, 1},
+        {2, 10, true, 5.4f, 5},      {2, 10, true, 5.5f, 6}, {2, 10, true, 11, 10},
+        {2, 10, true, -1, 2},        {5, 1, false, 3, 3},    {5, 1, false, 9, 5},
+    };
+    auto* slider = Widget<Slider>("Slider", {0, 0}, {200, 20});
+    for (const Case& c : cases) {
+        slider->minValue = c.min;
+        slider->maxValue = c.max;
+        slider->wholeNumbers = c.whole;
+        slider->SetValueWithoutNotify(c.set);
+        EXPECT_FLOAT_EQ(slider->value(), c.expected)
+            << c.min << ".." << c.max << (c.whole ? " whole" : "") << " set " << c.set;
+    }
+}
+
+TEST_F(WidgetTest, SliderNotifiesOnChangeOnly) {
+    auto* slider = Widget<Slider>("Slider", {0, 0}, {200, 20});
+    slider->maxValue = 10;
+    slider->wholeNumbers = true;
+    std::vector<float> heard;
+    slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    slider->set_value(3.2f);   // 3
+    slider->set_value(2.9f);   // 3 again: nobody hears
+    slider->set_value(20.0f);  // 10
+    slider->SetValueWithoutNotify(4.0f);
+    EXPECT_EQ(heard, (std::vector<float>{3, 10}));
+    EXPECT_FLOAT_EQ(slider->value(), 4);
+}
+
+TEST_F(WidgetTest, SliderFollowsADragAlongItsRect) {
+    // 200 wide, centred: x from -100 to +100 around the screen centre.
+    auto* slider = Widget<Slider>("Slider", {0, 0}, {200, 20});
+    GameObject* fill = Box("Fill", {0, 0}, {0, 0}, &slider->gameObject());
+    slider->fillRect = Ref<RectTransform>(fill->GetComponent<RectTransform>());
+    slider->minValue = 0;
+    slider->maxValue = 10;
+    slider->wholeNumbers = true;
+    std::vector<float> heard;
+    slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+
+    Press(At(-50, 0));                    // a quarter along
+    EXPECT_FLOAT_EQ(slider->value(), 3);  // 2.5 rounds up
+    Move(At(50, 30));                     // off the rect vertically still drags
+    EXPECT_FLOAT_EQ(slider->value(), 8);
+    Move(At(400, 0));  // past the end
+    EXPECT_FLOAT_EQ(slider->value(), 10);
+    Release();
+    Move(At(-100, 0));  // no longer pressed
+    EXPECT_FLOAT_EQ(slider->value(), 10);
+    EXPECT_EQ(heard, (std::vector<float>{3, 8, 10}));
+    EXPECT_FLOAT_EQ(fill->GetComponent<RectTransform>()->anchorMax.x, 1.0f);
+}
+
+TEST_F(WidgetTest, ButtonClicksOnlyWhenReleasedOverIt) {
+    auto* button = Widget<Button>("Button", {0, 0}, {100, 50});
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+
+    Tap(At(10, 10));
+    EXPECT_EQ(clicks, 1) << "press and release over it";
+
+    Press(At(10, 10));
+    EXPECT_TRUE(button->pressed());
+    Move(At(300, 0));
+    Release();
+    EXPECT_EQ(clicks, 1) << "released elsewhere";
+    EXPECT_FALSE(button->pressed());
+
+    Press(At(300, 0));
+    Move(At(0, 0));
+    Release();
+    EXPECT_EQ(clicks, 1) << "pressed elsewhere";
+
+    button->interactable = false;
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 1) << "not interactable";
+}
+
+TEST_F(WidgetTest, MouseClicksLikeATouch) {
+    auto* button = Widget<Button>("Button", {0, 0}, {100, 50});
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    engine.input().set_mousePosition(At(0, 0));
+    engine.input().SetPrimary(true);
+    Frame();
+    engine.input().SetPrimary(false);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, ButtonBehindAnotherWidgetGetsNothing) {
+    auto* back = Widget<Button>("Back", {0, 0}, {100, 50});
+    auto* front = Widget<Button>("Front", {20, 0}, {100, 50});
+    int backClicks = 0, frontClicks = 0;
+    back->onClick.AddListener([&] { ++backClicks; });
+    front->onClick.AddListener([&] { ++frontClicks; });
+    Tap(At(0, 0));    // both cover it; the later sibling is on top
+    Tap(At(-45, 0));  // the back one only
+    EXPECT_EQ(frontClicks, 1);
+    EXPECT_EQ(backClicks, 1);
+}
+
+TEST_F(WidgetTest, PointerOverUiFollowsRaycastTargets) {
+    Widget<Button>("Button", {0, 0}, {100, 50});
+    GameObject* label = Box("Label", {300, 0}, {100, 50});
+    label->AddComponent<Text>()->text = "not a target";
+    GameObject* hidden = Box("Hidden", {-300, 0}, {100, 50});
+    hidden->AddComponent<Image>();
+    hidden->SetActive(false);
+
+    struct Case {
+        const char* what;
+        Vector2 at;
+        bool over;
+    };
+    const Case cases[] = {
+        {"over the button", At(0, 0), true},
+        {"over its edge", At(50, 25), true},
+        {"beside it", At(0, 40), false},
+        {"over a label", At(300, 0), false},
+        {"over an inactive image", At(-300, 0), false},
+    };
+    for (const Case& c : cases) {
+        engine.input().set_mousePosition(c.at);
+        Frame();
+        EXPECT_TRUE(engine.input().hasEventSystem());
+        EXPECT_EQ(engine.input().pointerOverUI(), c.over) << c.what;
+    }
+    engine.Find("EventSystem")->SetActive(false);
+    EXPECT_FALSE(engine.input().hasEventSystem());
+    EXPECT_FALSE(engine.input().pointerOverUI());
+}
+
+TEST_F(WidgetTest, CanvasGroupStopsInteraction) {
+    auto* button = Widget<Button>("Button", {0, 0}, {100, 50});
+    auto* group = canvas->AddComponent<CanvasGroup>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    group->interactable = false;
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 0);
+    group->interactable = true;
+    group->blocksRaycasts = false;
+    Tap(At(0, 0));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(engine.input().pointerOverUI());
+}
+
+}  // namespace
+}  // namespace ui_test
