@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "imaging_helpers.h"
@@ -51,6 +52,65 @@ TEST(HSBAtoColor, ConversionTable) {
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(got[i], c.color[i], 1e-5f) << c.hsba.x << " channel " << i;
         }
+    }
+}
+
+// The conversions as the rules are written, branch by branch.
+Vector4 ToHSBAByTheRule(Color c) {
+    const float mn = std::min(std::min(c.r, c.g), c.b), mx = std::max(std::max(c.r, c.g), c.b);
+    const float d = mx - mn;
+    float hue;
+    if (c.r == mx) {
+        hue = c.g >= c.b ? (d == 0 ? 0 : (c.g - c.b) * 60 / d) : (c.g - c.b) * 60 / d + 360;
+    } else if (c.g == mx) {
+        hue = (c.b - c.r) * 60 / d + 120;
+    } else {
+        hue = (c.r - c.g) * 60 / d + 240;
+    }
+    return {hue / 360, mx == 0 ? 0 : 1 - mn / mx, mx, c.a};
+}
+
+Color HSBAtoColorByTheRule(Vector4 x) {
+    const float h = x.x, s = x.y, v = x.z, a = x.w;
+    if (s <= 0)
+        return {v, v, v, a};
+    const float h6 = (h * 360) / 60;
+    const float i = std::floor(h6), f = h6 - i;
+    const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (static_cast<int>(std::max(-1.0f, std::min(i, 7.0f)))) {
+        case 1:
+            return {q, v, p, a};
+        case 2:
+            return {p, v, t, a};
+        case 3:
+            return {p, q, v, a};
+        case 4:
+            return {t, p, v, a};
+        case 5:
+            return {v, p, q, a};
+        default:
+            return {v, t, p, a};
+    }
+}
+
+TEST(ColorConversions, MatchTheRulesBitForBit) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> any(-0.5f, 1.5f);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int n = 0; n < 200000; ++n) {
+        Color c = n % 2 ? Color(any(rng), any(rng), any(rng), any(rng))
+                        : platform::ToColor(Color32(byte(rng), byte(rng), byte(rng), 255));
+        if (n % 7 == 0)
+            c.g = c.r;
+        if (n % 11 == 0)
+            c.b = c.r;
+        const Vector4 h = TextureUtility::ColorToHSBA(c), e = ToHSBAByTheRule(c);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(h[i], e[i]) << n;
+        const Vector4 shifted(h.x + any(rng), h.y + any(rng) - 0.5f, h.z, h.w);
+        const Color back = TextureUtility::HSBAtoColor(shifted),
+                    expected = HSBAtoColorByTheRule(shifted);
+        ASSERT_TRUE(Same(back, expected)) << n;
     }
 }
 
