@@ -1,0 +1,96 @@
+#pragma once
+// Cuts a picture into a playable board at run time: a grid of cols x rows cells whose inner
+// edges get a random tab or blank, one piece texture per cell, a board object with one sprite
+// object per piece (optionally with shadows), and a prepared PuzzleController on the board.
+// The picture is a texture handed in or one downloaded from an "http://", "https://" or
+// "file://" address.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/puzzle_controller.h"
+#include "generation/puzzle_element.h"
+#include "platform/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/material.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
+#include "platform/texture.h"
+
+namespace platform {
+class GameObject;
+}
+
+namespace game {
+
+class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_Runtime> {
+  public:
+    // Tab template: alpha holds a tab pointing up, base on the bottom row.
+    platform::TexturePtr subElement;
+    // Given to every piece's own sprite renderer when set.
+    platform::MaterialPtr material;
+    int cols = 2;  // clamped to 2..35 when generating, like rows
+    int rows = 2;
+    float imageScale = 1.0f;
+    // Side of a cell's square in element pixels; clamped to 2..4 template widths.
+    int elementBaseSize = 200;
+    int pixelsPerUnit = 100;  // clamped to 10..1024
+    bool useShadows = false;
+    platform::Vector3 shadowOffset{0.1f, -0.1f, 1.0f};
+    platform::Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+    // Copied to the new board.
+    float allowedDistance = 0.75f;
+    float allowedRotation = 10.0f;
+    bool randomizeRotation = false;
+
+  private:
+    std::string path;
+    platform::TexturePtr image;
+    // Row by row from the top-left: cell (column j, row i) is entry i * cols + j.
+    std::vector<PuzzleElement> puzzleGrid;
+
+  public:
+    // The last generated board; empty from the start of a generation until the board exists.
+    platform::Ref<PuzzleController> puzzle;
+
+    // Cuts _image into a new board; null when generation failed (logged). Throws
+    // std::invalid_argument, before anything is created, without a template or a picture.
+    PuzzleController* CreatePuzzleFromImage(platform::TexturePtr _image);
+    // Starts downloading the picture and returns at once; the board is made when it arrives.
+    void CreateFromExternalImage(const std::string& imagePath);
+    // The picture the last board was cut from, after scaling.
+    platform::TexturePtr GetSourceImage() const { return image; }
+
+    // Downloads started and not yet finished (for a progress indicator).
+    int pendingDownloads() const { return *pendingDownloads_.value; }
+    const std::vector<PuzzleElement>& grid() const { return puzzleGrid; }
+
+  private:
+    platform::Routine LoadTextureFromWeb();
+    // Fills puzzleGrid; returns (ratioX, ratioY), image pixels per element pixel.
+    platform::Vector2 GeneratePuzzlePieces(int _cols, int _rows,
+                                           const platform::Texture& _subElement,
+                                           int _elementBaseSize, const platform::Texture& _image);
+    platform::TexturePtr ExtractFromImage(const platform::Texture& _image,
+                                          const PuzzleElement& _puzzlElement, int _x, int _y,
+                                          int _elementBaseSize,
+                                          platform::Vector2 _elementSizeRatio);
+    platform::GameObject* CreateSceneObjects();
+
+    // Shared with the download routines, which may end after the component; a copy of the
+    // component has no downloads of its own under way.
+    struct DownloadCount {
+        std::shared_ptr<int> value = std::make_shared<int>(0);
+        DownloadCount() = default;
+        DownloadCount(const DownloadCount&) {}
+        DownloadCount& operator=(const DownloadCount&) { return *this; }
+    };
+    DownloadCount pendingDownloads_;
+};
+
+// Registers the generation components, their fields and operations for scene files and
+// bindings. Safe to call more than once.
+void RegisterGenerationComponents();
+
+}  // namespace game
