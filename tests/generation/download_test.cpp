@@ -1,0 +1,250 @@
+// Boards cut from downloaded pictures, and every kind of bad picture: a clear warning, no
+// board, no crash and the saved progress left alone.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "generator_fixture.h"
+#include "platform/prefs.h"
+#include "support/local_http_server.h"
+
+namespace {
+
+using namespace generation_test;
+using testing_support::LocalHttpServer;
+
+const char* const kReminder =
+    "DON'T FORGET: the path should starts from 'http://'(for online image) or from "
+    "'file://'(for local)";
+
+std::string Bytes(const std::vector<uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
+
+std::string PngBody(int width, int height) {
+    return Bytes(platform::EncodePNG(*RandomTexture(width, height, 5u)));
+}
+
+uint32_t Crc32(const std::string& data) {
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A real PNG whose header claims another size (the checksum fixed to match).
+std::string PngClaiming(uint32_t width, uint32_t height) {
+    std::string png = PngBody(4, 4);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            png[at + k] = static_cast<char>((v >> (24 - 8 * k)) & 0xff);
+    };
+    put(16, width);
+    put(20, height);
+    put(29, Crc32(png.substr(12, 17)));
+    return png;
+}
+
+// The start of a baseline JPEG: SOI, a JFIF segment and a frame header for 64 x 48, then
+// nothing.
+std::string TruncatedJpeg() {
+    const unsigned char bytes[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J',  'F',  'I',
+                                   'F',  0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,
+                                   0x00, 0x00, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x00, 0x30,
+                                   0x00, 0x40, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+class DownloadFixture : public GeneratorFixture {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("jigsaw_generation_download_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string WriteFile(const std::string& name, const std::string& content) {
+        const std::filesystem::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << content;
+        return "file://" + p.string();
+    }
+
+    std::filesystem::path dir_;
+    LocalHttpServer server_;
+};
+
+TEST_F(DownloadFixture, LocalFileIsCutWhenItHasArrived) {
+    const std::string url = WriteFile("picture.png", PngBody(400, 300));
+    generator->cols = 4;
+    generator->rows = 3;
+    generator->CreateFromExternalImage(url);
+    EXPECT_FALSE(generator->puzzle);
+    ASSERT_EQ(generator->GetSourceImage()->width(), 1);  // the placeholder meanwhile
+    EXPECT_EQ(generator->pendingDownloads(), 1);
+    FramesUntilDownloaded();
+    ASSERT_TRUE(generator->puzzle);
+    EXPECT_EQ(generator->GetSourceImage()->width(), 400);
+    // A downloaded picture has no name.
+    EXPECT_EQ(generator->puzzle->gameObject().name(), "Puzzle__4x3");
+    EXPECT_EQ(generator->puzzle->pieces.size(), 12u);
+}
+
+TEST_F(DownloadFixture, PictureFromALocalServerIsCut) {
+    server_.Route("/photo.png", LocalHttpServer::Response(PngBody(300, 200)));
+    generator->imageScale = 0.5f;
+    generator->CreateFromExternalImage(server_.Url("/photo.png"));
+    FramesUntilDownloaded();
+    ASSERT_TRUE(generator->puzzle);
+    EXPECT_EQ(generator->GetSourceImage()->width(), 150);
+    EXPECT_EQ(generator->GetSourceImage()->height(), 100);
+    EXPECT_EQ(generator->puzzle->pieces.size(), 4u);
+}
+
+struct BadCase {
+    const char* name;
+    // Builds the address; may route the server or write a file.
+    std::function<std::string(DownloadFixture&)> address;
+    // A fragment the error text must hold.
+    const char* reason;
+};
+
+class BadPictures : public DownloadFixture, public ::testing::WithParamInterface<BadCase> {
+  public:
+    using DownloadFixture::WriteFile;
+    LocalHttpServer& server() { return server_; }
+};
+
+TEST_P(BadPictures, WarnAndMakeNoBoard) {
+    const BadCase& c = GetParam();
+    engine.prefs().SetString("Puzzle__2x2", "0,1");
+    engine.prefs().SetString("Puzzle__2x2_Positions", "1;2;3");
+    const std::string url = c.address(*this);
+
+    platform::LogCapture log;
+    generator->CreateFromExternalImage(url);
+    FramesUntilDownloaded();
+
+    EXPECT_FALSE(generator->puzzle);
+    EXPECT_EQ(AnyBoardObject(), nullptr);
+    EXPECT_EQ(generator->GetSourceImage()->width(), 1);
+    ASSERT_EQ(log.entries().size(), 3u);
+    EXPECT_EQ(log.entries()[0].level, platform::LogLevel::Warning);
+    EXPECT_EQ(log.entries()[0].text, "Probably this is wrong external source: " + url);
+    EXPECT_EQ(log.entries()[1].level, platform::LogLevel::Info);
+    EXPECT_EQ(log.entries()[1].text, kReminder);
+    EXPECT_EQ(log.entries()[2].level, platform::LogLevel::Info);
+    EXPECT_NE(log.entries()[2].text.find(c.reason), std::string::npos) << log.entries()[2].text;
+    EXPECT_EQ(engine.prefs().GetString("Puzzle__2x2"), "0,1");
+    EXPECT_EQ(engine.prefs().GetString("Puzzle__2x2_Positions"), "1;2;3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPictures,
+    ::testing::Values(
+        BadCase{"NoAnswer",
+                [](DownloadFixture&) {
+                    return "http://127.0.0.1:" + std::to_string(LocalHttpServer::ClosedPort()) +
+                           "/a.png";
+                },
+                ""},
+        BadCase{"NotFound",
+                [](DownloadFixture& f) {
+                    return static_cast<BadPictures&>(f).server().Url("/missing.png");
+                },
+                "404"},
+        BadCase{"NoSuchFile",
+                [](DownloadFixture& f) {
+                    return static_cast<BadPictures&>(f).WriteFile("x", "") + "_gone.png";
+                },
+                ""},
+        BadCase{"NotAPicture",
+                [](DownloadFixture& f) {
+                    return static_cast<BadPictures&>(f).WriteFile("notes.png", "just some text");
+                },
+                ""},
+        BadCase{"EmptyFile",
+                [](DownloadFixture& f) {
+                    return static_cast<BadPictures&>(f).WriteFile("empty.png", "");
+                },
+                ""},
+        BadCase{"EmptyBody",
+                [](DownloadFixture& f) {
+                    auto& s = static_cast<BadPictures&>(f).server();
+                    s.Route("/empty", LocalHttpServer::Response(""));
+                    return s.Url("/empty");
+                },
+                ""},
+        BadCase{"TruncatedPng",
+                [](DownloadFixture& f) {
+                    const std::string png = PngBody(200, 200);
+                    return static_cast<BadPictures&>(f).WriteFile("cut.png",
+                                                                  png.substr(0, png.size() / 2));
+                },
+                ""},
+        BadCase{"TruncatedJpeg",
+                [](DownloadFixture& f) {
+                    return static_cast<BadPictures&>(f).WriteFile("cut.jpg", TruncatedJpeg());
+                },
+                ""},
+        BadCase{"TooWide",
+                [](DownloadFixture& f) {
+                    return static_cast<BadPictures&>(f).WriteFile("wide.png",
+                                                                  PngClaiming(20000, 100));
+                },
+                "20000 x 100"},
+        BadCase{"TooManyPixels",
+                [](DownloadFixture& f) {
+                    auto& s = static_cast<BadPictures&>(f).server();
+                    s.Route("/big.png", LocalHttpServer::Response(PngClaiming(12000, 9000)));
+                    return s.Url("/big.png");
+                },
+                "12000 x 9000"},
+        BadCase{"DownloadTooLarge",
+                [](DownloadFixture& f) {
+                    auto& s = static_cast<BadPictures&>(f).server();
+                    LocalHttpServer::Response r("abc");
+                    r.declaredLength = "70000000";
+                    s.Route("/huge.png", r);
+                    return s.Url("/huge.png");
+                },
+                ""}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadFixture, DestroyingTheGeneratorWhileDownloadingCancelsTheTransfer) {
+    LocalHttpServer::Response stall("abc");
+    stall.declaredLength = "1000";
+    stall.holdMs = 20000;
+    server_.Route("/stall.png", stall);
+    generator->CreateFromExternalImage(server_.Url("/stall.png"));
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(generator->pendingDownloads(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    engine.Destroy(&generator->gameObject());
+    engine.Step(1.0f / 60.0f);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(AnyBoardObject(), nullptr);
+}
+
+TEST_F(DownloadFixture, EveryDownloadThatSucceedsMakesABoard) {
+    const std::string a = WriteFile("a.png", PngBody(200, 200));
+    const std::string b = WriteFile("b.png", PngBody(300, 200));
+    generator->CreateFromExternalImage(a);
+    generator->CreateFromExternalImage(b);
+    EXPECT_EQ(generator->pendingDownloads(), 2);
+    FramesUntilDownloaded();
+    int boards = 0;
+    for (const auto& o : engine.objects())
+        boards += o->name().rfind("Puzzle_", 0) == 0;
+    EXPECT_EQ(boards, 2);
+    EXPECT_TRUE(generator->puzzle);
+}
+
+}  // namespace
