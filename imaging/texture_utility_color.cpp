@@ -19,11 +19,6 @@ using namespace detail;
 
 namespace {
 
-// Written with selects rather than branches (pixels of a photo pick their hue formula and
-// sector at random, which defeats branch prediction). Each value is computed by the same
-// float operations in the same order as the rule states: the formula picked by which
-// channel is largest is ((numerator * 60) / d) + offset, where the red-largest case with
-// g >= b adds an offset of 0, which leaves its value unchanged.
 inline Vector4 ToHSBA(const Color& c) {
     const float mn = std::min(std::min(c.r, c.g), c.b);
     const float mx = std::max(std::max(c.r, c.g), c.b);
