@@ -40,7 +40,7 @@ platform::Routine GameController::activargamecontroller() {
 
 void GameController::OnCreate() {
     StartCoroutine(activargamecontroller());
-    control = nullptr;
+    // Found by its registered type name: the level screen's class is not visible from here.
     if (platform::GameObject* go = engine().Find("ControlJuego"))
         control = platform::ComponentRegistry::Instance().FindComponent(*go, "ControlJuego");
 }

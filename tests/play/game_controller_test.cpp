@@ -25,6 +25,14 @@ TEST_F(PlayFixture, CreationWaitsThenActivates) {
     EXPECT_EQ(board->movedPieces.size(), 4u);
 }
 
+TEST_F(PlayFixture, LevelScreenObjectWithoutItsComponentLeavesControlEmpty) {
+    engine.CreateObject("ControlJuego");
+    BuildBoard(2, 2);
+    StartLoop();
+    EXPECT_FALSE(loop->control);
+    EXPECT_TRUE(loop->enabled());
+}
+
 TEST_F(PlayFixture, NoLevelScreenLeavesControlEmpty) {
     BuildBoard(2, 2);
     StartLoop();

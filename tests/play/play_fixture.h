@@ -162,11 +162,12 @@ class PlayScreen {
         return Vector3(camera->transform().position().x, camera->transform().position().y + 4.0f,
                        0.0f);
     }
-    // Picks a piece up from a clear spot, carries it home and lets go.
+    // Picks a piece up from a clear spot, carries it near its home and lets go.
     void PlacePiece(int id) {
         PutAt(id, ClearSpot());
         Press(PieceCenter(id));
-        DragTo(Home(id));
+        // A little off home, as a finger lands: the piece then glides the rest of the way.
+        DragTo(Home(id) + Vector3(0.1f, -0.1f, 0.0f));
         Release();
     }
     // Sends every moved piece but the given one home at once.
