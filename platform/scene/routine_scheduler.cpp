@@ -68,9 +68,11 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     task->scheduler = this;
     task->root.promise().task = task.get();
     RoutineTask* raw = task.get();
+    const uint64_t id = raw->id;
     tasks_.push_back(std::move(task));
+    // A routine that ends in its first step is swept inside Resume.
     Resume(*raw);
-    return RoutineHandle{raw->id};
+    return RoutineHandle{id};
 }
 
 void RoutineScheduler::Resume(RoutineTask& task) {

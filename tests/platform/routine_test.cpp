@@ -86,6 +86,17 @@ TEST_F(RoutineTest, EveryWaitKindResumesAtItsPointOfTheFrame) {
     EXPECT_EQ(engine.routines().RunningCount(), 0);
 }
 
+TEST_F(RoutineTest, ARoutineThatEndsInItsFirstStepLeavesNothingRunning) {
+    RoutineHandle h = host->StartCoroutine([](Host& h) -> Routine {
+        h.log.push_back("only");
+        co_return;
+    }(*host));
+    EXPECT_TRUE(h);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"only"}));
+    EXPECT_EQ(engine.routines().RunningCount(), 0);
+    host->StopCoroutine(h);  // stopping a finished routine is harmless
+}
+
 TEST_F(RoutineTest, TimeScaleZeroHoldsSecondsWaits) {
     host->StartCoroutine([](Host& h) -> Routine {
         co_await WaitForSeconds(0.3f);
