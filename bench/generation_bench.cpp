@@ -1,0 +1,217 @@
+// Cutting a 4000 x 3000 picture into a board, scene objects and board preparation included,
+// into 35 x 35 and 10 x 10 pieces, beside a reference loop that does only the unavoidable
+// work on the same cells: copy each cell's block with its margins out of the picture and
+// multiply its alpha by a mask of the block's size. One thread.
+//
+//   ./build/generation_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
+//
+// peak_MB is the most heap memory held at once during one generation, above what was held
+// before it (this program counts every allocation).
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+
+#include "generation/puzzle_generator_runtime.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/png_codec.h"
+#include "platform/scene/engine.h"
+
+namespace {
+
+std::atomic<size_t> g_liveBytes{0};
+std::atomic<size_t> g_peakBytes{0};
+
+void CountAllocation(void* p) {
+    if (!p)
+        return;
+    const size_t now = g_liveBytes += malloc_usable_size(p);
+    size_t peak = g_peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !g_peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+void CountRelease(void* p) {
+    if (p)
+        g_liveBytes -= malloc_usable_size(p);
+}
+
+}  // namespace
+
+// The replacements pair malloc with free themselves; the compiler only sees new and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    CountAllocation(p);
+    return p;
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    CountRelease(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+using platform::Color32;
+using platform::Texture;
+using platform::TexturePtr;
+
+constexpr int kWidth = 4000, kHeight = 3000;
+
+const TexturePtr& Picture() {
+    static TexturePtr picture = [] {
+        auto t = std::make_shared<Texture>(kWidth, kHeight);
+        std::mt19937 rng(1);
+        std::uniform_int_distribution<int> noise(-6, 6);
+        auto clampByte = [](float v) {
+            return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        };
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float wave = 60.0f * std::sin(x / 53.0f) * std::cos(y / 71.0f);
+                t->mutablePixels32()[static_cast<size_t>(y) * kWidth + x] =
+                    Color32(clampByte(x * 255.0f / kWidth + noise(rng)),
+                            clampByte(y * 255.0f / kHeight + noise(rng)),
+                            clampByte(128 + wave + noise(rng)), 255);
+            }
+        }
+        t->set_name("bench");
+        return t;
+    }();
+    return picture;
+}
+
+const TexturePtr& Template() {
+    static TexturePtr tab = platform::LoadImageFile(std::string(JIGSAW_SOURCE_DIR) +
+                                                    "/assets/textures/tab_template.png")
+                                .texture;
+    return tab;
+}
+
+struct Scene {
+    platform::Engine engine;
+    game::PuzzleGenerator_Runtime* generator = nullptr;
+    explicit Scene(int cells) {
+        generator = engine.CreateObject("Generator")->AddComponent<game::PuzzleGenerator_Runtime>();
+        generator->subElement = Template();
+        generator->cols = cells;
+        generator->rows = cells;
+    }
+    void DestroyBoard() {
+        if (game::PuzzleController* board = generator->puzzle.get())
+            engine.Destroy(&board->gameObject());
+        engine.Step(0.0f);
+    }
+};
+
+void BM_CreatePuzzleFromImage(benchmark::State& state) {
+    platform::Log::SetQuiet(true);
+    platform::FixMilliseconds(123);
+    const int cells = static_cast<int>(state.range(0));
+    Scene scene(cells);
+    Picture();
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = g_liveBytes.load();
+        g_peakBytes = before;
+        game::PuzzleController* board = scene.generator->CreatePuzzleFromImage(Picture());
+        benchmark::DoNotOptimize(board);
+        peak = std::max(peak, g_peakBytes.load() - before);
+        state.PauseTiming();
+        if (!board)
+            state.SkipWithError("generation failed");
+        scene.DestroyBoard();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    state.counters["pieces"] = cells * cells;
+    platform::FixMilliseconds(-1);
+}
+BENCHMARK(BM_CreatePuzzleFromImage)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// One cell's block as the generator cuts it, and a mask of the block's size.
+struct Block {
+    int px, py, bw, bh;
+    std::vector<float> mask;
+};
+
+std::vector<Block> BlocksOf(int cells) {
+    platform::FixMilliseconds(123);
+    Scene scene(cells);
+    scene.generator->CreatePuzzleFromImage(Picture());
+    platform::FixMilliseconds(-1);
+    const float ratioX = static_cast<float>(kWidth) / cells / scene.generator->elementBaseSize;
+    const float ratioY = static_cast<float>(kHeight) / cells / scene.generator->elementBaseSize;
+    const int base = scene.generator->elementBaseSize;
+    std::vector<Block> blocks;
+    for (int i = 0; i < cells; ++i) {
+        for (int j = 0; j < cells; ++j) {
+            const game::PuzzleElement& e = scene.generator->grid()[i * cells + j];
+            Block b;
+            b.px = static_cast<int>(ratioX * (j * base - e.pixelOffset.x));
+            b.py = static_cast<int>(kHeight - ratioY * ((i + 1) * base) -
+                                    ratioY * e.pixelOffset.height);
+            b.bw = e.texture->width();
+            b.bh = e.texture->height();
+            b.mask.resize(static_cast<size_t>(b.bw) * b.bh);
+            for (int y = 0; y < b.bh; ++y) {
+                for (int x = 0; x < b.bw; ++x)
+                    b.mask[y * b.bw + x] =
+                        e.MaskAt(e.maskWidth * x / b.bw, e.maskHeight * y / b.bh);
+            }
+            blocks.push_back(std::move(b));
+        }
+    }
+    return blocks;
+}
+
+void BM_ReferenceCopyAndMask(benchmark::State& state) {
+    const int cells = static_cast<int>(state.range(0));
+    const std::vector<Block> blocks = BlocksOf(cells);
+    const Color32* source = Picture()->pixels32().data();
+    for (auto _ : state) {
+        std::vector<std::vector<Color32>> out;
+        out.reserve(blocks.size());
+        for (const Block& b : blocks) {
+            std::vector<Color32>& pixels = out.emplace_back(static_cast<size_t>(b.bw) * b.bh);
+            for (int row = 0; row < b.bh; ++row) {
+                std::memcpy(pixels.data() + static_cast<size_t>(row) * b.bw,
+                            source + static_cast<size_t>(b.py + row) * kWidth + b.px,
+                            static_cast<size_t>(b.bw) * sizeof(Color32));
+            }
+            const float* m = b.mask.data();
+            for (size_t k = 0; k < pixels.size(); ++k)
+                pixels[k].a = static_cast<uint8_t>(pixels[k].a * m[k] + 0.5f);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReferenceCopyAndMask)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
