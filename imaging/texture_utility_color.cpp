@@ -23,11 +23,18 @@ inline Vector4 ToHSBA(const Color& c) {
     const float mn = std::min(std::min(c.r, c.g), c.b);
     const float mx = std::max(std::max(c.r, c.g), c.b);
     const float d = mx - mn;
-    const bool redMax = c.r == mx, greenMax = c.g == mx;
-    const float numerator = redMax ? c.g - c.b : (greenMax ? c.b - c.r : c.r - c.g);
-    const float offset = redMax ? (c.g >= c.b ? 0.0f : 360.0f) : (greenMax ? 120.0f : 240.0f);
-    // d is 0 only when all three channels are equal, and then red is the largest.
-    const float hue = d == 0 ? 0.0f : numerator * 60.0f / d + offset;
+    float hue;
+    if (c.r == mx) {
+        if (c.g >= c.b) {
+            hue = d == 0 ? 0.0f : (c.g - c.b) * 60.0f / d;
+        } else {
+            hue = (c.g - c.b) * 60.0f / d + 360.0f;
+        }
+    } else if (c.g == mx) {
+        hue = (c.b - c.r) * 60.0f / d + 120.0f;
+    } else {
+        hue = (c.r - c.g) * 60.0f / d + 240.0f;
+    }
     const float saturation = mx == 0 ? 0.0f : 1.0f - mn / mx;
     return {hue / 360.0f, saturation, mx, c.a};
 }
@@ -48,13 +55,17 @@ inline Color FromHSBA(const Vector4& hsba) {
     const float p = v * (1.0f - s);
     const float q = v * (1.0f - s * f);
     const float t = v * (1.0f - s * (1.0f - f));
-    // Sectors 1..5 by the rule; 0 and every other value give (v, t, p).
-    const bool s1 = sector == 1.0f, s2 = sector == 2.0f, s3 = sector == 3.0f;
-    const bool s4 = sector == 4.0f, s5 = sector == 5.0f;
-    const float r = s1 ? q : (s2 || s3) ? p : s4 ? t : v;
-    const float g = (s1 || s2) ? v : s3 ? q : (s4 || s5) ? p : t;
-    const float b = (s1 ? p : s2 ? t : (s3 || s4) ? v : s5 ? q : p);
-    return {r, g, b, a};
+    if (sector == 1.0f)
+        return {q, v, p, a};
+    if (sector == 2.0f)
+        return {p, v, t, a};
+    if (sector == 3.0f)
+        return {p, q, v, a};
+    if (sector == 4.0f)
+        return {t, p, v, a};
+    if (sector == 5.0f)
+        return {v, p, q, a};
+    return {v, t, p, a};
 }
 
 inline Color ShiftHSB(const Color& c, float hue, float saturation, float brightness) {
