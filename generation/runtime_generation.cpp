@@ -1,0 +1,87 @@
+#include "generation/runtime_generation.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene/engine.h"
+
+namespace game {
+
+void RuntimeGeneration::GeneratePuzzle() {
+    PuzzleGenerator_Runtime* generator = puzzleGenerator.get();
+    GameController* play = gameController.get();
+    if (!generator || !play) {
+        platform::Log::Warning("Please assign puzzleGenerator and gameController to " +
+                               gameObject().name() + "RuntimeGenerator");
+        return;
+    }
+    play->set_enabled(false);
+    if (PuzzleController* old = play->puzzle.get())
+        engine().Destroy(&old->gameObject());
+    if (platform::Renderer* oldBackground = play->background.get())
+        engine().Destroy(&oldBackground->gameObject());
+
+    try {
+        if (image) {
+            play->puzzle = generator->CreatePuzzleFromImage(image);
+        } else {
+            generator->CreateFromExternalImage(pathToImage);
+        }
+    } catch (const std::exception& e) {
+        // No template or no picture: nothing was made, and play stays off until a later
+        // generation succeeds.
+        platform::Log::Error(std::string("Cannot generate a puzzle: ") + e.what());
+    }
+
+    // Only the newest request is handed to the play loop; an older routine still waiting
+    // would take the same board a second time.
+    StopCoroutine(waitingRoutine_);
+    waitingRoutine_ = StartCoroutine(WaitForPuzzle());
+}
+
+platform::Routine RuntimeGeneration::WaitForPuzzle() {
+    while (!puzzleGenerator || !puzzleGenerator->puzzle)
+        co_await platform::NextFrame();
+
+    PuzzleController* board = puzzleGenerator->puzzle.get();
+    const std::string boardName = board->gameObject().name();
+    if (clearOldSaves) {
+        // The hint and timer keys of the same name stay.
+        engine().prefs().DeleteKey(boardName);
+        engine().prefs().DeleteKey(boardName + "_Positions");
+    }
+    GameController* play = gameController.get();
+    if (!play)
+        co_return;
+    play->puzzle = board;
+    if (generateBackground)
+        play->background = board->GenerateBackground(puzzleGenerator->GetSourceImage());
+    if (alignWithCamera)
+        board->AlignWithCameraCenter(play->gameCamera.get(), true, 0.0f);
+    play->set_enabled(true);
+}
+
+bool RuntimeGeneration::waiting() const {
+    // The waiting routine is the only routine this component runs.
+    return engine().routines().RunningCount(*this) > 0;
+}
+
+void RuntimeGeneration::SetRows(float amount) {
+    const int n = static_cast<int>(amount);
+    if (PuzzleGenerator_Runtime* generator = puzzleGenerator.get())
+        generator->rows = n;
+    if (platform::Text* label = rows.get())
+        label->SetText(std::to_string(n));
+}
+
+void RuntimeGeneration::SetCols(float amount) {
+    const int n = static_cast<int>(amount);
+    if (PuzzleGenerator_Runtime* generator = puzzleGenerator.get())
+        generator->cols = n;
+    if (platform::Text* label = cols.get())
+        label->SetText(std::to_string(n));
+}
+
+}  // namespace game

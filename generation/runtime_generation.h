@@ -1,0 +1,49 @@
+#pragma once
+// The generation screen's front-end: two sliders choose the rows and columns, a button cuts a
+// new board from a picture through the runtime generator and hands it to the play loop.
+
+#include <string>
+
+#include "generation/puzzle_generator_runtime.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
+#include "platform/texture.h"
+#include "platform/ui/graphic.h"
+#include "play/game_controller.h"
+
+namespace game {
+
+class RuntimeGeneration : public platform::ComponentBase<RuntimeGeneration> {
+  public:
+    // Cut when set; otherwise the picture at pathToImage is downloaded.
+    platform::TexturePtr image;
+    bool generateBackground = true;
+    // Centre the new board in the play loop's camera and fit the camera to it.
+    bool alignWithCamera = true;
+    // Forget the saved piece progress of the new board's name before play starts.
+    bool clearOldSaves = true;
+    std::string pathToImage;
+    platform::Ref<PuzzleGenerator_Runtime> puzzleGenerator;
+    platform::Ref<GameController> gameController;
+    platform::Ref<platform::Text> rows;
+    platform::Ref<platform::Text> cols;
+
+    // Stops play, destroys the board in play and its background, and starts cutting a new
+    // board; play starts again once the board exists.
+    void GeneratePuzzle();
+    // Slider values, truncated toward zero; the generator bounds them when it cuts.
+    void SetRows(float amount);
+    void SetCols(float amount);
+
+    // A board is being waited for (a download under way or failed).
+    bool waiting() const;
+
+  private:
+    // Waits until the generator's board exists, then hands it to the play loop.
+    platform::Routine WaitForPuzzle();
+
+    platform::RoutineHandle waitingRoutine_;
+};
+
+}  // namespace game
