@@ -1,0 +1,21 @@
+#include "shell/game_registration.h"
+
+#include "board/puzzle_controller.h"
+#include "generation/puzzle_generator_runtime.h"
+#include "platform/scenefile/asset_cache.h"
+#include "platform/scenefile/engine_components.h"
+#include "platform/ui/ui_components.h"
+#include "play/game_controller.h"
+
+namespace game {
+
+void RegisterGameComponents() {
+    platform::RegisterEngineAssetTypes();
+    platform::RegisterEngineComponents();
+    platform::RegisterUiComponents();
+    RegisterBoardComponents();
+    RegisterPlayComponents();
+    RegisterGenerationComponents();
+}
+
+}  // namespace game
