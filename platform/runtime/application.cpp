@@ -189,6 +189,8 @@ int Application::Run() {
         if (last_frame)
             break;
     }
+    if (onFinish_)
+        onFinish_(*engine_);
     engine_->RunQuitSteps();
     // What the game stored during the session reaches the disk when it ends.
     engine_->prefs().Save();

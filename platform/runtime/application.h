@@ -32,6 +32,8 @@ class Application {
     void set_onDropFile(std::function<void(const std::string&)> fn) { onDrop_ = std::move(fn); }
     // Installed once the window exists: gives the application the sound output to own.
     void set_audio(std::unique_ptr<AudioBackend> audio);
+    // Called after the last frame, before the quit steps.
+    void set_onFinish(std::function<void(Engine&)> fn) { onFinish_ = std::move(fn); }
 
     // Opens the window, loads the start scene and runs until the game quits, the window
     // closes or --frames is reached. Returns the process exit code.
@@ -52,6 +54,7 @@ class Application {
     PointerMapper mapper_;
     SceneView::OverlaySource overlay_;
     std::function<void(const std::string&)> onDrop_;
+    std::function<void(Engine&)> onFinish_;
     bool closing_ = false;
 };
 

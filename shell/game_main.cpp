@@ -1,0 +1,47 @@
+#include "shell/game_main.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/runtime/application.h"
+#include "platform/scenefile/scene_file.h"
+#include "platform/text/text_renderer.h"
+#include "platform/ui/ui_renderer.h"
+#include "shell/game_registration.h"
+
+namespace game {
+
+int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
+    RegisterGameComponents();
+    platform::Application app(options);
+    std::string error;
+    auto scenes = platform::RegisterBuildList(
+        app.engine(), platform::DataPath() / "scenes" / "build.json", error);
+    if (!scenes) {
+        std::fprintf(stderr, "Can't read the build list: %s\n", error.c_str());
+        return 1;
+    }
+    platform::TextRenderer text;
+    if (!text.ok())
+        platform::Log::Warning("Labels can't be drawn: " + text.error());
+    // The UI's list lives until the next frame, so its textures outlast the drawing.
+    platform::UiDrawList ui;
+    app.set_overlay([&](platform::Engine& engine, std::vector<platform::SpriteDrawItem>& out) {
+        ui = platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr);
+        for (const platform::UiDrawItem& item : ui) {
+            platform::SpriteDrawItem s;
+            s.texture = item.texture.get();
+            s.uv = item.uv;
+            for (int i = 0; i < 4; ++i)
+                s.corners[i] = platform::Vector3(item.corners[i], 0.0f);
+            s.color = item.color;
+            out.push_back(s);
+        }
+    });
+    if (hooks.onFinish)
+        app.set_onFinish(hooks.onFinish);
+    return app.Run();
+}
+
+}  // namespace game

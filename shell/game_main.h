@@ -1,0 +1,22 @@
+#pragma once
+// The whole game run: component registration, the build list, the UI overlay and the frame
+// loop. main() calls it; end-to-end tests call it in-process with their own options.
+
+#include <functional>
+
+#include "platform/runtime/app_options.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace game {
+
+struct GameRunHooks {
+    // After the last frame, before the quit steps: tests read the game's state here.
+    std::function<void(platform::Engine&)> onFinish;
+};
+
+int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks = {});
+
+}  // namespace game
