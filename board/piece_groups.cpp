@@ -50,26 +50,55 @@ void PuzzlePieceGroup::RecalculateCenterAndTransformGroup() {
         thisTransform = &transform();
     if (puzzlePieces.empty())
         return;
-    Vector3 sum(0.0f);
-    for (PuzzlePiece* m : puzzlePieces)
-        sum += m->bounds().center;
-    // Members keep their world pose while the group moves under them. Re-parenting one by one
-    // would cost a walk of the children list per member; members already in the group only
-    // need their local position redone.
-    std::vector<Vector3> world;
-    world.reserve(puzzlePieces.size());
-    for (PuzzlePiece* m : puzzlePieces)
-        world.push_back(m->transform ? m->transform->position() : Vector3(0.0f));
-    thisTransform->set_position(sum / static_cast<float>(puzzlePieces.size()));
-    const platform::Matrix4 toLocal = thisTransform->worldToLocalMatrix();
-    for (size_t i = 0; i < puzzlePieces.size(); ++i) {
-        Transform* t = puzzlePieces[i]->transform.get();
+    // The mean of the members' box centres, the group moved onto it, and every member made a
+    // child of the group keeping its world pose. Members already in the group are handled in
+    // the group's own space: their centres come from their local poses, and since the group
+    // only shifts, they all shift back by one common vector. That keeps re-centring a large
+    // group from recomputing every member's world pose and box on each join.
+    const platform::Matrix4 oldToWorld = thisTransform->localToWorldMatrix();
+    Vector3 insideSum(0.0f), outsideSum(0.0f);
+    size_t inside = 0;
+    std::vector<Vector3> outsideWorld;
+    for (PuzzlePiece* m : puzzlePieces) {
+        Transform* t = m->transform.get();
         if (!t)
             continue;
-        if (t->parent() != thisTransform)
+        if (t->parent() == thisTransform) {
+            insideSum +=
+                t->localPosition() + t->localRotation() * (t->localScale() * m->localBoxCenter());
+            ++inside;
+        } else {
+            outsideSum += m->bounds().center;
+            outsideWorld.push_back(t->position());
+        }
+    }
+    const size_t count = inside + outsideWorld.size();
+    if (count == 0)
+        return;
+    Vector3 sum = outsideSum;
+    if (inside > 0) {
+        Vector3 mean = insideSum / static_cast<float>(inside);
+        sum += Vector3(oldToWorld * platform::Vector4(mean, 1.0f)) * static_cast<float>(inside);
+    }
+    const Vector3 oldOrigin(oldToWorld[3]);
+    thisTransform->set_position(sum / static_cast<float>(count));
+    const platform::Matrix4 toLocal = thisTransform->worldToLocalMatrix();
+    const Vector3 shift(toLocal * platform::Vector4(oldOrigin, 1.0f));
+
+    size_t next = 0;
+    for (PuzzlePiece* m : puzzlePieces) {
+        Transform* t = m->transform.get();
+        if (!t)
+            continue;
+        Vector3 local;
+        if (t->parent() == thisTransform) {
+            local = t->localPosition() + shift;
+        } else {
             t->SetParent(thisTransform, true);
-        Vector3 local(toLocal * platform::Vector4(world[i], 1.0f));
-        t->set_localRotation(platform::IdentityRotation());
+            local = Vector3(toLocal * platform::Vector4(outsideWorld[next++], 1.0f));
+        }
+        if (t->localRotation() != platform::IdentityRotation())
+            t->set_localRotation(platform::IdentityRotation());
         t->set_localPosition(Vector3(local.x, local.y, kMemberDepth));
     }
 }
@@ -89,10 +118,6 @@ platform::GameObject* PuzzlePieceGroup::GetGroupObjectIfPossible(
 
 bool PuzzlePieceGroup::TryClampPieces(PuzzlePiece& _puzzlePiece1, PuzzlePiece& _puzzlePiece2,
                                       PuzzleController& _puzzleController) {
-    Transform* t1 = _puzzlePiece1.transform.get();
-    Transform* t2 = _puzzlePiece2.transform.get();
-    if (!t1 || !t2)
-        return false;
     const float d = _puzzleController.allowedDistance;
     const float r = _puzzleController.allowedRotation;
 
@@ -108,6 +133,10 @@ bool PuzzlePieceGroup::TryClampPieces(PuzzlePiece& _puzzlePiece1, PuzzlePiece& _
     if (std::fabs(dy) > (_puzzlePiece1.size.y + _puzzlePiece2.size.y) * 0.5f * 1.1f)
         return false;
 
+    Transform* t1 = _puzzlePiece1.transform.get();
+    Transform* t2 = _puzzlePiece2.transform.get();
+    if (!t1 || !t2)
+        return false;
     float z = platform::ToEulerDegrees(t1->rotation() * glm::inverse(t2->rotation())).z;
     if (std::min(z, 360.0f - z) > r)
         return false;

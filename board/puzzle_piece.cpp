@@ -33,7 +33,9 @@ PuzzlePiece::PuzzlePiece(platform::Transform& _transform, platform::MaterialPtr 
       startRotation(_transform.localRotation()),
       renderer(_transform.gameObject().GetComponent<platform::Renderer>()),
       materialAssembled(std::move(_materialAssembled)) {
-    size = bounds().size();
+    platform::Bounds box = bounds();
+    size = box.size();
+    localBoxCenter_ = _transform.InverseTransformPoint(box.center);
 }
 
 platform::Bounds PuzzlePiece::bounds() const {

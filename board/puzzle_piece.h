@@ -63,11 +63,16 @@ class PuzzlePiece {
     // Remaps the scene references after the board was cloned.
     void RemapReferences(const platform::ObjectRemap& remap);
 
+    // The box centre in the piece's own space (the centre of its quad, which a box of the
+    // turned quad keeps): lets a group find its members' centres without their world boxes.
+    const platform::Vector3& localBoxCenter() const { return localBoxCenter_; }
+
   private:
     bool useLocalSpace = false;
     float movementTime = 0.0f;
     platform::Vector3 velocity{0.0f};
     platform::MaterialPtr materialAssembled;
+    platform::Vector3 localBoxCenter_{0.0f};
 };
 
 }  // namespace game
