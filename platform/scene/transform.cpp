@@ -27,10 +27,23 @@ void Transform::MarkDirty() {
 }
 
 void Transform::Recompute() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
+    // Translation * rotation * scale, written out: the columns are the rotation's columns
+    // scaled, then the position. Far cheaper than multiplying three full matrices, and
+    // re-centring a large group recomputes every member.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Matrix4 local;
+    local[0] = Vector4(r[0] * localScale_.x, 0.0f);
+    local[1] = Vector4(r[1] * localScale_.y, 0.0f);
+    local[2] = Vector4(r[2] * localScale_.z, 0.0f);
+    local[3] = Vector4(localPosition_, 1.0f);
     if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
+        const Matrix4& p = parent_->localToWorldMatrix();
+        // The parent is affine too: its last row is (0, 0, 0, 1).
+        const glm::mat3 pr(p);
+        world_[0] = Vector4(pr * Vector3(local[0]), 0.0f);
+        world_[1] = Vector4(pr * Vector3(local[1]), 0.0f);
+        world_[2] = Vector4(pr * Vector3(local[2]), 0.0f);
+        world_[3] = Vector4(pr * localPosition_ + Vector3(p[3]), 1.0f);
         worldRotation_ = parent_->rotation() * localRotation_;
     } else {
         world_ = local;
