@@ -61,7 +61,6 @@ TEST_F(PiecesTest, PrepareOnATurnedBoardMeasuresUnrotatedSizes) {
 
 TEST_F(PiecesTest, MaxPieceSizeAndCalculatedDecomposeOffset) {
     MakeBoard(2, 1);
-    PieceTransform(0);  // not prepared yet: set scales directly on the children
     boardObject->transform().GetChild(0)->set_localScale(Vector3(1.2f, 0.8f, 1.0f));
     boardObject->transform().GetChild(1)->set_localScale(Vector3(0.9f, 1.1f, 1.0f));
     board->calculateDecomposeOffset = true;
