@@ -153,10 +153,10 @@ void PuzzleController::OfferHeldForJoining() {
             const platform::Bounds otherBox = other.bounds();
             // Once per member it touches: the merge tries each pairing.
             for (PuzzlePiece* m : group->puzzlePieces) {
-                if (m->bounds().Intersects(otherBox))
+                if (BoxesOverlapForJoining(m->bounds(), otherBox))
                     overlappedPieces.push_back(&other);
             }
-        } else if (currentBox.Intersects(other.bounds())) {
+        } else if (BoxesOverlapForJoining(currentBox, other.bounds())) {
             overlappedPieces.push_back(&other);
         }
     }

@@ -268,7 +268,7 @@ void PuzzleController::TryToClampAllGroups() {
             // Two members of one group are never paired.
             if (cParent != board && cParent == kt->parent())
                 continue;
-            if (cBox.Intersects(other.bounds()))
+            if (BoxesOverlapForJoining(cBox, other.bounds()))
                 overlappedPieces.push_back(&other);
         }
         for (PuzzlePiece* o : overlappedPieces)

@@ -146,6 +146,15 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void ReadHomeList(const std::string& key, const std::string& text);
     bool ReadPositionList(const std::string& key, const std::string& text);
     bool ValidId(int id) const { return id >= 0 && id < static_cast<int>(pieces.size()); }
+    // Whether two piece boxes overlap for joining. On a flat board pieces lie at depths of
+    // their own (scattered ones a step apart, group members just in front of their group),
+    // so only x and y count there; with fullyIn3D depth counts too.
+    bool BoxesOverlapForJoining(const platform::Bounds& a, const platform::Bounds& b) const {
+        if (fullyIn3D)
+            return a.Intersects(b);
+        platform::Vector3 a0 = a.min(), a1 = a.max(), b0 = b.min(), b1 = b.max();
+        return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y;
+    }
 
     int currentPiece = -1;
     platform::Vector3 pieceCenterOffset{0.0f};

@@ -190,6 +190,24 @@ TEST_F(DragTest, BoxesApartInDepthAreNotOffered) {
     EXPECT_EQ(PieceTransform(1).parent(), &boardObject->transform());
 }
 
+TEST_F(DragTest, OnAFlatBoardPiecesAtOtherDepthsStillJoin) {
+    // A scattered piece keeps its own small depth and a group's members lie just in front of
+    // the group: neither may stop a fitting drop from joining on a flat board.
+    MakePreparedBoard(3, 1);
+    MoveAway(0, Vector3(10.5f, 5.5f, -0.001f));
+    MoveAway(1, Vector3(20.5f, 5.5f, -0.002f));
+    MoveAway(2, Vector3(30.5f, 5.5f, -0.003f));
+    // Piece 1 is dropped right of the scattered piece 0.
+    DragAndDrop(Vector3(20.5f, 5.5f, 0.0f), Vector3(11.5f, 5.5f, 0.0f));
+    platform::Transform* group = PieceTransform(1).parent();
+    ASSERT_NE(group, &boardObject->transform());
+    EXPECT_EQ(PieceTransform(0).parent(), group);
+    // The loose piece 2 dropped right of the group joins it.
+    DragAndDrop(Vector3(30.5f, 5.5f, 0.0f), Vector3(12.5f, 5.5f, 0.0f));
+    EXPECT_EQ(PieceTransform(2).parent(), group);
+    EXPECT_EQ(group->childCount(), 3);
+}
+
 TEST_F(DragTest, TiltLeansAgainstTheMovementAndZeroSpeedSwitchesItOff) {
     SetUpLoosePiece();
     Frame(Vector3(10.5f, 5.5f, 0.0f), true);
