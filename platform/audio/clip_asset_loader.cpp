@@ -1,0 +1,47 @@
+#include "platform/audio/clip_asset_loader.h"
+
+#include <functional>
+#include <string>
+
+#include "platform/audio/mixer_backend.h"
+#include "platform/audio/silent_clip.h"
+#include "platform/files.h"
+#include "platform/scene/registry.h"
+
+namespace platform {
+
+namespace {
+
+void Register(std::function<AudioClipPtr(const std::string&)> load) {
+    ComponentRegistry& reg = ComponentRegistry::Instance();
+    reg.RegisterAssetType<AudioClip>([load = std::move(load)](const std::string& path,
+                                                              FieldContext&,
+                                                              std::string& error) -> AudioClipPtr {
+        AudioClipPtr clip = load((DataPath() / path).string());
+        if (!clip) {
+            error = "sound '" + path + "' could not be loaded";
+            return nullptr;
+        }
+        // Scene files and the log know a clip by its asset path, not the full one.
+        clip->name = path;
+        return clip;
+    });
+
+    auto& source = reg.Register<AudioSource>("AudioSource");
+    AddField(source, "clip", &AudioSource::clip);
+    AddField(source, "loop", &AudioSource::loop);
+    AddField(source, "playOnAwake", &AudioSource::playOnAwake);
+    AddField(source, "volume", &AudioSource::volume);
+}
+
+}  // namespace
+
+void RegisterAudioClipLoader(const MixerBackend& mixer) {
+    Register(mixer.ClipLoader());
+}
+
+void RegisterAudioClipLoader() {
+    Register([](const std::string& path) { return LoadSilentClip(path); });
+}
+
+}  // namespace platform
