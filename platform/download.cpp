@@ -1,5 +1,7 @@
 #include "platform/download.h"
 
+#include <SDL2/SDL_thread.h>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -198,6 +200,8 @@ DownloadRequest::DownloadRequest(std::string url, DownloadDecode decode)
     try {
         worker_ = std::thread([s] {
             Run(*s);
+            // Decoding through SDL may leave SDL's per-thread error text on this thread.
+            SDL_TLSCleanup();
             s->done.store(true, std::memory_order_release);
         });
     } catch (const std::system_error& e) {

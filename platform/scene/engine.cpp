@@ -112,6 +112,9 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 GameObject* Engine::CloneTree(const GameObject& original, GameObject* parent, ObjectRemap& remap) {
+    // Taken before the copy is attached: a copy placed under its own original must not be
+    // copied again.
+    const std::vector<Transform*> children = original.transform().children();
     GameObject* copy = CreateObject(original.name());
     // Built inactive so that no step runs on a half-made copy.
     copy->activeSelf_ = false;
@@ -130,7 +133,7 @@ GameObject* Engine::CloneTree(const GameObject& original, GameObject* parent, Ob
         Component* cc = copy->AddComponentInstance(c->CloneInstance());
         remap.Add(c.get(), cc);
     }
-    for (Transform* child : ot.children()) {
+    for (Transform* child : children) {
         GameObject* childCopy = CloneTree(child->gameObject(), copy, remap);
         childCopy->activeSelf_ = child->gameObject().activeSelf_;
     }

@@ -185,6 +185,15 @@ TEST_F(Lifecycle, CloneCopiesFieldsChildrenAndRemapsInnerReferences) {
                                                  "child:activate"}));
 }
 
+TEST_F(Lifecycle, ACopyPlacedUnderItsOriginalIsCopiedOnce) {
+    GameObject* piece = engine.CreateObject("piece");
+    engine.CreateObject("shadow-of-nothing", piece);
+    GameObject* copy = engine.Instantiate(*piece, piece);
+    EXPECT_EQ(copy->transform().parent(), &piece->transform());
+    EXPECT_EQ(piece->transform().childCount(), 2);
+    EXPECT_EQ(copy->transform().childCount(), 1);
+}
+
 TEST_F(Lifecycle, ExceptionInAStepIsLoggedAndTheFrameGoesOn) {
     LogCapture log;
     Log::SetQuiet(true);
