@@ -99,7 +99,7 @@ void Pad(Track& tr, double start, double midi, double seconds, double amp) {
     }
 }
 
-// A small bell: inharmonic partials, the high ones short.
+// A small bell: inharmonic partials, the high ones short (none above what the rate holds).
 void Bell(Track& tr, double start, double hz, double seconds, double amp) {
     static const double kRatio[] = {1.0, 2.0, 2.76, 5.40};
     static const double kLevel[] = {1.0, 0.45, 0.30, 0.12};
@@ -108,7 +108,7 @@ void Bell(Track& tr, double start, double hz, double seconds, double amp) {
         const double t = static_cast<double>(i) / tr.rate;
         const double tail = std::min(1.0, (seconds - t) / 0.02);
         double v = 0.0;
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4 && hz * kRatio[k] < tr.rate / 2.2; ++k) {
             v += kLevel[k] * Envelope(t, 0.002, seconds / (2.5 + 2.0 * k)) *
                  std::sin(2.0 * kPi * hz * kRatio[k] * t);
         }

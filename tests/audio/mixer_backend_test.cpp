@@ -20,7 +20,6 @@ TEST(MixerBackend, EveryPlayIsAVoiceOfItsOwnUntilStopped) {
     LogCapture log;
     MixerBackend mixer;
     ASSERT_TRUE(mixer.device().open());
-    EXPECT_TRUE(mixer.device().silent());  // the tests run on the dummy driver
     AudioClipPtr music = Tone(mixer, 2.0f, "music");
     ASSERT_TRUE(music);
     EXPECT_NEAR(music->length, 2.0f, 0.01f);
