@@ -48,6 +48,9 @@ void RegisterEngineAssetTypes() {
                 return nullptr;
             }
             img.texture->set_name(path);
+            // A picture file is drawn once per sprite or image; repeating it would blend the
+            // opposite edge into each border under bilinear filtering.
+            img.texture->set_wrapMode(TextureWrapMode::Clamp);
             return img.texture;
         });
     reg.RegisterAssetType<Sprite>(

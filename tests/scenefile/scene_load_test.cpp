@@ -232,6 +232,7 @@ TEST_F(SceneLoadTest, TexturesAreSharedBetweenFields) {
     auto b = At("Two")->GetComponent<SpriteRenderer>()->sprite();
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->texture, b->texture);
+    EXPECT_EQ(a->texture->wrapMode(), TextureWrapMode::Clamp);
     EXPECT_FLOAT_EQ(b->rect.width, 1);
     EXPECT_FLOAT_EQ(b->pixelsPerUnit, 2);
 }
