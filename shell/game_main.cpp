@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/audio/clip_asset_loader.h"
+#include "platform/audio/mixer_backend.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/runtime/application.h"
@@ -15,6 +17,10 @@ namespace game {
 int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     RegisterGameComponents();
     platform::Application app(options);
+    // The sound output comes before the scenes, so their clips load through the mixer.
+    auto mixer = std::make_unique<platform::MixerBackend>();
+    platform::RegisterAudioClipLoader(*mixer);
+    app.set_audio(std::move(mixer));
     std::string error;
     auto scenes = platform::RegisterBuildList(
         app.engine(), platform::DataPath() / "scenes" / "build.json", error);

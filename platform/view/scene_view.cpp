@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/render/camera_matrices.h"
+#include "platform/render/debug_shapes.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"
@@ -128,22 +129,19 @@ void SceneView::Render(Engine& engine, int width, int height) {
     if (engine.debugOverlay()) {
         DebugDraw draw;
         engine.DrawDebug(draw);
-        std::vector<DebugLine> lines;
+        DebugShapes shapes;
         for (const auto& l : draw.lines())
-            lines.push_back({l.a, l.b, l.color});
+            shapes.Line(l.a, l.b, l.color);
         for (const auto& b : draw.boxes()) {
-            Vector3 h = b.size * 0.5f, c = b.center;
-            Vector3 p[8];
-            for (int i = 0; i < 8; ++i) {
-                p[i] = c + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+            Bounds box(b.center, b.size);
+            if (b.solid) {
+                shapes.SolidBox(box, b.color);
+            } else {
+                shapes.WireBox(box, b.color);
             }
-            const int edges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7},
-                                      {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-            for (auto& e : edges)
-                lines.push_back({p[e[0]], p[e[1]], b.color});
         }
-        if (Camera* main = engine.mainCamera(); main && !lines.empty()) {
-            renderer_.DrawLines(lines, ViewProjection(*main));
+        if (Camera* main = engine.mainCamera(); main && !shapes.empty()) {
+            shapes.Draw(renderer_, ViewProjection(*main));
         }
     }
 

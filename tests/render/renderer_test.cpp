@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "platform/render/debug_draw.h"
+#include "platform/render/debug_shapes.h"
 
 namespace render_test {
 namespace {
@@ -108,7 +108,7 @@ TEST_F(GlFixture, TransparentTargetReadsBackStraightAlpha) {
 }
 
 TEST_F(GlFixture, DebugLinesAndBoxesDraw) {
-    platform::DebugDraw debug;
+    platform::DebugShapes debug;
     debug.Line({-32, 0.5f, 0}, {32, 0.5f, 0}, Color(0, 1, 0));
     debug.WireBox(platform::Bounds({-16, -16, 0}, {10, 10, 4}), Color(1, 1, 1));
     debug.SolidBox(platform::Bounds({16, -16, 0}, {10, 10, 0}), Color(1, 0, 0));

@@ -1,6 +1,6 @@
 #pragma once
 // Collects debug shapes for the overlay: lines, wire boxes and solid boxes, drawn after the
-// sprites by DebugDraw::Draw.
+// sprites by DebugShapes::Draw.
 
 #include <span>
 #include <vector>
@@ -10,7 +10,7 @@
 
 namespace platform {
 
-class DebugDraw {
+class DebugShapes {
   public:
     void Line(const Vector3& from, const Vector3& to, const Color& color);
     // The twelve edges of an axis-aligned box.

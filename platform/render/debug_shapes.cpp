@@ -1,12 +1,12 @@
-#include "platform/render/debug_draw.h"
+#include "platform/render/debug_shapes.h"
 
 namespace platform {
 
-void DebugDraw::Line(const Vector3& from, const Vector3& to, const Color& color) {
+void DebugShapes::Line(const Vector3& from, const Vector3& to, const Color& color) {
     lines_.push_back(DebugLine{from, to, color});
 }
 
-void DebugDraw::WireBox(const Bounds& box, const Color& color) {
+void DebugShapes::WireBox(const Bounds& box, const Color& color) {
     const Vector3 lo = box.min(), hi = box.max();
     auto corner = [&](int i) {
         return Vector3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
@@ -20,7 +20,7 @@ void DebugDraw::WireBox(const Bounds& box, const Color& color) {
     }
 }
 
-void DebugDraw::SolidBox(const Bounds& box, const Color& color) {
+void DebugShapes::SolidBox(const Bounds& box, const Color& color) {
     const Vector3 lo = box.min(), hi = box.max();
     auto face = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
         SpriteDrawItem q;
@@ -39,12 +39,12 @@ void DebugDraw::SolidBox(const Bounds& box, const Color& color) {
     face({lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z});
 }
 
-void DebugDraw::Clear() {
+void DebugShapes::Clear() {
     lines_.clear();
     quads_.clear();
 }
 
-void DebugDraw::Draw(GlRenderer& renderer, const Matrix4& viewProjection) const {
+void DebugShapes::Draw(GlRenderer& renderer, const Matrix4& viewProjection) const {
     if (!quads_.empty())
         renderer.DrawSprites(quads_, viewProjection);
     if (!lines_.empty())
