@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/png_codec.h"
+#include "support/mesa_driver_kept.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/demo_panel.h"
 #include "platform/ui/selectable.h"
