@@ -64,8 +64,11 @@ void PuzzlePieceGroup::RecalculateCenterAndTransformGroup() {
         if (!t)
             continue;
         if (t->parent() == thisTransform) {
-            insideSum +=
-                t->localPosition() + t->localRotation() * (t->localScale() * m->localBoxCenter());
+            // Members carry no turn of their own, so the rotation is almost always skipped.
+            const Vector3 scaled = t->localScale() * m->localBoxCenter();
+            const platform::Quaternion& r = t->localRotation();
+            const bool unturned = r.w == 1.0f && r.x == 0.0f && r.y == 0.0f && r.z == 0.0f;
+            insideSum += t->localPosition() + (unturned ? scaled : r * scaled);
             ++inside;
         } else {
             outsideSum += m->bounds().center;
@@ -248,31 +251,72 @@ void PuzzleController::TryToClampAllGroups() {
         return;
     overlappedPieces.clear();
     Transform* board = &BoardTransform();
+    // Boxes and parents are read once; a merge marks the boxes of the pieces it may have
+    // moved as stale, to be read again only when a pair needs them: nothing else moves while
+    // the pairs are scanned, and the scan is quadratic.
+    const size_t count = pieces.size();
+    scanBoxes_.assign(count, platform::Bounds());
+    scanParents_.assign(count, nullptr);
+    scanStale_.assign(count, 1);
+    auto parentOf = [&](size_t id) {
+        Transform* t = pieces[id].transform.get();
+        return t ? t->parent() : nullptr;
+    };
+    auto box = [&](size_t id) -> const platform::Bounds& {
+        if (scanStale_[id]) {
+            scanBoxes_[id] = pieces[id].bounds();
+            scanStale_[id] = 0;
+        }
+        return scanBoxes_[id];
+    };
+    for (int id : movedPieces) {
+        if (ValidId(id))
+            scanParents_[static_cast<size_t>(id)] = parentOf(static_cast<size_t>(id));
+    }
     for (size_t i = 0; i < movedPieces.size(); ++i) {
         const int cid = movedPieces[i];
         if (!ValidId(cid))
             continue;
-        PuzzlePiece& c = pieces[static_cast<size_t>(cid)];
-        Transform* ct = c.transform.get();
-        if (!ct)
+        const size_t ci = static_cast<size_t>(cid);
+        PuzzlePiece& c = pieces[ci];
+        Transform* cParent = scanParents_[ci];
+        if (!cParent)
             continue;
-        const platform::Bounds cBox = c.bounds();
-        Transform* cParent = ct->parent();
+        const platform::Bounds cBox = box(ci);
         for (int k : movedPieces) {
             if (k == cid || !ValidId(k))
                 continue;
-            PuzzlePiece& other = pieces[static_cast<size_t>(k)];
-            Transform* kt = other.transform.get();
-            if (!kt)
+            const size_t ki = static_cast<size_t>(k);
+            Transform* kParent = scanParents_[ki];
+            if (!kParent)
                 continue;
             // Two members of one group are never paired.
-            if (cParent != board && cParent == kt->parent())
+            if (cParent != board && cParent == kParent)
                 continue;
-            if (BoxesOverlapForJoining(cBox, other.bounds()))
-                overlappedPieces.push_back(&other);
+            if (BoxesOverlapForJoining(cBox, box(ki)))
+                overlappedPieces.push_back(&pieces[ki]);
         }
-        for (PuzzlePiece* o : overlappedPieces)
-            PuzzlePieceGroup::MergeGroupsOrPieces(c, *o, *this);
+        for (PuzzlePiece* o : overlappedPieces) {
+            if (!PuzzlePieceGroup::MergeGroupsOrPieces(c, *o, *this))
+                continue;
+            // Every piece that can have moved now shares c's group.
+            const size_t oi = static_cast<size_t>(o - pieces.data());
+            for (size_t id : {ci, oi}) {
+                scanParents_[id] = parentOf(id);
+                scanStale_[id] = 1;
+            }
+            Transform* ct = c.transform.get();
+            auto* group = ct && ct->parent()
+                              ? ct->parent()->gameObject().GetComponent<PuzzlePieceGroup>()
+                              : nullptr;
+            if (group) {
+                for (PuzzlePiece* m : group->puzzlePieces) {
+                    const size_t mi = static_cast<size_t>(m - pieces.data());
+                    scanParents_[mi] = ct->parent();
+                    scanStale_[mi] = 1;
+                }
+            }
+        }
         overlappedPieces.clear();
     }
     CreateUngroupedPiecesList();

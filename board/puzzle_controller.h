@@ -161,6 +161,10 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     platform::Vector2 oldPointerPosition{0.0f};
     platform::MaterialPtr pieceMaterial_assembled;
     std::vector<PuzzlePiece*> overlappedPieces;
+    // Scratch of TryToClampAllGroups, kept to avoid allocating on every call.
+    std::vector<platform::Bounds> scanBoxes_;
+    std::vector<platform::Transform*> scanParents_;
+    std::vector<unsigned char> scanStale_;
     std::vector<int> ungroupedPieces;
     platform::Ref<PuzzlePieceGroup> currentGroup;
     platform::Ref<platform::GameObject> currentObject;
