@@ -1,9 +1,11 @@
 // The game's entry point: reads the command line and runs the game.
 #include <cstdio>
 
+#include "platform/memory_tuning.h"
 #include "shell/game_main.h"
 
 int main(int argc, char** argv) {
+    platform::KeepLargeBlocksWarm();
     std::string error;
     auto options = platform::AppOptions::Parse(argc, argv, &error);
     if (!options) {

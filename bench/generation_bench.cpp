@@ -9,6 +9,8 @@
 // before it (this program counts every allocation).
 
 #include <benchmark/benchmark.h>
+
+#include "platform/memory_tuning.h"
 #include <malloc.h>
 
 #include <atomic>
@@ -214,4 +216,11 @@ BENCHMARK(BM_ReferenceCopyAndMask)->Arg(35)->Arg(10)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The same allocator settings as the game, so fresh pictures reuse warm memory.
+    platform::KeepLargeBlocksWarm();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/memory_tuning.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -297,6 +299,8 @@ BENCHMARK(BM_OpenCV_PNG_Encode)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The same allocator settings as the game, so fresh pictures reuse warm memory.
+    platform::KeepLargeBlocksWarm();
     platform::Log::SetQuiet(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
