@@ -11,6 +11,7 @@
 #include "platform/text/text_renderer.h"
 #include "platform/ui/ui_renderer.h"
 #include "shell/game_registration.h"
+#include "shell/picture_source.h"
 
 namespace game {
 
@@ -45,6 +46,10 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
             out.push_back(s);
         }
     });
+    // --picture and dropped files replace the generation screen's own picture.
+    PictureSource picture(options.picture);
+    app.engine().scenes().set_onSceneLoaded([&](int) { picture.ApplyTo(app.engine()); });
+    app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
     if (hooks.onFinish)
         app.set_onFinish(hooks.onFinish);
     return app.Run();

@@ -6,6 +6,7 @@
 #include "platform/scenefile/engine_components.h"
 #include "platform/ui/ui_components.h"
 #include "play/game_controller.h"
+#include "shell/generation_screen.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void RegisterGameComponents() {
     RegisterBoardComponents();
     RegisterPlayComponents();
     RegisterGenerationComponents();
+    RegisterShellComponents();
 }
 
 }  // namespace game

@@ -83,6 +83,8 @@ bool SceneManager::Activate(int index) {
     engine_.ClearScene();
     active_ = index;
     e.build(engine_);
+    if (onLoaded_)
+        onLoaded_(index);
     return true;
 }
 

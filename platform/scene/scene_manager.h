@@ -40,6 +40,8 @@ class SceneManager {
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
 
     int activeSceneIndex() const { return active_; }
+    // Called with the build index each time a scene has been built, before its first frame.
+    void set_onSceneLoaded(std::function<void(int index)> fn) { onLoaded_ = std::move(fn); }
     const std::string& activeSceneName() const;
 
     // Called by the engine at the end of each frame.
@@ -62,6 +64,7 @@ class SceneManager {
     std::vector<Entry> scenes_;
     std::vector<Pending> pending_;
     int active_ = -1;
+    std::function<void(int)> onLoaded_;
 };
 
 }  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// The generation screen's own widgets around the front-end: the first board is cut when the
+// screen opens; while a picture is being downloaded a panel with a turning ring of dots is
+// shown, and when no board is coming (the picture could not be read or cut) another panel
+// says so; play stays off until another picture or cut succeeds.
+
+#include "generation/runtime_generation.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+
+namespace game {
+
+class GenerationScreen : public platform::ComponentBase<GenerationScreen> {
+  public:
+    platform::Ref<RuntimeGeneration> frontEnd;
+    // Shown while a download runs.
+    platform::Ref<platform::GameObject> downloadPanel;
+    // The ring: its children are the dots (images), lit one after another.
+    platform::Ref<platform::GameObject> spinner;
+    // Shown while the front-end waits for a board that is not coming.
+    platform::Ref<platform::GameObject> failedPanel;
+    // Dots per second the light moves on; real time, so it turns while paused too.
+    float spinSpeed = 12.0f;
+    bool cutOnStart = true;
+
+    enum class Phase { Idle, Downloading, Failed };
+    Phase phase() const { return phase_; }
+
+    void RemapReferences(const platform::ObjectRemap& remap) override;
+
+  protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+  private:
+    Phase CurrentPhase() const;
+    void ShowPhase(Phase phase);
+    void TurnSpinner();
+
+    Phase phase_ = Phase::Idle;
+    bool shown_ = false;
+    float spinTime_ = 0.0f;
+};
+
+// Registers the shell's components for scene files and bindings. Safe to call more than once.
+void RegisterShellComponents();
+
+}  // namespace game

@@ -1,0 +1,95 @@
+#include "shell/picture_source.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "generation/runtime_generation.h"
+#include "platform/log.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+
+namespace game {
+
+namespace {
+
+bool HasScheme(std::string_view text, std::string_view scheme) {
+    if (text.size() < scheme.size())
+        return false;
+    return std::equal(scheme.begin(), scheme.end(), text.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// Percent-escapes every byte but the unreserved ones and the separators of a path.
+std::string EscapePath(const std::string& path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::vector<RuntimeGeneration*> FrontEnds(platform::Engine& engine) {
+    std::vector<RuntimeGeneration*> found;
+    for (const auto& object : engine.objects()) {
+        if (object->destroyed() || !object->activeInHierarchy())
+            continue;
+        if (auto* frontEnd = object->GetComponent<RuntimeGeneration>())
+            found.push_back(frontEnd);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::string PictureAddress(std::string_view pathOrUrl) {
+    if (pathOrUrl.empty())
+        return {};
+    if (HasScheme(pathOrUrl, "http://") || HasScheme(pathOrUrl, "https://") ||
+        HasScheme(pathOrUrl, "file://"))
+        return std::string(pathOrUrl);
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(std::string(pathOrUrl), ec);
+    if (ec)
+        path = std::string(pathOrUrl);
+    return "file://" + EscapePath(path.lexically_normal().generic_string());
+}
+
+int PictureSource::ApplyTo(platform::Engine& engine) const {
+    if (address_.empty())
+        return 0;
+    const std::vector<RuntimeGeneration*> frontEnds = FrontEnds(engine);
+    for (RuntimeGeneration* frontEnd : frontEnds) {
+        frontEnd->image = nullptr;
+        frontEnd->pathToImage = address_;
+    }
+    return static_cast<int>(frontEnds.size());
+}
+
+void PictureSource::Drop(platform::Engine& engine, std::string_view path) {
+    address_ = PictureAddress(path);
+    if (address_.empty())
+        return;
+    const int frontEnds = ApplyTo(engine);
+    if (frontEnds == 0) {
+        platform::Log::Info("The dropped picture " + address_ +
+                            " will be cut when the generation screen opens");
+        return;
+    }
+    platform::Log::Info("Cutting the dropped picture " + address_);
+    for (RuntimeGeneration* frontEnd : FrontEnds(engine))
+        frontEnd->GeneratePuzzle();
+}
+
+}  // namespace game
