@@ -79,10 +79,11 @@ void GameController::ProcessTimer() {
         return;
     }
     if (platform::Text* label = timerCounterUI.get()) {
-        float r = timerTime - now;
-        float m = std::floor(r / 60.0f);
-        float s = r - m * 60.0f;
-        label->text = platform::Format("{0:0}:{1:00}", m, s);
+        // Whole seconds are rounded before they are split into minutes, so 299.5 s left
+        // reads 5:00, never 4:60.
+        const float r = timerTime - now;
+        const int total = static_cast<int>(std::floor(r + 0.5f));
+        label->text = platform::Format("{0:0}:{1:00}", total / 60, total % 60);
     }
 }
 

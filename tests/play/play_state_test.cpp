@@ -61,7 +61,8 @@ TEST_P(TimerLabel, ShowsMinutesAndRoundedSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimerLabel,
                          ::testing::Values(LabelCase{125.3f, "2:05"}, LabelCase{9.4f, "0:09"},
-                                           LabelCase{59.7f, "0:60"}, LabelCase{60.4f, "1:00"}));
+                                           LabelCase{59.7f, "1:00"}, LabelCase{60.4f, "1:00"},
+                                           LabelCase{299.6f, "5:00"}));
 
 TEST_F(PlayFixture, NoCountdownNeverWritesTheLabel) {
     auto* label = Panel("Timer")->AddComponent<Text>();
