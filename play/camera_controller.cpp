@@ -57,13 +57,22 @@ void CameraController::OnLateFrame() {
     if (!camera)
         return;
     const platform::InputState& input = engine().input();
-    if (!disablePanning && input.touchCount() <= 1)
-        Pan(*camera);
+    // A press that lands on a button, toggle or slider belongs to that control: it neither
+    // pans the view nor counts as a tap of a double tap.
+    if (input.primaryPressed())
+        pressOnUI = input.pointerOverUI();
+    if (!disablePanning && input.touchCount() <= 1) {
+        if (pressOnUI)
+            inMovement = false;
+        else
+            Pan(*camera);
+    }
     if (disableZooming)
         return;
     if (input.touchCount() >= 2)
         Pinch(*camera);
-    if (doubleClickZooming && input.primaryReleased() && engine().time().timeScale > 0.0f)
+    if (doubleClickZooming && input.primaryReleased() && !pressOnUI &&
+        engine().time().timeScale > 0.0f)
         DoubleTap(*camera);
     camera->orthographicSize = platform::Clamp(camera->orthographicSize, initialZoom + zoomLimits.y,
                                                initialZoom + zoomLimits.x);

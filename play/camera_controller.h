@@ -56,6 +56,7 @@ class CameraController : public platform::ComponentBase<CameraController> {
     float doubleClickMaxDelay = 0.3f;
     float doubleClickDelay = 0.0f;
     bool inMovement = false;
+    bool pressOnUI = false;  // the current (or last) press began over a UI control
     bool setUp_ = false;
 };
 

@@ -152,6 +152,24 @@ TEST_F(CameraFixture, SlowTapsAndPausedTapsDoNotZoom) {
     EXPECT_FLOAT_EQ(camera->orthographicSize, 5.0f);
 }
 
+TEST_F(CameraFixture, PressesOnUiControlsNeitherPanNorZoom) {
+    engine.input().set_hasEventSystem(true);
+    engine.input().set_pointerOverUI(true);
+    Tap({100.0f, 100.0f});
+    Tap({100.0f, 100.0f});
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 5.0f);
+    Press({640.0f, 360.0f});
+    engine.input().set_pointerOverUI(false);  // a slider dragged off its rect
+    MoveTo({640.0f + 144.0f, 360.0f});
+    EXPECT_EQ(position(), Vector3(0.0f, 0.0f, -10.0f));
+    EXPECT_FALSE(controller->IsCameraMoved());
+    Release();
+    // The next press on the board pans again.
+    Press({640.0f, 360.0f});
+    MoveTo({640.0f + 144.0f, 360.0f});
+    EXPECT_NEAR(position().x, -2.0f, 1e-4f);
+}
+
 TEST_F(CameraFixture, DisabledZoomingIgnoresTwoFingersAndTheClamp) {
     controller->disableZooming = true;
     camera->orthographicSize = 20.0f;
