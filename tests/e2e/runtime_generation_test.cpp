@@ -1,0 +1,328 @@
+// The generation screen played headless by replayed mouse input: the sliders set 4 columns
+// and 3 rows, the cut button cuts the default picture, and every piece is dragged home until
+// the win panel shows. A missing picture given with --picture ends in a warning and the
+// failure panel, and a picture dropped on the window afterwards is cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "board/puzzle_controller.h"
+#include "generation/puzzle_generator_runtime.h"
+#include "generation/runtime_generation.h"
+#include "platform/log.h"
+#include "platform/png_codec.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/texture.h"
+#include "play/game_controller.h"
+#include "shell/game_main.h"
+#include "shell/generation_screen.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kSeed = 517;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// The top bar's widgets, in pixels from the bottom-left (the canvas matches the screen one
+// to one): both sliders run from 2 to 35 over 220 pixels.
+constexpr float kBarY = kHeight - 30;
+constexpr float kColumnsLeft = 376;
+constexpr float kRowsLeft = 734;
+constexpr float kSliderWidth = 220;
+constexpr float kCutX = kWidth - 16 - 110;
+// Pointer positions that stay clear of every widget: below the top bar, inside the window.
+constexpr float kSafeMargin = 6;
+constexpr float kSafeTop = kHeight - 66;
+// More than the camera's double-tap window (0.3 s) between two releases.
+constexpr int kGapFrames = 25;
+constexpr int kDragFrames = 20;
+// After the cut: the play loop has started and the pieces have glided to their places.
+constexpr int kSettleFrames = 30;
+
+float SliderX(float left, float value) {
+    return left + (value - 2.0f) / 33.0f * kSliderWidth;
+}
+
+std::filesystem::path TempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("jigsaw-e2e-generation-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+AppOptions Headless(const std::filesystem::path& dataDir, long long frames) {
+    AppOptions o;
+    o.headless = true;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.scene = "RuntimeGeneration";
+    o.frames = frames;
+    o.fixedStep = 1.0f / 60.0f;
+    o.seed = kSeed;
+    o.dataDir = dataDir.string();
+    return o;
+}
+
+std::string Pixel(float v) {
+    std::ostringstream s;
+    s << std::lround(v);
+    return s.str();
+}
+
+void Drag(std::ostringstream& script, long long& frame, Vector2 from, Vector2 to) {
+    script << "@ " << frame << "\ndrag " << Pixel(from.x) << ' ' << Pixel(from.y) << ' '
+           << Pixel(to.x) << ' ' << Pixel(to.y) << ' ' << kDragFrames << "\n";
+    frame += kDragFrames + 1 + kGapFrames;
+}
+
+void Click(std::ostringstream& script, long long& frame, Vector2 at) {
+    script << "@ " << frame << "\nmouse down " << Pixel(at.x) << ' ' << Pixel(at.y)
+           << "\n+ 1\nmouse up " << Pixel(at.x) << ' ' << Pixel(at.y) << "\n";
+    frame += 1 + kGapFrames;
+}
+
+// The screen opens with its own 6 x 4 board; the handles go from 6 columns to 4 and from 4
+// rows to 3, then the cut button is pressed.
+long long ScriptSetUp(std::ostringstream& script) {
+    long long frame = 10;
+    Drag(script, frame, {SliderX(kColumnsLeft, 6), kBarY}, {SliderX(kColumnsLeft, 4), kBarY});
+    Drag(script, frame, {SliderX(kRowsLeft, 4), kBarY}, {SliderX(kRowsLeft, 3), kBarY});
+    Click(script, frame, {kCutX, kBarY});
+    return frame + kSettleFrames;
+}
+
+game::GameController* PlayLoop(Engine& e) {
+    return e.FindObjectOfType<game::GameController>();
+}
+
+// One piece's drag: from a visible point of its box to where the pointer must be released
+// for the piece to land on its home.
+struct Move {
+    int id = -1;
+    Vector2 from{0.0f};
+    Vector2 to{0.0f};
+};
+
+struct Layout {
+    int generatorCols = 0;
+    int generatorRows = 0;
+    std::string colsLabel;
+    std::string rowsLabel;
+    std::string boardName;
+    int pieceCount = 0;
+    std::vector<Move> moves;  // the top-most piece first
+    std::string problem;      // why a piece cannot be reached, when one cannot
+};
+
+Layout ReadLayout(Engine& e) {
+    Layout layout;
+    auto* frontEnd = e.FindObjectOfType<game::RuntimeGeneration>();
+    if (frontEnd && frontEnd->puzzleGenerator) {
+        layout.generatorCols = frontEnd->puzzleGenerator->cols;
+        layout.generatorRows = frontEnd->puzzleGenerator->rows;
+    }
+    if (frontEnd && frontEnd->cols)
+        layout.colsLabel = frontEnd->cols->text;
+    if (frontEnd && frontEnd->rows)
+        layout.rowsLabel = frontEnd->rows->text;
+    game::GameController* loop = PlayLoop(e);
+    if (!loop || !loop->puzzle || !loop->gameCamera)
+        return layout;
+    game::PuzzleController& board = *loop->puzzle;
+    const Camera& camera = *loop->gameCamera;
+    layout.boardName = board.gameObject().name();
+    layout.pieceCount = static_cast<int>(board.pieces.size());
+    // The held piece's box centre floats this far above the pointer.
+    const float lift = board.maxPieceSize.y * board.mobileDragOffsetY;
+    auto safe = [](Vector2 p) {
+        return p.x >= kSafeMargin && p.x <= kWidth - kSafeMargin && p.y >= kSafeMargin &&
+               p.y <= kSafeTop;
+    };
+    // Picking takes the latest moved piece under the pointer, and a piece sent home leaves
+    // the list: taking them from the back always grabs the one aimed at.
+    for (auto it = board.movedPieces.rbegin(); it != board.movedPieces.rend(); ++it) {
+        const game::PuzzlePiece& piece = board.pieces[static_cast<size_t>(*it)];
+        const Bounds box = piece.bounds();
+        // Scattered pieces may hang over the window's edge: aim at the middle of the part
+        // that is on screen and clear of the widgets.
+        const Vector3 lo = camera.WorldToScreenPoint(box.min());
+        const Vector3 hi = camera.WorldToScreenPoint(box.max());
+        const float x0 = std::max(std::min(lo.x, hi.x), kSafeMargin + 1);
+        const float x1 = std::min(std::max(lo.x, hi.x), kWidth - kSafeMargin - 1);
+        const float y0 = std::max(std::min(lo.y, hi.y), kSafeMargin + 1);
+        const float y1 = std::min(std::max(lo.y, hi.y), kSafeTop - 1);
+        const Vector2 offset = piece.GetPieceCenterOffset();
+        const Vector3 home = board.transform().TransformPoint(piece.startPosition);
+        const Vector3 to =
+            camera.WorldToScreenPoint(Vector3(home.x + offset.x, home.y + offset.y - lift, 0));
+        Move m;
+        m.id = *it;
+        m.from = Vector2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+        m.to = Vector2(to.x, to.y);
+        if (x0 >= x1 || y0 >= y1 || !safe(m.to)) {
+            layout.problem = "piece " + std::to_string(m.id) + " cannot be dragged home on screen";
+            return layout;
+        }
+        layout.moves.push_back(m);
+    }
+    return layout;
+}
+
+TEST(RuntimeGenerationScene, SlidersSetFourByThreeAndReplayedDragsSolveTheCutBoard) {
+    auto dir = TempDir("solve");
+    std::ostringstream setUp;
+    const long long afterCut = ScriptSetUp(setUp);
+    std::ofstream(dir / "setup.txt") << setUp.str();
+
+    // First run: the sliders and the cut, then where the seed scattered the new board.
+    AppOptions first = Headless(dir / "layout-data", afterCut);
+    first.script = (dir / "setup.txt").string();
+    Layout layout;
+    game::GameRunHooks readLayout;
+    readLayout.onFinish = [&](Engine& e) { layout = ReadLayout(e); };
+    ASSERT_EQ(game::RunGame(first, readLayout), 0);
+    EXPECT_EQ(layout.generatorCols, 4);
+    EXPECT_EQ(layout.generatorRows, 3);
+    EXPECT_EQ(layout.colsLabel, "4");
+    EXPECT_EQ(layout.rowsLabel, "3");
+    ASSERT_EQ(layout.pieceCount, 12);
+    EXPECT_TRUE(layout.boardName.ends_with("default_picture.png_4x3")) << layout.boardName;
+    ASSERT_TRUE(layout.problem.empty()) << layout.problem;
+    ASSERT_EQ(static_cast<int>(layout.moves.size()), 12) << "every piece starts away from home";
+
+    // Second run, same seed and the same set-up: then one drag per piece.
+    std::ostringstream script;
+    script << setUp.str();
+    long long frame = afterCut;
+    for (const Move& m : layout.moves)
+        Drag(script, frame, m.from, m.to);
+    std::ofstream(dir / "solve.txt") << script.str();
+
+    AppOptions second = Headless(dir / "solve-data", frame + 30);
+    second.script = (dir / "solve.txt").string();
+    second.screenshot = (dir / "solved.png").string();
+    std::string boardName;
+    int movedLeft = -1;
+    bool assembled = false, finished = false, winShown = false;
+    game::GameRunHooks check;
+    check.onFinish = [&](Engine& e) {
+        game::GameController* loop = PlayLoop(e);
+        if (!loop || !loop->puzzle)
+            return;
+        boardName = loop->puzzle->gameObject().name();
+        movedLeft = static_cast<int>(loop->puzzle->movedPieces.size());
+        assembled = loop->puzzle->IsAssembled();
+        finished = loop->isGameFinished();
+        winShown = loop->winUI && loop->winUI->activeInHierarchy();
+    };
+    ASSERT_EQ(game::RunGame(second, check), 0);
+    EXPECT_EQ(boardName, layout.boardName);
+    EXPECT_EQ(movedLeft, 0);
+    EXPECT_TRUE(assembled);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(winShown);
+
+    // Kept after a failure: the scripts and the last frame show what went wrong.
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
+}
+
+TEST(RuntimeGenerationScene, MissingPictureWarnsAndADroppedPictureIsCutAfterwards) {
+    auto dir = TempDir("bad-picture");
+    const auto missing = dir / "no such picture.png";
+    const auto dropped = dir / "my photo.png";
+    {
+        Texture picture(320, 240, false);
+        std::vector<Color32> pixels(320 * 240);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = Color32(static_cast<uint8_t>(i % 320), static_cast<uint8_t>(i / 320 % 240),
+                                140, 255);
+        picture.SetPixels32(pixels);
+        SavePNGFile(dropped.string(), picture);
+    }
+
+    struct Seen {
+        bool ran = false;
+        std::string scene;
+        game::GenerationScreen::Phase phase = game::GenerationScreen::Phase::Idle;
+        bool failedPanelShown = false;
+        bool hasBoard = true;
+        bool playing = true;
+        int pieces = 0;
+        int pictureWidth = 0;
+        int pictureHeight = 0;
+    };
+    auto look = [](Engine& e) {
+        Seen s;
+        s.ran = true;
+        s.scene = e.scenes().activeSceneName();
+        if (auto* screen = e.FindObjectOfType<game::GenerationScreen>()) {
+            s.phase = screen->phase();
+            s.failedPanelShown = screen->failedPanel && screen->failedPanel->activeInHierarchy();
+        }
+        game::GameController* loop = PlayLoop(e);
+        s.hasBoard = loop && loop->puzzle;
+        s.playing = loop && loop->enabled();
+        if (s.hasBoard)
+            s.pieces = static_cast<int>(loop->puzzle->pieces.size());
+        if (auto* generator = e.FindObjectOfType<game::PuzzleGenerator_Runtime>()) {
+            if (TexturePtr source = generator->GetSourceImage()) {
+                s.pictureWidth = source->width();
+                s.pictureHeight = source->height();
+            }
+        }
+        return s;
+    };
+
+    // Only the missing picture.
+    AppOptions bad = Headless(dir / "data", 90);
+    bad.picture = missing.string();
+    Seen failed;
+    game::GameRunHooks lookAtFailure;
+    lookAtFailure.onFinish = [&](Engine& e) { failed = look(e); };
+    {
+        LogCapture log;
+        ASSERT_EQ(game::RunGame(bad, lookAtFailure), 0);
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, "Probably this is wrong external source: file://" +
+                                                dir.generic_string() + "/no%20such%20picture.png"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    }
+    ASSERT_TRUE(failed.ran) << "the game stopped before its last frame";
+    EXPECT_EQ(failed.scene, "RuntimeGeneration");
+    EXPECT_EQ(failed.phase, game::GenerationScreen::Phase::Failed);
+    EXPECT_TRUE(failed.failedPanelShown);
+    EXPECT_FALSE(failed.hasBoard);
+    EXPECT_FALSE(failed.playing);
+
+    // The same start, then the player drops a picture on the window.
+    std::ofstream(dir / "drop.txt") << "@ 60\ndrop " << dropped.string() << "\n";
+    AppOptions recovered = Headless(dir / "data", 240);
+    recovered.picture = missing.string();
+    recovered.script = (dir / "drop.txt").string();
+    Seen cut;
+    game::GameRunHooks lookAtCut;
+    lookAtCut.onFinish = [&](Engine& e) { cut = look(e); };
+    ASSERT_EQ(game::RunGame(recovered, lookAtCut), 0);
+    EXPECT_EQ(cut.phase, game::GenerationScreen::Phase::Idle);
+    EXPECT_FALSE(cut.failedPanelShown);
+    EXPECT_TRUE(cut.hasBoard);
+    EXPECT_TRUE(cut.playing);
+    EXPECT_EQ(cut.pieces, 6 * 4) << "the sliders' columns and rows";
+    EXPECT_EQ(cut.pictureWidth, 320);
+    EXPECT_EQ(cut.pictureHeight, 240);
+
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
+}
+
+}  // namespace
