@@ -1,0 +1,47 @@
+#pragma once
+// Bakes a board ahead of time: cuts a picture with the runtime generator and writes it as a
+// prefab that a level scene can hold as an authored board. The prefab names the board object
+// with its board component (and the generator's copied settings), and each piece with its
+// position, its sprite (texture, rectangle, pivot, pixels per unit) and its shadow when asked
+// for. The piece pictures go, one PNG each, into a folder named after the board beside the
+// prefab file; the prefab's texture paths are relative to the assets folder (DataPath()), so
+// the prefab must lie inside it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace game {
+
+struct BakeSettings {
+    std::filesystem::path picture;
+    // The prefab file to write, inside the assets folder.
+    std::filesystem::path out;
+    std::filesystem::path tabTemplate =
+        std::filesystem::path(JIGSAW_SOURCE_DIR) / "assets" / "textures" / "tab_template.png";
+    int cols = 4;
+    int rows = 3;
+    // The millisecond part the generator seeds its draws with (0..999): the same seed gives
+    // the same board.
+    int seed = 0;
+    float imageScale = 1.0f;
+    int pixelsPerUnit = 100;
+    int elementBaseSize = 200;
+    bool shadows = false;
+};
+
+struct BakedBoard {
+    std::filesystem::path prefab;
+    // The prefab's path under the assets folder, as a scene names it.
+    std::string assetPath;
+    std::string boardName;
+    std::filesystem::path pieceFolder;
+    int pieceCount = 0;
+};
+
+// Nullopt with the reason in error when the picture or template cannot be read, the cut
+// fails, or a file cannot be written. The clock's millisecond part is fixed to the seed for
+// the cut and goes back to the real clock afterwards.
+std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& error);
+
+}  // namespace game
