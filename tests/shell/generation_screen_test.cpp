@@ -1,0 +1,194 @@
+// The generation screen around the front-end: the cut on opening, the spinner and its panel
+// while a picture downloads, the failure panel when no board is coming, and the picture
+// given on the command line or dropped on the window.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "generation/generator_fixture.h"
+#include "generation/runtime_generation.h"
+#include "platform/scene/camera.h"
+#include "platform/ui/graphic.h"
+#include "shell/generation_screen.h"
+#include "shell/picture_source.h"
+#include "support/local_http_server.h"
+
+namespace {
+
+using namespace generation_test;
+using game::GenerationScreen;
+using Phase = game::GenerationScreen::Phase;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+struct ScreenFixture : GeneratorFixture {
+    game::GameController* loop = nullptr;
+    game::RuntimeGeneration* front = nullptr;
+    GenerationScreen* screen = nullptr;
+    platform::GameObject* downloadPanel = nullptr;
+    platform::GameObject* failedPanel = nullptr;
+    std::vector<platform::Image*> dots;
+
+    ScreenFixture() {
+        game::GameController::ResetPointerPosition();
+        platform::GameObject* cam = engine.CreateObject("Main Camera");
+        cam->set_tag("MainCamera");
+        cam->transform().set_position({0.0f, 0.0f, -10.0f});
+        cam->AddComponent<platform::Camera>();
+        loop = engine.CreateObject("GameController")->AddComponent<game::GameController>();
+        loop->set_enabled(false);
+
+        platform::GameObject& owner = generator->gameObject();
+        front = owner.AddComponent<game::RuntimeGeneration>();
+        front->puzzleGenerator = generator;
+        front->gameController = loop;
+        front->image = Picture(400, 300, "pic");
+        generator->cols = 3;
+        generator->rows = 2;
+
+        downloadPanel = engine.CreateObject("DownloadPanel");
+        platform::GameObject* ring = engine.CreateObject("Spinner", downloadPanel);
+        for (int i = 0; i < 4; ++i)
+            dots.push_back(engine.CreateObject("Dot", ring)->AddComponent<platform::Image>());
+        failedPanel = engine.CreateObject("FailedPanel");
+
+        screen = owner.AddComponent<GenerationScreen>();
+        screen->frontEnd = front;
+        screen->downloadPanel = downloadPanel;
+        screen->spinner = ring;
+        screen->failedPanel = failedPanel;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Step(kStep);
+    }
+    // Frames until the downloads end (bounded in real time).
+    void FramesWhileDownloading() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (generator->pendingDownloads() > 0 && std::chrono::steady_clock::now() < deadline) {
+            engine.Step(kStep);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Frames(2);
+    }
+};
+
+TEST_F(ScreenFixture, OpeningCutsTheFrontEndsPictureAndPlayStarts) {
+    Frames(1);
+    ASSERT_TRUE(loop->puzzle);
+    EXPECT_EQ(loop->puzzle->pieces.size(), 6u);
+    EXPECT_TRUE(loop->enabled());
+    EXPECT_EQ(screen->phase(), Phase::Idle);
+    EXPECT_FALSE(downloadPanel->activeSelf());
+    EXPECT_FALSE(failedPanel->activeSelf());
+}
+
+TEST_F(ScreenFixture, WithoutCutOnStartNothingIsCut) {
+    screen->cutOnStart = false;
+    Frames(2);
+    EXPECT_FALSE(loop->puzzle);
+    EXPECT_EQ(screen->phase(), Phase::Idle);
+}
+
+TEST_F(ScreenFixture, SpinnerTurnsWhileDownloadingThenTheFailurePanelShows) {
+    testing_support::LocalHttpServer server;
+    testing_support::LocalHttpServer::Response slow("not a picture");
+    slow.holdMs = 600;
+    slow.sendLength = false;
+    server.Route("/slow.png", slow);
+    front->image = nullptr;
+    front->pathToImage = server.Url("/slow.png");
+
+    Frames(1);
+    ASSERT_EQ(generator->pendingDownloads(), 1);
+    EXPECT_EQ(screen->phase(), Phase::Downloading);
+    EXPECT_TRUE(downloadPanel->activeSelf());
+    EXPECT_FALSE(failedPanel->activeSelf());
+    // Over a few frames the light moves: the dots do not all keep one brightness.
+    std::set<float> seen;
+    for (int i = 0; i < 6; ++i) {
+        Frames(1);
+        seen.insert(dots[0]->color.a);
+    }
+    EXPECT_GT(seen.size(), 1u);
+
+    // Seconds of game time go by; the play loop's own delayed start, meant for level
+    // screens, would switch it on without a board and warn.
+    platform::LogCapture log;
+    FramesWhileDownloading();
+    EXPECT_GT(engine.time().time, 0.5f);
+    EXPECT_FALSE(log.ContainsText("PuzzleController should be assigned"));
+    EXPECT_EQ(screen->phase(), Phase::Failed);
+    EXPECT_FALSE(downloadPanel->activeSelf());
+    EXPECT_TRUE(failedPanel->activeSelf());
+    EXPECT_FALSE(loop->puzzle);
+    EXPECT_FALSE(loop->enabled());
+
+    // A picture that works clears the panel and starts play.
+    front->image = Picture(400, 300, "pic");
+    front->GeneratePuzzle();
+    Frames(1);
+    EXPECT_EQ(screen->phase(), Phase::Idle);
+    EXPECT_FALSE(failedPanel->activeSelf());
+    EXPECT_TRUE(loop->puzzle);
+}
+
+TEST(PictureAddress, LocalPathsBecomeEscapedFileAddressesAndUrlsStayAsGiven) {
+    struct Case {
+        std::string given;
+        std::string address;
+    };
+    const std::string cwd = std::filesystem::current_path().generic_string();
+    const Case cases[] = {
+        {"", ""},
+        {"http://example.org/a b.png", "http://example.org/a b.png"},
+        {"HTTPS://example.org/x.jpg", "HTTPS://example.org/x.jpg"},
+        {"file:///tmp/a%20b.png", "file:///tmp/a%20b.png"},
+        {"/tmp/my photo.png", "file:///tmp/my%20photo.png"},
+        {"/tmp/x/../caf\xC3\xA9#1.png", "file:///tmp/caf%C3%A9%231.png"},
+        {"pictures/cat.png", "file://" + cwd + "/pictures/cat.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::PictureAddress(c.given), c.address) << c.given;
+}
+
+TEST_F(ScreenFixture, PictureSourceReplacesTheSceneImageAndADropCutsAtOnce) {
+    screen->cutOnStart = false;
+    game::PictureSource none;
+    EXPECT_EQ(none.ApplyTo(engine), 0);
+    EXPECT_TRUE(front->image);
+
+    game::PictureSource given("/nowhere/given.png");
+    EXPECT_EQ(given.ApplyTo(engine), 1);
+    EXPECT_FALSE(front->image);
+    EXPECT_EQ(front->pathToImage, "file:///nowhere/given.png");
+
+    platform::LogCapture log;
+    given.Drop(engine, "/nowhere/dropped.png");
+    EXPECT_EQ(given.address(), "file:///nowhere/dropped.png");
+    EXPECT_EQ(front->pathToImage, "file:///nowhere/dropped.png");
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Info,
+                             "Cutting the dropped picture file:///nowhere/dropped.png"));
+    EXPECT_TRUE(front->waiting());
+    FramesWhileDownloading();
+    EXPECT_TRUE(
+        log.Contains(platform::LogLevel::Warning,
+                     "Probably this is wrong external source: file:///nowhere/dropped.png"));
+}
+
+TEST(PictureSource, ADropWithoutAFrontEndIsKeptForLater) {
+    platform::Log::SetQuiet(true);
+    platform::Engine engine;
+    game::PictureSource source;
+    platform::LogCapture log;
+    source.Drop(engine, "/nowhere/later.png");
+    EXPECT_EQ(source.address(), "file:///nowhere/later.png");
+    EXPECT_TRUE(log.ContainsText("will be cut when the generation screen opens"));
+}
+
+}  // namespace
