@@ -21,6 +21,7 @@
 #include "platform/math.h"
 #include "platform/png_codec.h"
 #include "platform/texture.h"
+#include "tools/picture_tool.h"
 
 namespace {
 
@@ -28,72 +29,16 @@ using platform::Color;
 
 constexpr float kPi = 3.14159265f;
 
-struct Options {
-    std::string out = std::string(JIGSAW_SOURCE_DIR) + "/assets/pictures/level1.png";
-    int width = 1024;
-    int height = 768;
-};
+using picture_tool::Fbm;
+using picture_tool::Hash;
+using picture_tool::Hash01;
+using picture_tool::Mix;
+using picture_tool::Noise;
 
-bool ParseArgs(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc)
-            return false;
-        if (a == "--out") {
-            o.out = argv[++i];
-        } else if (a == "--width") {
-            o.width = std::atoi(argv[++i]);
-        } else if (a == "--height") {
-            o.height = std::atoi(argv[++i]);
-        } else {
-            return false;
-        }
-    }
-    return o.width >= 64 && o.height >= 64 && o.width <= 8192 && o.height <= 8192;
+picture_tool::Options DefaultOptions() {
+    return {std::string(JIGSAW_SOURCE_DIR) + "/assets/pictures/level1.png", 1024, 768};
 }
 
-uint32_t Hash(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-float Hash01(int x, int y, uint32_t seed) {
-    return static_cast<float>(Hash(x, y, seed) & 0xffffff) / static_cast<float>(0xffffff);
-}
-
-float Smooth(float t) {
-    return t * t * (3.0f - 2.0f * t);
-}
-
-// Value noise in 0..1, and a sum of octaves of it.
-float Noise(float x, float y, uint32_t seed) {
-    const int xi = static_cast<int>(std::floor(x));
-    const int yi = static_cast<int>(std::floor(y));
-    const float fx = Smooth(x - static_cast<float>(xi));
-    const float fy = Smooth(y - static_cast<float>(yi));
-    const float a = Hash01(xi, yi, seed), b = Hash01(xi + 1, yi, seed);
-    const float c = Hash01(xi, yi + 1, seed), d = Hash01(xi + 1, yi + 1, seed);
-    const float top = a + (b - a) * fx;
-    const float bottom = c + (d - c) * fx;
-    return top + (bottom - top) * fy;
-}
-float Fbm(float x, float y, uint32_t seed, int octaves) {
-    float sum = 0.0f, amplitude = 0.5f, norm = 0.0f;
-    for (int i = 0; i < octaves; ++i) {
-        sum += Noise(x, y, seed + static_cast<uint32_t>(i) * 17u) * amplitude;
-        norm += amplitude;
-        x *= 2.03f;
-        y *= 2.03f;
-        amplitude *= 0.5f;
-    }
-    return sum / norm;
-}
-
-Color Mix(const Color& a, const Color& b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
-}
 Color Scale(const Color& c, float k) {
     return {std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f),
             std::clamp(c.b * k, 0.0f, 1.0f), 1.0f};
@@ -416,8 +361,8 @@ class Village {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    if (!ParseArgs(argc, argv, o)) {
+    picture_tool::Options o = DefaultOptions();
+    if (!picture_tool::ParseArgs(argc, argv, o, 64, 64, 8192)) {
         std::fprintf(stderr, "usage: make_puzzle_picture [--out PATH] [--width W] [--height H]\n");
         return 2;
     }

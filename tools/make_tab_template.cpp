@@ -16,31 +16,12 @@
 
 #include "platform/png_codec.h"
 #include "platform/texture.h"
+#include "tools/picture_tool.h"
 
 namespace {
 
-struct Options {
-    std::string out = std::string(JIGSAW_SOURCE_DIR) + "/assets/textures/tab_template.png";
-    int width = 60;
-    int height = 40;
-};
-
-bool ParseArgs(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc)
-            return false;
-        if (a == "--out") {
-            o.out = argv[++i];
-        } else if (a == "--width") {
-            o.width = std::atoi(argv[++i]);
-        } else if (a == "--height") {
-            o.height = std::atoi(argv[++i]);
-        } else {
-            return false;
-        }
-    }
-    return o.width >= 8 && o.height >= 6 && o.width <= 4096 && o.height <= 4096;
+picture_tool::Options DefaultOptions() {
+    return {std::string(JIGSAW_SOURCE_DIR) + "/assets/textures/tab_template.png", 60, 40};
 }
 
 // Polynomial smooth minimum: joins two distance fields with a fillet of radius about k.
@@ -68,8 +49,8 @@ float TabDistance(float x, float y, float W, float H) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    if (!ParseArgs(argc, argv, o)) {
+    picture_tool::Options o = DefaultOptions();
+    if (!picture_tool::ParseArgs(argc, argv, o, 8, 6, 4096)) {
         std::fprintf(stderr, "usage: make_tab_template [--out PATH] [--width W] [--height H]\n");
         return 2;
     }
