@@ -5,35 +5,24 @@
 #include <filesystem>
 #include <fstream>
 
+#include "e2e/headless_run.h"
 #include "platform/png_codec.h"
-#include "support/mesa_driver_kept.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/demo_panel.h"
 #include "platform/ui/selectable.h"
 #include "shell/game_main.h"
+#include "support/mesa_driver_kept.h"
 
 using namespace platform;
 
 namespace {
 
 std::filesystem::path TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("jigsaw-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return e2e::TempDir("demo", name);
 }
 
 AppOptions Headless(const std::filesystem::path& dir, long long frames) {
-    AppOptions o;
-    o.headless = true;
-    o.width = 1280;
-    o.height = 720;
-    o.scene = "Demo";
-    o.frames = frames;
-    o.fixedStep = 1.0f / 60.0f;
-    o.dataDir = (dir / "data").string();
-    return o;
+    return e2e::HeadlessRun("Demo", dir / "data", frames);
 }
 
 TEST(DemoScene, FrameMatchesTheGoldenPicture) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/puzzle_controller.h"
+#include "e2e/headless_run.h"
 #include "platform/png_codec.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
@@ -35,24 +36,11 @@ constexpr int kGapFrames = 30;
 constexpr int kDragFrames = 20;
 
 std::filesystem::path TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("jigsaw-e2e-puzzle-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return e2e::TempDir("puzzle", name);
 }
 
 AppOptions Headless(const std::filesystem::path& dataDir, long long frames) {
-    AppOptions o;
-    o.headless = true;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.scene = "Puzzle";
-    o.frames = frames;
-    o.fixedStep = 1.0f / 60.0f;
-    o.seed = kSeed;
-    o.dataDir = dataDir.string();
-    return o;
+    return e2e::HeadlessRun("Puzzle", dataDir, frames, kSeed);
 }
 
 game::GameController* PlayLoop(Engine& e) {

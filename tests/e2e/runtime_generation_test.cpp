@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/puzzle_controller.h"
+#include "e2e/headless_run.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "generation/runtime_generation.h"
 #include "platform/log.h"
@@ -52,24 +53,11 @@ float SliderX(float left, float value) {
 }
 
 std::filesystem::path TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("jigsaw-e2e-generation-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return e2e::TempDir("generation", name);
 }
 
 AppOptions Headless(const std::filesystem::path& dataDir, long long frames) {
-    AppOptions o;
-    o.headless = true;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.scene = "RuntimeGeneration";
-    o.frames = frames;
-    o.fixedStep = 1.0f / 60.0f;
-    o.seed = kSeed;
-    o.dataDir = dataDir.string();
-    return o;
+    return e2e::HeadlessRun("RuntimeGeneration", dataDir, frames, kSeed);
 }
 
 std::string Pixel(float v) {
