@@ -54,7 +54,7 @@ std::optional<float> FiniteFloat(std::string_view text) {
 }  // namespace
 
 void PuzzleController::SaveProgress(const std::string& _saveKey) {
-    platform::PlayerPrefs& prefs = engine().prefs();
+    platform::PreferenceStore& prefs = engine().prefs();
     std::vector<char> moved(pieces.size(), 0);
     for (int id : movedPieces) {
         if (ValidId(id))
@@ -157,7 +157,7 @@ bool PuzzleController::ReadPositionList(const std::string& key, const std::strin
 }
 
 void PuzzleController::LoadProgress(const std::string& _saveKey) {
-    platform::PlayerPrefs& prefs = engine().prefs();
+    platform::PreferenceStore& prefs = engine().prefs();
     const std::string* home = prefs.FindString(_saveKey);
     if (!home) {
         if (prefs.HasKey(_saveKey)) {
@@ -184,7 +184,7 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
 
 void PuzzleController::ResetProgress(const std::string& _saveKey) {
     StopAllCoroutines();
-    platform::PlayerPrefs& prefs = engine().prefs();
+    platform::PreferenceStore& prefs = engine().prefs();
     prefs.SetString(_saveKey, "");
     prefs.DeleteKey(_saveKey + kPositionsSuffix);
 

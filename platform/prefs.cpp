@@ -193,11 +193,11 @@ std::variant<int, float, std::string> EntryFromJson(const std::string& key, cons
 
 }  // namespace
 
-PlayerPrefs::PlayerPrefs(fs::path file) : file_(std::move(file)) {
+PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
     Load();
 }
 
-void PlayerPrefs::Load() {
+void PreferenceStore::Load() {
     std::error_code ec;
     fs::file_status status = fs::status(file_, ec);
     if (!fs::exists(status))
@@ -232,7 +232,7 @@ void PlayerPrefs::Load() {
     }
 }
 
-void PlayerPrefs::SetAside(const std::string& reason) {
+void PreferenceStore::SetAside(const std::string& reason) {
     values_.clear();
     fs::path aside = file_;
     aside += ".damaged-" + FormatDate(LocalNow(), "yyyyMMdd-HHmmss");
@@ -252,7 +252,7 @@ void PlayerPrefs::SetAside(const std::string& reason) {
     }
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) {
+void PreferenceStore::SetInt(std::string_view key, int value) {
     auto it = values_.find(key);
     if (it != values_.end()) {
         it->second = value;
@@ -261,7 +261,7 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
     }
 }
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) {
+void PreferenceStore::SetFloat(std::string_view key, float value) {
     auto it = values_.find(key);
     if (it != values_.end()) {
         it->second = value;
@@ -270,7 +270,7 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) {
     }
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string value) {
+void PreferenceStore::SetString(std::string_view key, std::string value) {
     auto it = values_.find(key);
     if (it != values_.end()) {
         it->second = std::move(value);
@@ -279,7 +279,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string value) {
     }
 }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end())
         return defaultValue;
@@ -287,7 +287,7 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
     return v != nullptr ? *v : defaultValue;
 }
 
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end())
         return defaultValue;
@@ -295,33 +295,33 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
     return v != nullptr ? *v : defaultValue;
 }
 
-const std::string* PlayerPrefs::FindString(std::string_view key) const {
+const std::string* PreferenceStore::FindString(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end())
         return nullptr;
     return std::get_if<std::string>(&it->second);
 }
 
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const std::string* v = FindString(key);
     return v != nullptr ? *v : std::string(defaultValue);
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) const {
+bool PreferenceStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end())
         values_.erase(it);
 }
 
-void PlayerPrefs::DeleteAll() {
+void PreferenceStore::DeleteAll() {
     values_.clear();
 }
 
-bool PlayerPrefs::Save() const {
+bool PreferenceStore::Save() const {
     json entries = json::object();
     for (const auto& [key, value] : values_) {
         json entry;

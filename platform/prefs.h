@@ -10,11 +10,11 @@
 
 namespace platform {
 
-class PlayerPrefs {
+class PreferenceStore {
   public:
     // Loads the file when it exists. A file that cannot be read or parsed is logged as a
     // warning, moved aside as <file>.damaged-<date> and the store starts empty.
-    explicit PlayerPrefs(std::filesystem::path file);
+    explicit PreferenceStore(std::filesystem::path file);
 
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);

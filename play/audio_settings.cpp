@@ -18,7 +18,7 @@ bool IsOn(const platform::Ref<platform::AudioSource>& player) {
 }
 
 // Applies a stored setting to a player and its toggle; an absent key changes nothing.
-void ApplyStored(platform::PlayerPrefs& prefs, const char* key,
+void ApplyStored(platform::PreferenceStore& prefs, const char* key,
                  const platform::Ref<platform::AudioSource>& player,
                  const platform::Ref<platform::Toggle>& toggle) {
     platform::AudioSource* p = player.get();
@@ -30,7 +30,7 @@ void ApplyStored(platform::PlayerPrefs& prefs, const char* key,
 }
 
 // Switches a player, mirrors its toggle and stores the setting; false without a player.
-bool Switch(platform::PlayerPrefs& prefs, const char* key,
+bool Switch(platform::PreferenceStore& prefs, const char* key,
             const platform::Ref<platform::AudioSource>& player,
             const platform::Ref<platform::Toggle>& toggle, bool enabled) {
     platform::AudioSource* p = player.get();
@@ -46,7 +46,7 @@ bool Switch(platform::PlayerPrefs& prefs, const char* key,
 }  // namespace
 
 void GameController::LoadAudioActivity() {
-    platform::PlayerPrefs& prefs = engine().prefs();
+    platform::PreferenceStore& prefs = engine().prefs();
     ApplyStored(prefs, kMusicKey, musicPlayer, musicToggleUI);
     ApplyStored(prefs, kSoundKey, soundPlayer, soundToggleUI);
 }

@@ -17,7 +17,7 @@ void GameController::Load() {
         return;
     const std::string n = BoardName();
     board->LoadProgress(n);
-    platform::PlayerPrefs& prefs = engine().prefs();
+    platform::PreferenceStore& prefs = engine().prefs();
     if (prefs.HasKey(n + "_hints")) {
         remainingHints = prefs.GetInt(n + "_hints");
         if (platform::Text* label = hintCounterUI.get())
@@ -41,7 +41,7 @@ void GameController::Save() {
         return;
     const std::string n = BoardName();
     board->SaveProgress(n);
-    platform::PlayerPrefs& prefs = engine().prefs();
+    platform::PreferenceStore& prefs = engine().prefs();
     prefs.SetInt(n + "_hints", remainingHints);
     prefs.SetFloat(n + "_timer", timerTime - engine().time().time);
 }

@@ -11,7 +11,7 @@ namespace platform {
 Engine::Engine(EngineConfig config)
     : scheduler_(time_),
       scenes_(*this),
-      prefs_(std::make_unique<PlayerPrefs>(config.prefsFile)),
+      prefs_(std::make_unique<PreferenceStore>(config.prefsFile)),
       screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight) {}
 

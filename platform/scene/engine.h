@@ -20,7 +20,7 @@ namespace platform {
 
 class Camera;
 class Renderer;
-class PlayerPrefs;
+class PreferenceStore;
 class AudioBackend;
 
 struct EngineConfig {
@@ -107,7 +107,7 @@ class Engine {
     InputState& input() { return input_; }
     RoutineScheduler& routines() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
-    PlayerPrefs& prefs() { return *prefs_; }
+    PreferenceStore& prefs() { return *prefs_; }
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
     void set_audio(AudioBackend* backend) { audio_ = backend; }
@@ -143,7 +143,7 @@ class Engine {
     InputState input_;
     RoutineScheduler scheduler_;
     SceneManager scenes_;
-    std::unique_ptr<PlayerPrefs> prefs_;
+    std::unique_ptr<PreferenceStore> prefs_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; the frame walks this list
     std::vector<Camera*> cameras_;

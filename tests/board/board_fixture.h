@@ -114,7 +114,7 @@ struct BoardFixture : ::testing::Test {
         Frame(pointer, true);
         return Frame(pointer, false);
     }
-    platform::PlayerPrefs& prefs() { return engine.prefs(); }
+    platform::PreferenceStore& prefs() { return engine.prefs(); }
 };
 
 }  // namespace boardtest

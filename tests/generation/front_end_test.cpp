@@ -119,7 +119,7 @@ TEST_F(FrontEndFixture, PictureIsCutFramedAndPlayedWithinTheCall) {
 }
 
 TEST_F(FrontEndFixture, OldPieceProgressIsClearedButHintsAndTimerStay) {
-    platform::PlayerPrefs& prefs = engine.prefs();
+    platform::PreferenceStore& prefs = engine.prefs();
     prefs.SetString("Puzzle_pic_2x2", "0,1,2,3");
     prefs.SetString("Puzzle_pic_2x2_Positions", "saved");
     prefs.SetInt("Puzzle_pic_2x2_hints", 2);

@@ -43,7 +43,7 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFile) {
         positions += std::to_string(i) + "/-3.5/-1.25/-0.005/90|";
     std::string bytes("a\0b\xff\xfe", 5);
     {
-        PlayerPrefs prefs(file_);
+        PreferenceStore prefs(file_);
         EXPECT_FALSE(prefs.HasKey("MusicPlayer"));
         prefs.SetInt("MusicPlayer", 1);
         prefs.SetInt("Board_hints", -3);
@@ -57,7 +57,7 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFile) {
         EXPECT_FALSE(fs::exists(file_)) << "nothing is written before Save";
         ASSERT_TRUE(prefs.Save());
     }
-    PlayerPrefs prefs(file_);
+    PreferenceStore prefs(file_);
     EXPECT_EQ(prefs.GetInt("MusicPlayer"), 1);
     EXPECT_EQ(prefs.GetInt("Board_hints"), -3);
     EXPECT_EQ(prefs.GetFloat("Board_timer"), 0.1f);
@@ -78,7 +78,7 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFile) {
 }
 
 TEST_F(PrefsTest, DefaultsTypesAndDeletion) {
-    PlayerPrefs prefs(file_);
+    PreferenceStore prefs(file_);
     EXPECT_EQ(prefs.GetInt("none", 42), 42);
     EXPECT_EQ(prefs.GetFloat("none", 2.5f), 2.5f);
     EXPECT_EQ(prefs.GetString("none", "x"), "x");
@@ -99,7 +99,7 @@ TEST_F(PrefsTest, DefaultsTypesAndDeletion) {
     EXPECT_FALSE(prefs.HasKey("a"));
     EXPECT_FALSE(prefs.HasKey("b"));
     ASSERT_TRUE(prefs.Save());
-    EXPECT_FALSE(PlayerPrefs(file_).HasKey("a"));
+    EXPECT_FALSE(PreferenceStore(file_).HasKey("a"));
 }
 
 TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
@@ -116,7 +116,7 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
         ASSERT_TRUE(WriteFileAtomic(file_, std::string_view(content)));
         LogCapture log;
         Log::SetQuiet(true);
-        PlayerPrefs prefs(file_);
+        PreferenceStore prefs(file_);
         Log::SetQuiet(false);
         EXPECT_EQ(log.Count(LogLevel::Warning), 1);
         EXPECT_TRUE(log.ContainsText(file_.string()));
@@ -129,13 +129,13 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
         prefs.SetInt("fresh", 1);
         ASSERT_TRUE(prefs.Save());
         EXPECT_EQ(Files().size(), 2u);
-        EXPECT_EQ(PlayerPrefs(file_).GetInt("fresh"), 1);
+        EXPECT_EQ(PreferenceStore(file_).GetInt("fresh"), 1);
     }
 }
 
 TEST_F(PrefsTest, MissingFileIsAQuietFirstRun) {
     LogCapture log;
-    PlayerPrefs prefs(dir_ / "sub" / "prefs.json");
+    PreferenceStore prefs(dir_ / "sub" / "prefs.json");
     EXPECT_TRUE(log.entries().empty());
     prefs.SetInt("x", 1);
     EXPECT_TRUE(prefs.Save());
@@ -146,7 +146,7 @@ TEST_F(PrefsTest, SaveFailureIsLoggedAndReturnsFalse) {
     fs::create_directories(file_);  // a folder where the file should be
     LogCapture log;
     Log::SetQuiet(true);
-    PlayerPrefs prefs(file_);
+    PreferenceStore prefs(file_);
     prefs.SetInt("x", 1);
     EXPECT_FALSE(prefs.Save());
     Log::SetQuiet(false);
@@ -156,12 +156,12 @@ TEST_F(PrefsTest, SaveFailureIsLoggedAndReturnsFalse) {
 
 TEST_F(PrefsTest, NonFiniteFloatsSurvive) {
     {
-        PlayerPrefs prefs(file_);
+        PreferenceStore prefs(file_);
         prefs.SetFloat("inf", INFINITY);
         prefs.SetFloat("nan", NAN);
         ASSERT_TRUE(prefs.Save());
     }
-    PlayerPrefs prefs(file_);
+    PreferenceStore prefs(file_);
     EXPECT_EQ(prefs.GetFloat("inf"), INFINITY);
     EXPECT_TRUE(std::isnan(prefs.GetFloat("nan")));
 }

@@ -132,7 +132,7 @@ TEST_F(PlayFixture, SaveStoresHintsAndRemainingTimeUnderTheBoardName) {
     loop->ShowHint();
     RunFor(10.0f);
     loop->Save();
-    PlayerPrefs& prefs = engine.prefs();
+    PreferenceStore& prefs = engine.prefs();
     EXPECT_EQ(prefs.GetInt("Puzzle_7_hints"), 2);
     EXPECT_NEAR(prefs.GetFloat("Puzzle_7_timer"), 90.0f, 0.1f);
     EXPECT_TRUE(prefs.HasKey("Puzzle_7"));
@@ -209,7 +209,7 @@ TEST_F(PlayFixture, QuitSavesAndWritesTheStore) {
         s.StartLoop([](GameController& g) { g.hintLimit = 2; });
         s.engine.RunQuitSteps();
     }
-    PlayerPrefs stored(file);
+    PreferenceStore stored(file);
     EXPECT_EQ(stored.GetInt("Board_hints", -7), 2);
     EXPECT_TRUE(stored.HasKey("Board_timer"));
 }
@@ -230,7 +230,7 @@ TEST_P(LeavingTheGame, SavesWhenTheGameGoesOutOfSight) {
     s.StartLoop([](GameController& g) { g.hintLimit = 3; });
     s.loop->ShowHint();
     GetParam().event(s.engine);
-    PlayerPrefs stored(file);
+    PreferenceStore stored(file);
     EXPECT_EQ(stored.HasKey("Board_hints"), GetParam().saves);
     if (GetParam().saves) {
         EXPECT_EQ(stored.GetInt("Board_hints"), 2);
@@ -270,7 +270,7 @@ TEST_F(PlayFixture, ResetStartsTheBoardAfresh) {
     loop->Save();
     RunFor(5.0f);
     loop->ResetPuzzle();
-    PlayerPrefs& prefs = engine.prefs();
+    PreferenceStore& prefs = engine.prefs();
     EXPECT_EQ(prefs.GetInt("Board_hints"), 2);
     EXPECT_FLOAT_EQ(prefs.GetFloat("Board_timer"), 30.0f);
     EXPECT_FALSE(prefs.HasKey("Board_Positions"));
@@ -303,7 +303,7 @@ TEST_F(PlayFixture, RestartClearsTheSavedBoardAndReloadsTheScene) {
     loop->Pause();
     loop->Restart();
     EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
-    PlayerPrefs& prefs = engine.prefs();
+    PreferenceStore& prefs = engine.prefs();
     EXPECT_EQ(prefs.GetString("Board", "x"), "");
     EXPECT_FALSE(prefs.HasKey("Board_Positions"));
     EXPECT_EQ(prefs.GetInt("Board_hints"), 3);
