@@ -1,5 +1,7 @@
 #include "generation/puzzle_generator_runtime.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -19,6 +21,22 @@
 #include "platform/scene/sprite.h"
 
 namespace game {
+
+std::string PictureNameOf(std::string_view address) {
+    // The file name without its folders, query or extension...
+    std::string_view tail = address.substr(0, address.find_first_of("?#"));
+    if (auto slash = tail.find_last_of('/'); slash != std::string_view::npos)
+        tail = tail.substr(slash + 1);
+    if (auto dot = tail.find_last_of('.'); dot != std::string_view::npos && dot > 0)
+        tail = tail.substr(0, dot);
+    // ...and a short hash of the whole address, since many addresses end in the same name.
+    uint32_t h = 2166136261u;
+    for (unsigned char c : address)
+        h = (h ^ c) * 16777619u;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", h);
+    return std::string(tail.empty() ? "picture" : tail) + "-" + hex;
+}
 
 namespace {
 
@@ -244,6 +262,10 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     }
     image = request->texture();
     request.reset();
+    // The board's name is its save key: a downloaded picture is named after its address, so
+    // two pictures of the same grid never resume each other's progress.
+    if (image->name().empty())
+        image->set_name(PictureNameOf(address));
     CreatePuzzleFromImage(image);
 }
 

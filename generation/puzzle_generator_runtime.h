@@ -93,4 +93,8 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
 // bindings. Safe to call more than once.
 void RegisterGenerationComponents();
 
+// The name a downloaded picture gets (its boards' save keys start with it): the address's file
+// name without extension and a hash of the whole address, e.g. "photo-1a2b3c4d".
+std::string PictureNameOf(std::string_view address);
+
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "platform/scenefile/asset_cache.h"
 
+#include <filesystem>
+
 #include "platform/files.h"
 #include "platform/png_codec.h"
 #include "platform/scene/sprite.h"
@@ -47,7 +49,7 @@ void RegisterEngineAssetTypes() {
                 error = "picture '" + path + "': " + img.error;
                 return nullptr;
             }
-            img.texture->set_name(path);
+            img.texture->set_name(std::filesystem::path(path).stem().string());
             // A picture file is drawn once per sprite or image; repeating it would blend the
             // opposite edge into each border under bilinear filtering.
             img.texture->set_wrapMode(TextureWrapMode::Clamp);

@@ -183,7 +183,7 @@ TEST(RuntimeGenerationScene, SlidersSetFourByThreeAndReplayedDragsSolveTheCutBoa
     EXPECT_EQ(layout.colsLabel, "4");
     EXPECT_EQ(layout.rowsLabel, "3");
     ASSERT_EQ(layout.pieceCount, 12);
-    EXPECT_TRUE(layout.boardName.ends_with("default_picture.png_4x3")) << layout.boardName;
+    EXPECT_TRUE((layout.boardName == "Puzzle_default_picture_4x3")) << layout.boardName;
     ASSERT_TRUE(layout.problem.empty()) << layout.problem;
     ASSERT_EQ(static_cast<int>(layout.moves.size()), 12) << "every piece starts away from home";
 

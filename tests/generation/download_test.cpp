@@ -92,9 +92,22 @@ TEST_F(DownloadFixture, LocalFileIsCutWhenItHasArrived) {
     FramesUntilDownloaded();
     ASSERT_TRUE(generator->puzzle);
     EXPECT_EQ(generator->GetSourceImage()->width(), 400);
-    // A downloaded picture has no name.
-    EXPECT_EQ(generator->puzzle->gameObject().name(), "Puzzle__4x3");
+    // A downloaded picture is named after its address, so its board's save key is its own.
+    EXPECT_EQ(generator->puzzle->gameObject().name(),
+              "Puzzle_" + game::PictureNameOf(url) + "_4x3");
+    EXPECT_EQ(generator->puzzle->gameObject().name().rfind("Puzzle_picture-", 0), 0u);
     EXPECT_EQ(generator->puzzle->pieces.size(), 12u);
+}
+
+TEST(PictureNames, TellAddressesApartAndKeepTheFileName) {
+    const std::string a = game::PictureNameOf("https://example.org/a/photo.jpg?size=2");
+    const std::string b = game::PictureNameOf("https://example.org/b/photo.jpg");
+    EXPECT_EQ(a.rfind("photo-", 0), 0u);
+    EXPECT_EQ(b.rfind("photo-", 0), 0u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, game::PictureNameOf("https://example.org/a/photo.jpg?size=2"));
+    EXPECT_EQ(game::PictureNameOf("http://host/").rfind("picture-", 0), 0u);
+    EXPECT_EQ(game::PictureNameOf("file:///tmp/.hidden").rfind(".hidden-", 0), 0u);
 }
 
 TEST_F(DownloadFixture, PictureFromALocalServerIsCut) {

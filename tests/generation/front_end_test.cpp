@@ -173,7 +173,8 @@ TEST_F(FrontEndFixture, ExternalPictureIsPlayedOnTheFrameItArrives) {
     Frames(1);
     EXPECT_TRUE(loop->enabled());
     ASSERT_TRUE(loop->puzzle);
-    EXPECT_EQ(loop->puzzle->gameObject().name(), "Puzzle__2x2");
+    EXPECT_EQ(loop->puzzle->gameObject().name(),
+              "Puzzle_" + game::PictureNameOf("file://" + file.string()) + "_2x2");
     EXPECT_FALSE(front->waiting());
     std::filesystem::remove(file);
 }

@@ -62,7 +62,10 @@ TEST_F(DemoSceneTest, LoadsWithoutWarnings) {
     UiDrawList list = BuildUiDrawList(engine, &text);
     int labels = 0;
     for (const UiDrawItem& item : list) {
-        if (item.texture && item.texture->name().rfind("demo/", 0) != 0)
+        const bool picture =
+            item.texture && (item.texture->name() == "card" || item.texture->name() == "knob" ||
+                             item.texture->name() == "check");
+        if (item.texture && !picture)
             ++labels;
     }
     EXPECT_EQ(labels, 5) << "title, caption and three labels";
