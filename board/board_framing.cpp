@@ -1,6 +1,7 @@
 // Framing a board in its scene: the background sprite of a board cut at run time, centring
 // the picture in a camera, and the debug outline of the pieces and the scatter regions.
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/puzzle_controller.h"
@@ -47,9 +48,13 @@ void PuzzleController::AlignWithCameraCenter(platform::Camera* _camera, bool cha
 
     if (_camera->orthographic && changeCameraSize) {
         const float width = puzzleBounds.size().x;
-        _camera->orthographicSize =
-            std::ceil((width + (decomposeDistance.x + decomposeOffset.x) * 2.0f) * 0.25f) +
-            _cameraSizeTuner;
+        const float height = puzzleBounds.size().y;
+        const float fitWidth =
+            std::ceil((width + (decomposeDistance.x + decomposeOffset.x) * 2.0f) * 0.25f);
+        // A tall picture (a phone photo held upright) must fit the view's height too, with a
+        // tenth to spare; a wide one keeps the size above.
+        const float fitHeight = std::ceil(height * 0.55f);
+        _camera->orthographicSize = std::max(fitWidth, fitHeight) + _cameraSizeTuner;
     }
 }
 

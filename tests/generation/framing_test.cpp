@@ -76,6 +76,19 @@ TEST_F(FramingFixture, AlignmentCentresThePictureAndFitsAnOrthographicCamera) {
     EXPECT_EQ(camera->orthographicSize, 8.5f);
 }
 
+TEST_F(FramingFixture, AnUprightPictureFitsTheViewsHeight) {
+    AddCamera({0.0f, 0.0f, -10.0f}, true);
+    // 6 x 16 units: the width rule alone would give ceil(5.5) = 6, half the picture's height
+    // is 8.
+    game::PuzzleController* board = Generate(2, 2, Picture(600, 1600));
+    ASSERT_NE(board, nullptr);
+    board->decomposeDistance.x = 5.0f;
+    board->decomposeOffset.x = 1.0f;
+    board->AlignWithCameraCenter(camera, true, 0.0f);
+    EXPECT_EQ(camera->orthographicSize, 9.0f);  // ceil(16 x 0.55)
+    EXPECT_GE(camera->orthographicSize, board->puzzleBounds.size().y * 0.5f);
+}
+
 TEST_F(FramingFixture, AlignmentFollowsTheViewCentreAndLeavesPerspectiveCamerasAlone) {
     AddCamera({3.0f, -1.0f, -10.0f}, false);
     game::PuzzleController* board = TenBySix();
