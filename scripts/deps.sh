@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
+  libgl-dev libegl-dev libgles-dev libopengl-dev libglvnd-dev libgl1-mesa-dri libegl-mesa0
   libglm-dev nlohmann-json3-dev libpng-dev libdeflate-dev libcurl4-openssl-dev
   fonts-dejavu-core
 )
