@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/wav_encoder.h"
 #include "platform/files.h"
 
 namespace {
@@ -195,41 +196,11 @@ void FadeOut(Track& tr, double seconds) {
 }
 
 std::vector<uint8_t> EncodeWav(const Track& tr) {
-    const auto frames = static_cast<uint32_t>(tr.samples.size());
-    const uint32_t dataBytes = frames * 2;
-    const auto rate = static_cast<uint32_t>(tr.rate);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    u32(36 + dataBytes);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(dataBytes);
-    for (double s : tr.samples) {
-        const long v = std::lround(std::clamp(s, -1.0, 1.0) * 32767.0);
-        u16(static_cast<uint16_t>(static_cast<int16_t>(v)));
-    }
-    return out;
+    std::vector<int16_t> pcm;
+    pcm.reserve(tr.samples.size());
+    for (double v : tr.samples)
+        pcm.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0)));
+    return platform::EncodeWavMono16(pcm, tr.rate);
 }
 
 // A soft pick-up tick: a short rising blip over a breath of noise.

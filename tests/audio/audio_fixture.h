@@ -15,43 +15,17 @@
 #include <vector>
 
 #include "platform/audio/mixer_backend.h"
+#include "platform/audio/wav_encoder.h"
 
 namespace audio_test {
 
 // A mono 16-bit WAV file of a quiet 440 Hz tone.
 inline std::vector<uint8_t> ToneWav(float seconds, int rate = 22050) {
-    const auto frames = static_cast<uint32_t>(seconds * static_cast<float>(rate));
-    const uint32_t dataBytes = frames * 2;
-    std::vector<uint8_t> out;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    u32(36 + dataBytes);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<uint32_t>(rate));
-    u32(static_cast<uint32_t>(rate) * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(dataBytes);
-    for (uint32_t i = 0; i < frames; ++i)
-        u16(static_cast<uint16_t>(
-            static_cast<int16_t>(4000 * std::sin(2 * 3.14159265 * 440 * i / rate))));
-    return out;
+    const auto count = static_cast<uint32_t>(seconds * static_cast<float>(rate));
+    std::vector<int16_t> pcm(count);
+    for (uint32_t i = 0; i < count; ++i)
+        pcm[i] = static_cast<int16_t>(4000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+    return platform::EncodeWavMono16(pcm, rate);
 }
 
 inline platform::AudioClipPtr Tone(platform::MixerBackend& mixer, float seconds,
