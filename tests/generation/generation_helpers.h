@@ -7,6 +7,7 @@
 
 #include "imaging/texture_utility.h"
 #include "platform/texture.h"
+#include "support/test_pictures.h"
 
 namespace generation_test {
 
@@ -17,24 +18,8 @@ using platform::Color32;
 using platform::Texture;
 using platform::TexturePtr;
 
-inline TexturePtr MakeTexture(int width, int height,
-                              const std::function<Color32(int, int)>& pixel) {
-    auto t = std::make_shared<Texture>(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            t->mutablePixels32()[y * width + x] = pixel(x, y);
-    }
-    t->Apply();
-    return t;
-}
-
-inline TexturePtr RandomTexture(int width, int height, unsigned seed) {
-    std::mt19937 rng(seed);
-    return MakeTexture(width, height, [&](int, int) {
-        uint32_t v = rng();
-        return Color32(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, (v >> 24) & 0xff);
-    });
-}
+using testing_support::MakeTexture;
+using testing_support::RandomTexture;
 
 // A template whose every pixel has a different alpha in 1..254, so that a test can tell
 // which template pixel landed where and in which orientation.

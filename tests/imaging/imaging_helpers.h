@@ -7,6 +7,7 @@
 
 #include "imaging/texture_utility.h"
 #include "platform/log.h"
+#include "support/test_pictures.h"
 
 namespace imaging_test {
 
@@ -17,23 +18,8 @@ using platform::Color32;
 using platform::Texture;
 using platform::TexturePtr;
 
-inline TexturePtr MakeTexture(int width, int height,
-                              const std::function<Color32(int, int)>& pixel) {
-    auto t = std::make_shared<Texture>(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            t->mutablePixels32()[y * width + x] = pixel(x, y);
-    }
-    return t;
-}
-
-inline TexturePtr RandomTexture(int width, int height, unsigned seed) {
-    std::mt19937 rng(seed);
-    return MakeTexture(width, height, [&](int, int) {
-        uint32_t v = rng();
-        return Color32(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, (v >> 24) & 0xff);
-    });
-}
+using testing_support::MakeTexture;
+using testing_support::RandomTexture;
 
 // Pixel (x, y) of a texture as 8-bit values.
 inline Color32 At(const TexturePtr& t, int x, int y) {
