@@ -178,13 +178,5 @@ int main(int argc, char** argv) {
             out[x] = platform::ToColor32(scene.At((x + 0.5f) / o.width, v));
         }
     }
-    try {
-        std::filesystem::create_directories(std::filesystem::path(o.out).parent_path());
-        platform::SavePNGFile(o.out, t);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "make_default_picture: %s\n", e.what());
-        return 1;
-    }
-    std::printf("wrote %s (%d x %d)\n", o.out.c_str(), o.width, o.height);
-    return 0;
+    return picture_tool::Save("make_default_picture", o, t);
 }

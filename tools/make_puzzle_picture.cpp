@@ -391,13 +391,5 @@ int main(int argc, char** argv) {
             out[x] = platform::ToColor32(Color{sum.r / n, sum.g / n, sum.b / n, 1.0f});
         }
     }
-    try {
-        std::filesystem::create_directories(std::filesystem::path(o.out).parent_path());
-        platform::SavePNGFile(o.out, t);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "make_puzzle_picture: %s\n", e.what());
-        return 1;
-    }
-    std::printf("wrote %s (%d x %d)\n", o.out.c_str(), o.width, o.height);
-    return 0;
+    return picture_tool::Save("make_puzzle_picture", o, t);
 }

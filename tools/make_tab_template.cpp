@@ -66,13 +66,5 @@ int main(int argc, char** argv) {
                 platform::Color32(255, 255, 255, platform::ChannelToByte(alpha));
         }
     }
-    try {
-        std::filesystem::create_directories(std::filesystem::path(o.out).parent_path());
-        platform::SavePNGFile(o.out, t);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "make_tab_template: %s\n", e.what());
-        return 1;
-    }
-    std::printf("wrote %s (%d x %d)\n", o.out.c_str(), o.width, o.height);
-    return 0;
+    return picture_tool::Save("make_tab_template", o, t);
 }

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <string>
 
 #include "platform/math.h"
+#include "platform/png_codec.h"
+#include "platform/texture.h"
 
 namespace picture_tool {
 
@@ -37,6 +42,19 @@ inline bool ParseArgs(int argc, char** argv, Options& o, int minWidth, int minHe
     }
     return o.width >= minWidth && o.height >= minHeight && o.width <= maxSide &&
            o.height <= maxSide;
+}
+
+// Writes the picture to o.out (making its folder) and says so; the process exit code.
+inline int Save(const char* tool, const Options& o, const platform::Texture& t) {
+    try {
+        std::filesystem::create_directories(std::filesystem::path(o.out).parent_path());
+        platform::SavePNGFile(o.out, t);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", tool, e.what());
+        return 1;
+    }
+    std::printf("wrote %s (%d x %d)\n", o.out.c_str(), o.width, o.height);
+    return 0;
 }
 
 inline uint32_t Hash(int x, int y, uint32_t seed) {
