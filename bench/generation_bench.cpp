@@ -1,7 +1,8 @@
-// Cutting a 4000 x 3000 picture into a board, scene objects and board preparation included,
-// into 35 x 35 and 10 x 10 pieces, beside a reference loop that does only the unavoidable
-// work on the same cells: copy each cell's block with its margins out of the picture and
-// multiply its alpha by a mask of the block's size. One thread.
+// Cutting a 4000 x 3000 picture into 35 x 35 and 10 x 10 pieces: the cut alone (CutPicture)
+// and the generator component's whole board, scene objects and board preparation included,
+// beside a reference loop that does only the unavoidable work on the same cells: copy each
+// cell's block with its margins out of the picture and multiply its alpha by a mask of the
+// block's size. One thread.
 //
 //   ./build/generation_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 //
@@ -10,8 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/memory_tuning.h"
 #include <malloc.h>
+#include "platform/memory_tuning.h"
 
 #include <atomic>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "generation/picture_cut.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -154,6 +156,26 @@ void BM_CreatePuzzleFromImage(benchmark::State& state) {
 }
 BENCHMARK(BM_CreatePuzzleFromImage)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
 
+void BM_CutPicture(benchmark::State& state) {
+    const int cells = static_cast<int>(state.range(0));
+    const game::CutRequest request{cells, cells, 200, 123};
+    Picture();
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = g_liveBytes.load();
+        g_peakBytes = before;
+        game::PictureCut cut = game::CutPicture(*Picture(), *Template(), request);
+        benchmark::DoNotOptimize(cut.cells.data());
+        peak = std::max(peak, g_peakBytes.load() - before);
+        state.PauseTiming();
+        cut = {};
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    state.counters["pieces"] = cells * cells;
+}
+BENCHMARK(BM_CutPicture)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
+
 // One cell's block as the generator cuts it, and a mask of the block's size.
 struct Block {
     int px, py, bw, bh;
@@ -161,17 +183,15 @@ struct Block {
 };
 
 std::vector<Block> BlocksOf(int cells) {
-    platform::FixMilliseconds(123);
-    Scene scene(cells);
-    scene.generator->CreatePuzzleFromImage(Picture());
-    platform::FixMilliseconds(-1);
-    const float ratioX = static_cast<float>(kWidth) / cells / scene.generator->elementBaseSize;
-    const float ratioY = static_cast<float>(kHeight) / cells / scene.generator->elementBaseSize;
-    const int base = scene.generator->elementBaseSize;
+    const int base = 200;
+    const game::PictureCut cut =
+        game::CutPicture(*Picture(), *Template(), {cells, cells, base, 123});
+    const float ratioX = cut.ratio.x;
+    const float ratioY = cut.ratio.y;
     std::vector<Block> blocks;
     for (int i = 0; i < cells; ++i) {
         for (int j = 0; j < cells; ++j) {
-            const game::PuzzleElement& e = scene.generator->grid()[i * cells + j];
+            const game::PuzzleElement& e = cut.cells[i * cells + j];
             Block b;
             b.px = static_cast<int>(ratioX * (j * base - e.pixelOffset.x));
             b.py = static_cast<int>(kHeight - ratioY * ((i + 1) * base) -

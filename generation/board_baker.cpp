@@ -4,12 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "generation/puzzle_generator_runtime.h"
-#include "platform/clock.h"
+#include "generation/picture_cut.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
-#include "platform/scene/engine.h"
-#include "platform/scene/renderer.h"
 
 namespace game {
 
@@ -32,21 +29,13 @@ std::string AssetPath(const fs::path& file) {
     return rel.generic_string();
 }
 
-json SpriteOf(const platform::SpriteRenderer& r, const std::string& texturePath) {
-    const platform::Sprite& s = *r.sprite();
+json SpriteOf(const PuzzleElement& cell, const std::string& texturePath, int pixelsPerUnit) {
     return {{"texture", texturePath},
-            {"rect", json::array({s.rect.x, s.rect.y, s.rect.width, s.rect.height})},
-            {"pivot", json::array({s.pivot.x, s.pivot.y})},
-            {"pixelsPerUnit", s.pixelsPerUnit}};
+            {"rect", json::array({0.0f, 0.0f, static_cast<float>(cell.texture->width()),
+                                  static_cast<float>(cell.texture->height())})},
+            {"pivot", json::array({cell.pivot.x, cell.pivot.y})},
+            {"pixelsPerUnit", static_cast<float>(pixelsPerUnit)}};
 }
-
-// Gives the clock back to real time however the bake ends.
-struct FixedClock {
-    explicit FixedClock(int millisecond) { platform::FixMilliseconds(millisecond); }
-    ~FixedClock() { platform::FixMilliseconds(-1); }
-    FixedClock(const FixedClock&) = delete;
-    FixedClock& operator=(const FixedClock&) = delete;
-};
 
 }  // namespace
 
@@ -67,31 +56,25 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
         return std::nullopt;
     }
 
-    platform::Engine engine;
-    auto* generator = engine.CreateObject("Generator")->AddComponent<PuzzleGenerator_Runtime>();
-    generator->subElement = tab.texture;
-    generator->cols = settings.cols;
-    generator->rows = settings.rows;
-    generator->imageScale = settings.imageScale;
-    generator->pixelsPerUnit = settings.pixelsPerUnit;
-    generator->elementBaseSize = settings.elementBaseSize;
-    generator->useShadows = settings.shadows;
-    PuzzleController* board = nullptr;
+    PictureCut cut;
+    CutRequest request;
+    int pixelsPerUnit = ClampedPixelsPerUnit(settings.pixelsPerUnit);
+    std::string boardName;
     try {
-        FixedClock clock(settings.seed);
-        board = generator->CreatePuzzleFromImage(picture.texture);
+        platform::TexturePtr image = ScaledForCut(picture.texture, settings.imageScale);
+        request =
+            ClampedToLimits({settings.cols, settings.rows, settings.elementBaseSize, settings.seed},
+                            tab.texture->width());
+        cut = CutPicture(*image, *tab.texture, request);
+        boardName = BoardNameOf(image->name(), request.cols, request.rows);
     } catch (const std::exception& e) {
         error = e.what();
-        return std::nullopt;
-    }
-    if (!board) {
-        error = "the picture could not be cut (see the log)";
         return std::nullopt;
     }
 
     BakedBoard baked;
     baked.prefab = fs::absolute(settings.out);
-    baked.boardName = board->gameObject().name();
+    baked.boardName = boardName;
     baked.pieceFolder = baked.prefab.parent_path() / baked.boardName;
     baked.assetPath = AssetPath(baked.prefab);
     if (baked.assetPath.empty()) {
@@ -103,41 +86,34 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
         return std::nullopt;
 
     json children = json::array();
-    for (platform::Transform* child : board->transform().children()) {
-        platform::GameObject& piece = child->gameObject();
-        auto* renderer = piece.GetComponent<platform::SpriteRenderer>();
-        if (!renderer || !renderer->sprite() || !renderer->sprite()->texture)
-            continue;
-        const fs::path png = baked.pieceFolder / (piece.name() + ".png");
+    for (size_t index = 0; index < cut.cells.size(); ++index) {
+        const PuzzleElement& cell = cut.cells[index];
+        const std::string name = PieceNameOf(static_cast<int>(index % request.cols),
+                                             static_cast<int>(index / request.cols));
+        const fs::path png = baked.pieceFolder / (name + ".png");
         try {
-            platform::SavePNGFile(png.string(), *renderer->sprite()->texture);
+            platform::SavePNGFile(png.string(), *cell.texture);
         } catch (const std::exception& e) {
             error = e.what();
             return std::nullopt;
         }
-        const json sprite = SpriteOf(*renderer, AssetPath(png));
+        const json sprite = SpriteOf(cell, AssetPath(png), pixelsPerUnit);
         json entry = {
-            {"name", piece.name()},
-            {"transform", {{"position", Vec(piece.transform().localPosition())}}},
+            {"name", name},
+            {"transform", {{"position", Vec(cut.PositionOf(index, pixelsPerUnit))}}},
             {"components",
              json::array({{{"type", "SpriteRenderer"}, {"fields", {{"sprite", sprite}}}}})}};
-        json shadows = json::array();
-        for (platform::Transform* s : piece.transform().children()) {
-            auto* sr = s->gameObject().GetComponent<platform::SpriteRenderer>();
-            if (!sr)
-                continue;
-            const platform::Color c = sr->color();
-            shadows.push_back(
-                {{"name", s->gameObject().name()},
-                 {"transform", {{"position", Vec(s->localPosition())}}},
-                 {"components", json::array({{{"type", "SpriteRenderer"},
-                                              {"fields",
-                                               {{"sprite", sprite},
-                                                {"color", json::array({c.r, c.g, c.b, c.a})},
-                                                {"sortingOrder", sr->sortingOrder()}}}}})}});
+        if (settings.shadows) {
+            const platform::Color c = settings.shadowColor;
+            entry["children"] = json::array(
+                {{{"name", name + "_Shadow"},
+                  {"transform", {{"position", Vec(settings.shadowOffset)}}},
+                  {"components", json::array({{{"type", "SpriteRenderer"},
+                                               {"fields",
+                                                {{"sprite", sprite},
+                                                 {"color", json::array({c.r, c.g, c.b, c.a})},
+                                                 {"sortingOrder", -1}}}}})}}});
         }
-        if (!shadows.empty())
-            entry["children"] = shadows;
         children.push_back(entry);
     }
     baked.pieceCount = static_cast<int>(children.size());
@@ -146,9 +122,9 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
          {{"name", baked.boardName},
           {"components", json::array({{{"type", "PuzzleController"},
                                        {"fields",
-                                        {{"allowedDistance", board->allowedDistance},
-                                         {"allowedRotation", board->allowedRotation},
-                                         {"randomizeRotation", board->randomizeRotation}}}}})},
+                                        {{"allowedDistance", settings.allowedDistance},
+                                         {"allowedRotation", settings.allowedRotation},
+                                         {"randomizeRotation", settings.randomizeRotation}}}}})},
           {"children", children}}}};
     if (!platform::WriteFileAtomic(baked.prefab, prefab.dump(2) + "\n", &error))
         return std::nullopt;

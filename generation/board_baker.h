@@ -1,5 +1,5 @@
 #pragma once
-// Bakes a board ahead of time: cuts a picture with the runtime generator and writes it as a
+// Bakes a board ahead of time: cuts a picture as the runtime generator does and writes it as a
 // prefab that a level scene can hold as an authored board. The prefab names the board object
 // with its board component (and the generator's copied settings), and each piece with its
 // position, its sprite (texture, rectangle, pivot, pixels per unit) and its shadow when asked
@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "platform/math.h"
 
 namespace game {
 
@@ -28,6 +30,12 @@ struct BakeSettings {
     int pixelsPerUnit = 100;
     int elementBaseSize = 200;
     bool shadows = false;
+    // The shadow and board settings the runtime generator gives a board by default.
+    platform::Vector3 shadowOffset{0.1f, -0.1f, 1.0f};
+    platform::Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+    float allowedDistance = 0.75f;
+    float allowedRotation = 10.0f;
+    bool randomizeRotation = false;
 };
 
 struct BakedBoard {
@@ -40,8 +48,7 @@ struct BakedBoard {
 };
 
 // Nullopt with the reason in error when the picture or template cannot be read, the cut
-// fails, or a file cannot be written. The clock's millisecond part is fixed to the seed for
-// the cut and goes back to the real clock afterwards.
+// fails, or a file cannot be written. The settings are held to the generator's limits.
 std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& error);
 
 }  // namespace game

@@ -2,15 +2,10 @@
 
 #include <cstdio>
 
-#include <algorithm>
-#include <cfenv>
-#include <cmath>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "imaging/texture_utility.h"
 #include "platform/clock.h"
 #include "platform/download.h"
 #include "platform/log.h"
@@ -38,56 +33,35 @@ std::string PictureNameOf(std::string_view address) {
     return std::string(tail.empty() ? "picture" : tail) + "-" + hex;
 }
 
-namespace {
-
-// Halves go to the even neighbour (500.5 -> 500), as the current rounding mode does.
-int RoundHalfEven(float v) {
-    return static_cast<int>(std::nearbyint(v));
-}
-
-// -1 (blank) or 1 (tab) with equal chance: one draw from [-1, 1).
-int RandomEdge() {
-    return 2 * platform::Random::Range(-1, 1) + 1;
-}
-
-}  // namespace
-
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(platform::TexturePtr _image) {
-    if (!_image) {
-        throw std::invalid_argument("PuzzleGenerator_Runtime: there is no picture to cut");
+    try {
+        image = ScaledForCut(std::move(_image), imageScale);
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(std::string("PuzzleGenerator_Runtime: ") + e.what());
     }
-    if (imageScale != 1.0f) {
-        const int w = RoundHalfEven(imageScale * static_cast<float>(_image->width()));
-        const int h = RoundHalfEven(imageScale * static_cast<float>(_image->height()));
-        _image = TextureUtility::Scale(_image, w, h);
-        if (!_image) {
-            throw std::invalid_argument("PuzzleGenerator_Runtime: imageScale " +
-                                        std::to_string(imageScale) + " leaves no picture to cut");
-        }
-    }
-    image = _image;
     puzzle.reset();
 
-    // The only seed of generation: a grid size has at most 1000 edge layouts.
-    platform::Random::InitState(platform::NowMilliseconds());
+    // The only seed of generation: a grid size has at most 1000 edge layouts. The global
+    // generator starts from the same seed, since the rest of the game shares its sequence.
+    const int seed = platform::NowMilliseconds();
+    platform::Random::InitState(seed);
 
     if (!subElement) {
         throw std::invalid_argument("PuzzleGenerator_Runtime: no tab template (subElement) is set");
     }
-    const int subW = subElement->width();
-    if (subW < 1 || subElement->height() < 1) {
+    if (subElement->width() < 1 || subElement->height() < 1) {
         throw std::invalid_argument("PuzzleGenerator_Runtime: the tab template has no pixels");
     }
-    elementBaseSize = std::clamp(elementBaseSize, 2 * subW, 4 * subW);
-    pixelsPerUnit = std::clamp(pixelsPerUnit, 10, 1024);
-    cols = std::clamp(cols, 2, 35);
-    rows = std::clamp(rows, 2, 35);
+    const CutRequest request =
+        ClampedToLimits({cols, rows, elementBaseSize, seed}, subElement->width());
+    cols = request.cols;
+    rows = request.rows;
+    elementBaseSize = request.elementBaseSize;
+    pixelsPerUnit = ClampedPixelsPerUnit(pixelsPerUnit);
 
-    puzzleGrid.clear();
-    puzzleGrid.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
-
+    cut = PictureCut{};
     try {
-        GeneratePuzzlePieces(cols, rows, *subElement, elementBaseSize, *image);
+        GeneratePuzzlePieces(request);
         platform::GameObject* board = CreateSceneObjects();
         puzzle = board->AddComponent<PuzzleController>();
         puzzle->Prepare();
@@ -103,126 +77,41 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(platform::Textu
     return puzzle.get();
 }
 
-platform::Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(
-    int _cols, int _rows, const platform::Texture& _subElement, int _elementBaseSize,
-    const platform::Texture& _image) {
-    const int subW = _subElement.width();
-    const int subH = _subElement.height();
-    // Made once per board and shared, read-only, by every element.
-    const PixelArray topPixels = _subElement.GetPixels();
-    const PixelArray leftPixels = TextureUtility::Rotate90(topPixels, subW, subH, false);
-    PuzzleElement::MaskCache masks;
-
-    const float ratioX = static_cast<float>(_image.width()) / static_cast<float>(_cols) /
-                         static_cast<float>(elementBaseSize);
-    const float ratioY = static_cast<float>(_image.height()) / static_cast<float>(_rows) /
-                         static_cast<float>(_elementBaseSize);
-    const platform::Vector2 ratio{ratioX, ratioY};
-
-    for (int i = 0; i < _rows; ++i) {
-        for (int j = 0; j < _cols; ++j) {
-            const size_t index = static_cast<size_t>(i) * _cols + j;
-            const int top = i == 0 ? 0 : -puzzleGrid[index - _cols].bottom;
-            const int left = j == 0 ? 0 : -puzzleGrid[index - 1].right;
-            // The bottom edge is drawn before the right edge.
-            const int bottom = i == _rows - 1 ? 0 : RandomEdge();
-            const int right = j == _cols - 1 ? 0 : RandomEdge();
-            PuzzleElement& element =
-                puzzleGrid.emplace_back(top, left, bottom, right, _elementBaseSize, _subElement,
-                                        topPixels, leftPixels, &masks);
-            element.texture = ExtractFromImage(_image, element, j, i, _elementBaseSize, ratio);
-            // The top-left corner of the cell's square within the piece texture.
-            element.pivot = {
-                ratioX * (element.pixelOffset.x / static_cast<float>(element.texture->width())),
-                1.0f - ratioY *
-                           (element.pixelOffset.y / static_cast<float>(element.texture->height()))};
-        }
-    }
-    return ratio;
-}
-
-platform::TexturePtr PuzzleGenerator_Runtime::ExtractFromImage(
-    const platform::Texture& _image, const PuzzleElement& _puzzlElement, int _x, int _y,
-    int _elementBaseSize, platform::Vector2 _elementSizeRatio) {
-    const int base = _elementBaseSize;
-    const float ratioX = _elementSizeRatio.x;
-    const float ratioY = _elementSizeRatio.y;
-    const float L = _puzzlElement.pixelOffset.x;
-    const float Bm = _puzzlElement.pixelOffset.height;
-    const float imageHeight = static_cast<float>(_image.height());
-
-    // Integer products first, then floats; every conversion back truncates toward zero.
-    const int px = static_cast<int>(ratioX * (static_cast<float>(_x * base) - L));
-    const int py = static_cast<int>((imageHeight - ratioY * static_cast<float>((_y + 1) * base)) -
-                                    ratioY * Bm);
-    const int bw = static_cast<int>(ratioX * static_cast<float>(_puzzlElement.maskWidth));
-    const int bh = static_cast<int>(ratioY * static_cast<float>(_puzzlElement.maskHeight));
-
-    if (bw < 1 || bh < 1) {
-        throw std::invalid_argument("the piece in column " + std::to_string(_x) + ", row " +
-                                    std::to_string(_y) + " would be " + std::to_string(bw) + " x " +
-                                    std::to_string(bh) +
-                                    " pixels; the picture is too small for this grid");
-    }
-    if (px < 0 || py < 0 || px + bw > _image.width() || py + bh > _image.height()) {
-        throw std::out_of_range("the block of the piece in column " + std::to_string(_x) +
-                                ", row " + std::to_string(_y) + " reaches outside the " +
-                                std::to_string(_image.width()) + " x " +
-                                std::to_string(_image.height()) + " picture");
-    }
-
-    auto texture = std::make_shared<platform::Texture>(bw, bh);
-    texture->set_wrapMode(platform::TextureWrapMode::Clamp);
-    // The block is copied as 8-bit pixels and masked in place: the stored bytes are those of
-    // reading it as floats, masking and storing, without the float array.
-    const platform::Color32* source = _image.pixels32().data();
-    platform::Color32* target = texture->mutablePixels32().data();
-    for (int row = 0; row < bh; ++row) {
-        std::memcpy(target + static_cast<size_t>(row) * bw,
-                    source + static_cast<size_t>(py + row) * _image.width() + px,
-                    static_cast<size_t>(bw) * sizeof(platform::Color32));
-    }
-    _puzzlElement.ApplyMask(*texture);
-    return texture;
+platform::Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(const CutRequest& _request) {
+    cut = CutPicture(*image, *subElement, _request);
+    return cut.ratio;
 }
 
 platform::GameObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
-    const float cellW = static_cast<float>(image->width()) / static_cast<float>(cols) /
-                        static_cast<float>(pixelsPerUnit);
-    const float cellH = static_cast<float>(image->height()) / static_cast<float>(rows) /
-                        static_cast<float>(pixelsPerUnit);
     platform::Engine& scene = engine();
-    platform::GameObject* board = scene.CreateObject(
-        "Puzzle_" + image->name() + "_" + std::to_string(cols) + "x" + std::to_string(rows));
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            const PuzzleElement& cell = puzzleGrid[static_cast<size_t>(i) * cols + j];
-            platform::GameObject* piece =
-                scene.CreateObject("piece_" + std::to_string(j) + "x" + std::to_string(i), board);
-            // The picture extends right of and below the board's origin, its top-left corner.
-            piece->transform().set_position(
-                {cellW * static_cast<float>(j), cellH * static_cast<float>(-i), 0.0f});
-            auto* renderer = piece->AddComponent<platform::SpriteRenderer>();
-            const platform::Rect whole{0.0f, 0.0f, static_cast<float>(cell.texture->width()),
-                                       static_cast<float>(cell.texture->height())};
-            renderer->set_sprite(platform::Sprite::Create(cell.texture, whole, cell.pivot,
-                                                          static_cast<float>(pixelsPerUnit)));
-            if (useShadows) {
-                // Cloned beside the piece and then moved under it: the engine copies a tree
-                // while it walks it, so a copy placed inside its own original would be copied
-                // again.
-                platform::GameObject* shadow = scene.Instantiate(*piece, board);
-                shadow->transform().SetParent(&piece->transform(), false);
-                shadow->transform().set_localPosition(shadowOffset);
-                shadow->set_name(piece->name() + "_Shadow");
-                auto* shadowRenderer = shadow->GetComponent<platform::SpriteRenderer>();
-                shadowRenderer->set_color(shadowColor);
-                shadowRenderer->set_sortingOrder(-1);
-            }
-            // After the shadow was cloned: the shadow keeps the default sprite material.
-            if (material)
-                renderer->set_sharedMaterial(material);
+    platform::GameObject* board = scene.CreateObject(BoardNameOf(image->name(), cols, rows));
+    for (size_t index = 0; index < cut.cells.size(); ++index) {
+        const PuzzleElement& cell = cut.cells[index];
+        const int j = static_cast<int>(index % static_cast<size_t>(cols));
+        const int i = static_cast<int>(index / static_cast<size_t>(cols));
+        platform::GameObject* piece = scene.CreateObject(PieceNameOf(j, i), board);
+        // The picture extends right of and below the board's origin, its top-left corner.
+        piece->transform().set_position(cut.PositionOf(index, pixelsPerUnit));
+        auto* renderer = piece->AddComponent<platform::SpriteRenderer>();
+        const platform::Rect whole{0.0f, 0.0f, static_cast<float>(cell.texture->width()),
+                                   static_cast<float>(cell.texture->height())};
+        renderer->set_sprite(platform::Sprite::Create(cell.texture, whole, cell.pivot,
+                                                      static_cast<float>(pixelsPerUnit)));
+        if (useShadows) {
+            // Cloned beside the piece and then moved under it: the engine copies a tree
+            // while it walks it, so a copy placed inside its own original would be copied
+            // again.
+            platform::GameObject* shadow = scene.Instantiate(*piece, board);
+            shadow->transform().SetParent(&piece->transform(), false);
+            shadow->transform().set_localPosition(shadowOffset);
+            shadow->set_name(piece->name() + "_Shadow");
+            auto* shadowRenderer = shadow->GetComponent<platform::SpriteRenderer>();
+            shadowRenderer->set_color(shadowColor);
+            shadowRenderer->set_sortingOrder(-1);
         }
+        // After the shadow was cloned: the shadow keeps the default sprite material.
+        if (material)
+            renderer->set_sharedMaterial(material);
     }
     return board;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/puzzle_controller.h"
+#include "generation/picture_cut.h"
 #include "generation/puzzle_element.h"
 #include "platform/math.h"
 #include "platform/scene/component.h"
@@ -47,8 +48,9 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
   private:
     std::string path;
     platform::TexturePtr image;
-    // Row by row from the top-left: cell (column j, row i) is entry i * cols + j.
-    std::vector<PuzzleElement> puzzleGrid;
+    // The cells of the last generation, row by row from the top-left: cell (column j, row i)
+    // is entry i * cols + j.
+    PictureCut cut;
 
   public:
     // The last generated board; empty from the start of a generation until the board exists.
@@ -64,18 +66,12 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
 
     // Downloads started and not yet finished (for a progress indicator).
     int pendingDownloads() const { return *pendingDownloads_.value; }
-    const std::vector<PuzzleElement>& grid() const { return puzzleGrid; }
+    const std::vector<PuzzleElement>& grid() const { return cut.cells; }
 
   private:
     platform::Routine LoadTextureFromWeb();
-    // Fills puzzleGrid; returns (ratioX, ratioY), image pixels per element pixel.
-    platform::Vector2 GeneratePuzzlePieces(int _cols, int _rows,
-                                           const platform::Texture& _subElement,
-                                           int _elementBaseSize, const platform::Texture& _image);
-    platform::TexturePtr ExtractFromImage(const platform::Texture& _image,
-                                          const PuzzleElement& _puzzlElement, int _x, int _y,
-                                          int _elementBaseSize,
-                                          platform::Vector2 _elementSizeRatio);
+    // Cuts image into the cells; returns (ratioX, ratioY), image pixels per element pixel.
+    platform::Vector2 GeneratePuzzlePieces(const CutRequest& _request);
     platform::GameObject* CreateSceneObjects();
 
     // Shared with the download routines, which may end after the component; a copy of the

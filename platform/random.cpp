@@ -7,48 +7,35 @@ namespace platform {
 
 namespace {
 
-// xorshift128: small, fast and good enough for game play; the state is the generator.
-struct State {
-    uint32_t x, y, z, w;
-};
-
-State Seeded(int seed) {
-    // An LCG spreads the seed over the four words so nearby seeds give unrelated sequences
-    // and no word is zero.
-    State s;
-    s.x = static_cast<uint32_t>(seed);
-    s.y = s.x * 1812433253u + 1u;
-    s.z = s.y * 1812433253u + 1u;
-    s.w = s.z * 1812433253u + 1u;
-    return s;
-}
-
-State& Generator() {
-    static State state = Seeded(0);
-    return state;
-}
-
-uint32_t Next() {
-    State& s = Generator();
-    uint32_t t = s.x ^ (s.x << 11);
-    s.x = s.y;
-    s.y = s.z;
-    s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
-    return s.w;
-}
-
 constexpr uint32_t kUnitSteps = 0x7FFFFF;  // 2^23 - 1 steps between 0 and 1
+
+RandomSequence& Generator() {
+    static RandomSequence sequence(0);
+    return sequence;
+}
 
 }  // namespace
 
-namespace Random {
-
-void InitState(int seed) {
-    Generator() = Seeded(seed);
+// xorshift128: small, fast and good enough for game play; the state is the generator.
+RandomSequence::RandomSequence(int seed) {
+    // An LCG spreads the seed over the four words so nearby seeds give unrelated sequences
+    // and no word is zero.
+    x_ = static_cast<uint32_t>(seed);
+    y_ = x_ * 1812433253u + 1u;
+    z_ = y_ * 1812433253u + 1u;
+    w_ = z_ * 1812433253u + 1u;
 }
 
-int Range(int minInclusive, int maxExclusive) {
+uint32_t RandomSequence::Next() {
+    uint32_t t = x_ ^ (x_ << 11);
+    x_ = y_;
+    y_ = z_;
+    z_ = w_;
+    w_ = w_ ^ (w_ >> 19) ^ t ^ (t >> 8);
+    return w_;
+}
+
+int RandomSequence::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive)
         return minInclusive;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
@@ -56,8 +43,22 @@ int Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(offset));
 }
 
-float value() {
+float RandomSequence::value() {
     return static_cast<float>(Next() & kUnitSteps) / static_cast<float>(kUnitSteps);
+}
+
+namespace Random {
+
+void InitState(int seed) {
+    Generator() = RandomSequence(seed);
+}
+
+int Range(int minInclusive, int maxExclusive) {
+    return Generator().Range(minInclusive, maxExclusive);
+}
+
+float value() {
+    return Generator().value();
 }
 
 float Range(float a, float b) {

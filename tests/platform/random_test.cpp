@@ -25,6 +25,23 @@ TEST(Random, SameSeedSameSequence) {
     EXPECT_EQ(draw(0), draw(0));
 }
 
+TEST(Random, OwnSequenceDrawsWhatTheGlobalOneDrawsAndLeavesItAlone) {
+    RandomSequence own(321);
+    Random::InitState(321);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(own.Range(-1, 1), Random::Range(-1, 1));
+        ASSERT_EQ(own.value(), Random::value());
+    }
+    // Drawing from a sequence of one's own moves the global one on by nothing.
+    Random::InitState(9);
+    const int expected = Random::Range(0, 1 << 30);
+    Random::InitState(9);
+    RandomSequence other(9);
+    for (int i = 0; i < 10; ++i)
+        other.Range(0, 10);
+    EXPECT_EQ(Random::Range(0, 1 << 30), expected);
+}
+
 TEST(Random, IntRangeIsHalfOpen) {
     Random::InitState(7);
     bool seen[5] = {};

@@ -1,0 +1,76 @@
+#pragma once
+// Cutting a picture into the pieces of a cols x rows board, as a plain function of its inputs:
+// every inner edge gets a tab or a blank drawn from a sequence seeded by the caller, and every
+// cell gets its piece picture (its block of the picture with the tab margins, masked), the
+// sprite pivot at the top-left corner of its square and its place on the board. No engine,
+// clock or global state is involved: the same inputs give the same pieces.
+
+#include <string>
+#include <vector>
+
+#include "generation/puzzle_element.h"
+#include "platform/math.h"
+#include "platform/texture.h"
+
+namespace game {
+
+// What to cut: the grid, the side of a cell's square in element pixels and the seed of the
+// edge draws.
+struct CutRequest {
+    int cols = 2;
+    int rows = 2;
+    int elementBaseSize = 200;
+    int seed = 0;
+};
+
+// The limits the generator holds its settings to.
+struct CutLimits {
+    static constexpr int kMinCells = 2;
+    static constexpr int kMaxCells = 35;
+    static constexpr int kMinPixelsPerUnit = 10;
+    static constexpr int kMaxPixelsPerUnit = 1024;
+    // The element base size lies between these many template widths.
+    static constexpr int kMinTemplateWidths = 2;
+    static constexpr int kMaxTemplateWidths = 4;
+};
+
+// The request with cols and rows in 2..35 and the element base size in 2..4 template widths.
+CutRequest ClampedToLimits(CutRequest request, int templateWidth);
+int ClampedPixelsPerUnit(int pixelsPerUnit);
+
+struct PictureCut {
+    int cols = 0;
+    int rows = 0;
+    // Picture pixels per element pixel, horizontally and vertically.
+    platform::Vector2 ratio{0.0f, 0.0f};
+    // Picture pixels a cell covers: (picture width / cols, picture height / rows).
+    platform::Vector2 cellSize{0.0f, 0.0f};
+    // Row by row from the top-left: cell (column j, row i) is entry i * cols + j. Each holds
+    // its edge kinds, its piece picture (`texture`) and its sprite `pivot`.
+    std::vector<PuzzleElement> cells;
+
+    // Where the top-left corner of cell `index`'s square lies, relative to the picture's
+    // top-left corner, in world units of `pixelsPerUnit` picture pixels (y up, so rows go
+    // down). With 1 it is in picture pixels.
+    platform::Vector3 PositionOf(size_t index, int pixelsPerUnit) const;
+};
+
+// Cuts `picture` with the tab template `tabTemplate` (alpha holds a tab pointing up, base on
+// the bottom row). Throws std::invalid_argument when the template has no pixels or the grid
+// has fewer than one column or row, and the errors of PuzzleElement and of a block that does
+// not fit the picture (a picture too small for the grid).
+PictureCut CutPicture(const platform::Texture& picture, const platform::Texture& tabTemplate,
+                      const CutRequest& request);
+
+// The name of the board cut from a picture named `pictureName`, which is its save key:
+// "Puzzle_" + picture name + "_" + cols + "x" + rows.
+std::string BoardNameOf(const std::string& pictureName, int cols, int rows);
+// The name of the piece of cell (column, row): "piece_" + column + "x" + row.
+std::string PieceNameOf(int column, int row);
+
+// `picture` scaled by `imageScale` (each side rounded to the nearest integer, halves to the
+// even neighbour), or `picture` itself when the scale is 1. The scaled picture has no name.
+// Throws std::invalid_argument when no picture is given or the scale leaves no pixels.
+platform::TexturePtr ScaledForCut(platform::TexturePtr picture, float imageScale);
+
+}  // namespace game
