@@ -1,11 +1,12 @@
-// The board's saved progress: the home list under the board name N ("1|3|") and the
-// position list under N + "_Positions" ("4/-3.5/-1.25/-0.005/90|"). Numbers are written and
+// The board's saved progress: the home list ("1|3|") and the position list
+// ("4/-3.5/-1.25/-0.005/90|") under the keys of board/save_keys.h. Numbers are written and
 // read in the invariant format, so a save reads back the same under every language.
 #include <cmath>
 #include <string_view>
 
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
+#include "board/save_keys.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -16,8 +17,6 @@ namespace game {
 using platform::Vector3;
 
 namespace {
-
-const char* const kPositionsSuffix = "_Positions";
 
 // Calls fn for every record of a "|"-terminated list. Text after the last separator breaks
 // the grammar and is reported as a damaged record.
@@ -86,7 +85,7 @@ void PuzzleController::SaveProgress(const std::string& _saveKey) {
         }
         positions += '|';
     }
-    prefs.SetString(_saveKey + kPositionsSuffix, std::move(positions));
+    prefs.SetString(BoardSaveKeys(_saveKey).positions, std::move(positions));
 }
 
 void PuzzleController::ReadHomeList(const std::string& key, const std::string& text) {
@@ -169,7 +168,7 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
     }
     ReadHomeList(_saveKey, *home);
 
-    const std::string positionsKey = _saveKey + kPositionsSuffix;
+    const std::string positionsKey = BoardSaveKeys(_saveKey).positions;
     if (!enablePositionSaving || !prefs.HasKey(positionsKey))
         return;
     if (const std::string* positions = prefs.FindString(positionsKey)) {
@@ -186,7 +185,7 @@ void PuzzleController::ResetProgress(const std::string& _saveKey) {
     StopAllCoroutines();
     platform::PreferenceStore& prefs = engine().prefs();
     prefs.SetString(_saveKey, "");
-    prefs.DeleteKey(_saveKey + kPositionsSuffix);
+    prefs.DeleteKey(BoardSaveKeys(_saveKey).positions);
 
     state = PuzzleState::None;
     currentPiece = -1;

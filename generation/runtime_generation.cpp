@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "board/save_keys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
@@ -49,8 +50,9 @@ platform::Routine RuntimeGeneration::WaitForPuzzle() {
     const std::string boardName = board->gameObject().name();
     if (clearOldSaves) {
         // The hint and timer keys of the same name stay.
-        engine().prefs().DeleteKey(boardName);
-        engine().prefs().DeleteKey(boardName + "_Positions");
+        const BoardSaveKeys keys(boardName);
+        engine().prefs().DeleteKey(keys.homeList);
+        engine().prefs().DeleteKey(keys.positions);
     }
     GameController* play = gameController.get();
     if (!play)

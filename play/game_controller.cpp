@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/save_keys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
@@ -97,8 +98,8 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     if (!_puzzle->IsPrepared())
         _puzzle->Prepare();
 
-    bool savedLayout =
-        engine().prefs().HasKey(BoardName() + "_Positions") && _puzzle->enablePositionSaving;
+    bool savedLayout = engine().prefs().HasKey(BoardSaveKeys(BoardName()).positions) &&
+                       _puzzle->enablePositionSaving;
     if (!savedLayout) {
         if (invertRules) {
             _puzzle->NonrandomPuzzle();

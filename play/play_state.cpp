@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "board/save_keys.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -16,20 +17,21 @@ void GameController::Load() {
     if (!board)
         return;
     const std::string n = BoardName();
+    const BoardSaveKeys keys(n);
     board->LoadProgress(n);
     platform::PreferenceStore& prefs = engine().prefs();
-    if (prefs.HasKey(n + "_hints")) {
-        remainingHints = prefs.GetInt(n + "_hints");
+    if (prefs.HasKey(keys.hints)) {
+        remainingHints = prefs.GetInt(keys.hints);
         if (platform::Text* label = hintCounterUI.get())
             label->text = platform::FormatInt(remainingHints);
     } else {
-        platform::Log::Info("No saved data found for: " + n + "_hints");
+        platform::Log::Info("No saved data found for: " + keys.hints);
         remainingHints = hintLimit;
     }
-    if (prefs.HasKey(n + "_timer")) {
-        remainingTime = prefs.GetFloat(n + "_timer");
+    if (prefs.HasKey(keys.timer)) {
+        remainingTime = prefs.GetFloat(keys.timer);
     } else {
-        platform::Log::Info("No saved data found for: " + n + "_timer");
+        platform::Log::Info("No saved data found for: " + keys.timer);
         remainingTime = timer;
     }
     playStateLoaded = true;
@@ -40,10 +42,11 @@ void GameController::Save() {
     if (!board || !playStateLoaded)
         return;
     const std::string n = BoardName();
+    const BoardSaveKeys keys(n);
     board->SaveProgress(n);
     platform::PreferenceStore& prefs = engine().prefs();
-    prefs.SetInt(n + "_hints", remainingHints);
-    prefs.SetFloat(n + "_timer", timerTime - engine().time().time);
+    prefs.SetInt(keys.hints, remainingHints);
+    prefs.SetFloat(keys.timer, timerTime - engine().time().time);
 }
 
 void GameController::SaveAndWrite() {
@@ -119,8 +122,9 @@ void GameController::ResetPuzzle() {
     board->ResetProgress(n);
     remainingHints = hintLimit;
     timerTime = e.time().time + timer;
-    e.prefs().SetInt(n + "_hints", hintLimit);
-    e.prefs().SetFloat(n + "_timer", timer);
+    const BoardSaveKeys keys(n);
+    e.prefs().SetInt(keys.hints, hintLimit);
+    e.prefs().SetFloat(keys.timer, timer);
     playStateLoaded = true;
     ShowHintCounter();
     board->DecomposePuzzle(false, nullptr);
@@ -130,12 +134,15 @@ void GameController::ResetPuzzle() {
 void GameController::Restart() {
     platform::Engine& e = engine();
     e.time().timeScale = 1.0f;
-    if (puzzle) {
+    if (PuzzleController* board = puzzle.get()) {
         const std::string n = BoardName();
-        e.prefs().SetString(n, "");
-        e.prefs().DeleteKey(n + "_Positions");
-        e.prefs().SetInt(n + "_hints", hintLimit);
-        e.prefs().SetFloat(n + "_timer", timer);
+        const BoardSaveKeys keys(n);
+        board->ResetProgress(n);
+        e.prefs().SetInt(keys.hints, hintLimit);
+        e.prefs().SetFloat(keys.timer, timer);
+        // Until the scene starts again there is nothing to save: a save now would store the
+        // reset board as solved.
+        playStateLoaded = false;
     }
     e.scenes().LoadScene(e.scenes().activeSceneIndex());
 }

@@ -308,6 +308,10 @@ TEST_F(PlayFixture, RestartClearsTheSavedBoardAndReloadsTheScene) {
     EXPECT_FALSE(prefs.HasKey("Board_Positions"));
     EXPECT_EQ(prefs.GetInt("Board_hints"), 3);
     EXPECT_FLOAT_EQ(prefs.GetFloat("Board_timer"), 60.0f);
+    // The window losing focus before the scene is back saves nothing: the reset board would
+    // be stored as solved.
+    loop->Save();
+    EXPECT_EQ(prefs.GetString("Board", "x"), "");
     Frame();
     EXPECT_EQ(builds, 2);
     RunFor(0.35f);

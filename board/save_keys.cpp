@@ -1,0 +1,11 @@
+#include "board/save_keys.h"
+
+namespace game {
+
+BoardSaveKeys::BoardSaveKeys(const std::string& boardName)
+    : homeList(boardName),
+      positions(boardName + "_Positions"),
+      hints(boardName + "_hints"),
+      timer(boardName + "_timer") {}
+
+}  // namespace game
