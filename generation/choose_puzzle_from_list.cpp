@@ -37,11 +37,11 @@ void ChoosePuzzleFromList::SwitchPuzzle(int _id) {
         platform::Log::Warning(
             "Saved puzzle number is out of Puzzles list in ChoosePuzzle component");
         if (play)
-            play->set_enabled(true);
+            play->StartPlay();
         return;
     }
     if (play) {
-        play->set_enabled(false);
+        play->StopPlay();
         if (platform::Renderer* background = play->background.get())
             background->gameObject().SetActive(false);
         if (PuzzleController* board = play->puzzle.get())
@@ -62,7 +62,7 @@ void ChoosePuzzleFromList::SwitchPuzzle(int _id) {
             play->background = copy->GetComponent<platform::Renderer>();
     }
     if (play)
-        play->set_enabled(true);
+        play->StartPlay();
 }
 
 void ChoosePuzzleFromList::RemapReferences(const platform::ObjectRemap& remap) {

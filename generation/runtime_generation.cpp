@@ -18,7 +18,7 @@ void RuntimeGeneration::GeneratePuzzle() {
                                gameObject().name() + "RuntimeGenerator");
         return;
     }
-    play->set_enabled(false);
+    play->StopPlay();
     if (PuzzleController* old = play->puzzle.get())
         engine().Destroy(&old->gameObject());
     if (platform::Renderer* oldBackground = play->background.get())
@@ -62,7 +62,7 @@ platform::Routine RuntimeGeneration::WaitForPuzzle() {
         play->background = board->GenerateBackground(puzzleGenerator->GetSourceImage());
     if (alignWithCamera)
         board->AlignWithCameraCenter(play->gameCamera.get(), true, 0.0f);
-    play->set_enabled(true);
+    play->StartPlay();
 }
 
 bool RuntimeGeneration::waiting() const {

@@ -39,8 +39,18 @@ platform::Routine GameController::activargamecontroller() {
     set_enabled(true);
 }
 
+void GameController::StartPlay() {
+    set_enabled(true);
+}
+
+void GameController::StopPlay() {
+    StopCoroutine(delayedStart_);
+    delayedStart_ = {};
+    set_enabled(false);
+}
+
 void GameController::OnCreate() {
-    StartCoroutine(activargamecontroller());
+    delayedStart_ = StartCoroutine(activargamecontroller());
     // Found by its registered type name: the level screen's class is not visible from here.
     if (platform::GameObject* go = engine().Find("ControlJuego"))
         control = platform::ComponentRegistry::Instance().FindComponent(*go, "ControlJuego");

@@ -64,6 +64,13 @@ class GameController : public platform::ComponentBase<GameController> {
     // --- play loop
     // Switches this component on 0.3 s after creation, after the level screen's first frame.
     platform::Routine activargamecontroller();
+    // Switching play on and off: the components that hand this loop a board (the front-end,
+    // the board choice) go through these two and never flip the loop themselves.
+    // Switches play on; the board in `puzzle` starts as at every activation.
+    void StartPlay();
+    // Switches play off, and the delayed start with it: whoever stops play before it began
+    // starts it again once the board is ready.
+    void StopPlay();
     // Starts a board (the one on this object when none is given); false when there is none.
     bool StartPuzzle(PuzzleController* _puzzle);
     // Toggles between paused and running.
@@ -127,6 +134,7 @@ class GameController : public platform::ComponentBase<GameController> {
     std::string BoardName() const;
 
     platform::Ref<CameraController> cameraScript;
+    platform::RoutineHandle delayedStart_;
     float timerTime = 20.0f;
     float remainingTime = 0.0f;
     bool gameFinished = false;

@@ -14,10 +14,7 @@ void GenerationScreen::OnFirstFrame() {
     RuntimeGeneration* cutter = frontEnd.get();
     if (!cutter || !cutOnStart)
         return;
-    // This screen starts play through the front-end; the play loop's own delayed start would
-    // switch it on before any board exists.
-    if (GameController* play = cutter->gameController.get())
-        play->StopAllCoroutines();
+    // The front-end stops play, its delayed start included, and starts it with the new board.
     cutter->GeneratePuzzle();
 }
 

@@ -25,6 +25,21 @@ TEST_F(PlayFixture, CreationWaitsThenActivates) {
     EXPECT_EQ(board->movedPieces.size(), 4u);
 }
 
+TEST_F(PlayFixture, StoppedBeforeItsDelayedStartPlayWaitsForStartPlay) {
+    BuildBoard(2, 2);
+    AddLoop();
+    loop->StopPlay();
+    RunFor(0.5f);
+    EXPECT_FALSE(loop->enabled());
+    EXPECT_TRUE(board->movedPieces.empty());
+    loop->StartPlay();
+    Frame();
+    EXPECT_TRUE(loop->enabled());
+    EXPECT_EQ(board->movedPieces.size(), 4u);
+    loop->StopPlay();
+    EXPECT_FALSE(loop->enabled());
+}
+
 TEST_F(PlayFixture, LevelScreenObjectWithoutItsComponentLeavesControlEmpty) {
     engine.CreateObject("ControlJuego");
     BuildBoard(2, 2);
