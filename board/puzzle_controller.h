@@ -8,6 +8,7 @@
 //   scattering.cpp         DecomposePuzzle, NonrandomPuzzle, ShufflePuzzle
 //   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress
 //   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
+//   registration.cpp       Bind: the fields and operations scene files and bindings reach
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/scene/ref.h"
 
 namespace platform {
+struct ComponentType;
 class Camera;
 class SpriteRenderer;
 }  // namespace platform
@@ -35,6 +37,10 @@ class PuzzlePieceGroup;
 
 class PuzzleController : public platform::ComponentBase<PuzzleController> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "PuzzleController";
+    static void Bind(platform::ComponentType& t);
+
     // --- settings (the scene may override them)
     bool enablePositionSaving = true;
     bool enablePiecesGroups = true;

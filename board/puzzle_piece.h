@@ -5,6 +5,7 @@
 #include "platform/math.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/material.h"
+#include "platform/scene/object_remap.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/routine.h"
@@ -27,6 +28,7 @@ class TransformRef {
     explicit operator bool() const { return object_.get() != nullptr; }
     bool operator==(const platform::Transform* t) const { return get() == t; }
     platform::Ref<platform::GameObject>& object() { return object_; }
+    void RemapReferences(const platform::ObjectRemap& remap) { remap.Remap(object_); }
 
   private:
     platform::Ref<platform::GameObject> object_;

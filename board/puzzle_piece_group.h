@@ -8,12 +8,19 @@
 #include "board/puzzle_piece.h"
 #include "platform/scene/component.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class PuzzleController;
 
 class PuzzlePieceGroup : public platform::ComponentBase<PuzzlePieceGroup> {
   public:
+    static constexpr const char* kTypeName = "PuzzlePieceGroup";
+    // Nothing of a group is set from a scene file: the board builds groups at run time.
+    static void Bind(platform::ComponentType&) {}
     // Members in the order they joined; records of the board, not copies.
     std::vector<PuzzlePiece*> puzzlePieces;
     platform::Transform* thisTransform = nullptr;

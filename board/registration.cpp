@@ -1,46 +1,44 @@
+// The names by which scene files, UI bindings and delayed calls reach the board components.
+
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
 #include "platform/scene/registry.h"
 
 namespace game {
 
+void PuzzleController::Bind(platform::ComponentType& t) {
+    // The settings a scene may author; run-time state is never read from a file.
+    platform::AddField(t, "enablePositionSaving", &PuzzleController::enablePositionSaving);
+    platform::AddField(t, "enablePiecesGroups", &PuzzleController::enablePiecesGroups);
+    platform::AddField(t, "randomizeRotation", &PuzzleController::randomizeRotation);
+    platform::AddField(t, "changeOnlyRotation", &PuzzleController::changeOnlyRotation);
+    platform::AddField(t, "fullyIn3D", &PuzzleController::fullyIn3D);
+    platform::AddField(t, "decomposeToLeft", &PuzzleController::decomposeToLeft);
+    platform::AddField(t, "decomposeToRight", &PuzzleController::decomposeToRight);
+    platform::AddField(t, "decomposeToTop", &PuzzleController::decomposeToTop);
+    platform::AddField(t, "decomposeToBottom", &PuzzleController::decomposeToBottom);
+    platform::AddField(t, "decomposeDistance", &PuzzleController::decomposeDistance);
+    platform::AddField(t, "calculateDecomposeOffset", &PuzzleController::calculateDecomposeOffset);
+    platform::AddField(t, "decomposeOffset", &PuzzleController::decomposeOffset);
+    platform::AddField(t, "movementTime", &PuzzleController::movementTime);
+    platform::AddField(t, "rotationSpeed", &PuzzleController::rotationSpeed);
+    platform::AddField(t, "dragOffsetZ", &PuzzleController::dragOffsetZ);
+    platform::AddField(t, "dragTiltSpeed", &PuzzleController::dragTiltSpeed);
+    platform::AddField(t, "mobileDragOffsetY", &PuzzleController::mobileDragOffsetY);
+    platform::AddField(t, "allowedDistance", &PuzzleController::allowedDistance);
+    platform::AddField(t, "allowedRotation", &PuzzleController::allowedRotation);
+    platform::AddField(t, "finalTransparency", &PuzzleController::finalTransparency);
+    platform::AddField(t, "invertedRules", &PuzzleController::invertedRules);
+    platform::AddOperation(t, "TryToClampAllGroups", &PuzzleController::TryToClampAllGroups);
+    platform::AddOperation(t, "ShufflePuzzle", &PuzzleController::ShufflePuzzle);
+    platform::AddOperation(t, "ReturnAll", &PuzzleController::ReturnAll);
+    platform::AddOperation(t, "ReturnCurrentPiece", &PuzzleController::ReturnCurrentPiece);
+    platform::AddOperation(t, "SetPiecesActive", &PuzzleController::SetPiecesActive);
+}
+
 void RegisterBoardComponents() {
-    static const bool registered = [] {
-        auto& registry = platform::ComponentRegistry::Instance();
-        auto& board = registry.Register<PuzzleController>("PuzzleController");
-        // The settings a scene may author; run-time state is never read from a file.
-        platform::AddField(board, "enablePositionSaving", &PuzzleController::enablePositionSaving);
-        platform::AddField(board, "enablePiecesGroups", &PuzzleController::enablePiecesGroups);
-        platform::AddField(board, "randomizeRotation", &PuzzleController::randomizeRotation);
-        platform::AddField(board, "changeOnlyRotation", &PuzzleController::changeOnlyRotation);
-        platform::AddField(board, "fullyIn3D", &PuzzleController::fullyIn3D);
-        platform::AddField(board, "decomposeToLeft", &PuzzleController::decomposeToLeft);
-        platform::AddField(board, "decomposeToRight", &PuzzleController::decomposeToRight);
-        platform::AddField(board, "decomposeToTop", &PuzzleController::decomposeToTop);
-        platform::AddField(board, "decomposeToBottom", &PuzzleController::decomposeToBottom);
-        platform::AddField(board, "decomposeDistance", &PuzzleController::decomposeDistance);
-        platform::AddField(board, "calculateDecomposeOffset",
-                           &PuzzleController::calculateDecomposeOffset);
-        platform::AddField(board, "decomposeOffset", &PuzzleController::decomposeOffset);
-        platform::AddField(board, "movementTime", &PuzzleController::movementTime);
-        platform::AddField(board, "rotationSpeed", &PuzzleController::rotationSpeed);
-        platform::AddField(board, "dragOffsetZ", &PuzzleController::dragOffsetZ);
-        platform::AddField(board, "dragTiltSpeed", &PuzzleController::dragTiltSpeed);
-        platform::AddField(board, "mobileDragOffsetY", &PuzzleController::mobileDragOffsetY);
-        platform::AddField(board, "allowedDistance", &PuzzleController::allowedDistance);
-        platform::AddField(board, "allowedRotation", &PuzzleController::allowedRotation);
-        platform::AddField(board, "finalTransparency", &PuzzleController::finalTransparency);
-        platform::AddField(board, "invertedRules", &PuzzleController::invertedRules);
-        platform::AddOperation(board, "TryToClampAllGroups",
-                               &PuzzleController::TryToClampAllGroups);
-        platform::AddOperation(board, "ShufflePuzzle", &PuzzleController::ShufflePuzzle);
-        platform::AddOperation(board, "ReturnAll", &PuzzleController::ReturnAll);
-        platform::AddOperation(board, "ReturnCurrentPiece", &PuzzleController::ReturnCurrentPiece);
-        platform::AddOperation(board, "SetPiecesActive", &PuzzleController::SetPiecesActive);
-        registry.Register<PuzzlePieceGroup>("PuzzlePieceGroup");
-        return true;
-    }();
-    (void)registered;
+    platform::RegisterComponent<PuzzleController>();
+    platform::RegisterComponent<PuzzlePieceGroup>();
 }
 
 namespace {

@@ -2,6 +2,43 @@
 
 #include "platform/log.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
+
+namespace platform {
+
+// A list entry: {"puzzle": "Boards/Board1", "background": "Backgrounds/Picture1"}; either
+// may be null or left out.
+template <>
+struct FieldTraits<game::Puzzles> {
+    static bool Read(const nlohmann::json& j, game::Puzzles& out, FieldContext& ctx,
+                     std::string& error) {
+        if (!j.is_object()) {
+            error = "expected {\"puzzle\": path, \"background\": path}";
+            return false;
+        }
+        game::Puzzles entry;
+        if (auto it = j.find("puzzle"); it != j.end()) {
+            if (!FieldTraits<Ref<game::PuzzleController>>::Read(*it, entry.puzzle, ctx, error)) {
+                error = "puzzle: " + error;
+                return false;
+            }
+        }
+        if (auto it = j.find("background"); it != j.end()) {
+            if (!FieldTraits<Ref<Renderer>>::Read(*it, entry.background, ctx, error)) {
+                error = "background: " + error;
+                return false;
+            }
+        }
+        out = entry;
+        return true;
+    }
+    static nlohmann::json Write(const game::Puzzles& v, const FieldContext& ctx) {
+        return {{"puzzle", FieldTraits<Ref<game::PuzzleController>>::Write(v.puzzle, ctx)},
+                {"background", FieldTraits<Ref<Renderer>>::Write(v.background, ctx)}};
+    }
+};
+
+}  // namespace platform
 
 namespace game {
 
@@ -65,12 +102,13 @@ void ChoosePuzzleFromList::SwitchPuzzle(int _id) {
         play->StartPlay();
 }
 
-void ChoosePuzzleFromList::RemapReferences(const platform::ObjectRemap& remap) {
-    remap.Remap(gameController);
-    for (Puzzles& p : puzzles) {
-        remap.Remap(p.puzzle);
-        remap.Remap(p.background);
-    }
+void ChoosePuzzleFromList::Bind(platform::ComponentType& t) {
+    using L = ChoosePuzzleFromList;
+    platform::AddField(t, "gameController", &L::gameController);
+    platform::AddField(t, "activePuzzle", &L::activePuzzle);
+    platform::AddField(t, "puzzlePosition", &L::puzzlePosition);
+    platform::AddField(t, "puzzles", &L::puzzles);
+    platform::AddOperation(t, "SwitchPuzzle", &L::SwitchPuzzle);
 }
 
 }  // namespace game

@@ -7,9 +7,14 @@
 #include "board/puzzle_controller.h"
 #include "platform/math.h"
 #include "platform/scene/component.h"
+#include "platform/scene/object_remap.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/renderer.h"
 #include "play/game_controller.h"
+
+namespace platform {
+struct ComponentType;
+}
 
 namespace game {
 
@@ -17,10 +22,19 @@ namespace game {
 struct Puzzles {
     platform::Ref<PuzzleController> puzzle;
     platform::Ref<platform::Renderer> background;
+
+    void RemapReferences(const platform::ObjectRemap& remap) {
+        remap.Remap(puzzle);
+        remap.Remap(background);
+    }
 };
 
 class ChoosePuzzleFromList : public platform::ComponentBase<ChoosePuzzleFromList> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "ChoosePuzzleFromList";
+    static void Bind(platform::ComponentType& t);
+
     platform::Ref<GameController> gameController;
     // Index into puzzles of the board in play; chosen each time the component is switched on.
     int activePuzzle = 0;
@@ -28,8 +42,6 @@ class ChoosePuzzleFromList : public platform::ComponentBase<ChoosePuzzleFromList
     std::vector<Puzzles> puzzles;
 
     void SwitchPuzzle(int _id);
-
-    void RemapReferences(const platform::ObjectRemap& remap) override;
 
   protected:
     // Acts once per switch-on: puts activePuzzle in play and switches itself off.

@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/sprite.h"
 
@@ -156,6 +157,29 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     if (image->name().empty())
         image->set_name(PictureNameOf(address));
     CreatePuzzleFromImage(image);
+}
+
+void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {
+    using G = PuzzleGenerator_Runtime;
+    platform::AddField(t, "subElement", &G::subElement);
+    platform::AddField(t, "material", &G::material);
+    platform::AddField(t, "cols", &G::cols);
+    platform::AddField(t, "rows", &G::rows);
+    platform::AddField(t, "imageScale", &G::imageScale);
+    platform::AddField(t, "elementBaseSize", &G::elementBaseSize);
+    platform::AddField(t, "pixelsPerUnit", &G::pixelsPerUnit);
+    platform::AddField(t, "useShadows", &G::useShadows);
+    platform::AddField(t, "shadowOffset", &G::shadowOffset);
+    platform::AddField(t, "shadowColor", &G::shadowColor);
+    platform::AddField(t, "allowedDistance", &G::allowedDistance);
+    platform::AddField(t, "allowedRotation", &G::allowedRotation);
+    platform::AddField(t, "randomizeRotation", &G::randomizeRotation);
+    platform::AddField(t, "puzzle", &G::puzzle);
+    t.operations["CreateFromExternalImage"] = [](platform::Component& c,
+                                                 const platform::OperationArg& a) {
+        if (const auto* path = std::get_if<std::string>(&a))
+            static_cast<G&>(c).CreateFromExternalImage(*path);
+    };
 }
 
 }  // namespace game

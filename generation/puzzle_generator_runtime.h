@@ -21,12 +21,17 @@
 
 namespace platform {
 class GameObject;
-}
+struct ComponentType;
+}  // namespace platform
 
 namespace game {
 
 class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_Runtime> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "PuzzleGenerator_Runtime";
+    static void Bind(platform::ComponentType& t);
+
     // Tab template: alpha holds a tab pointing up, base on the bottom row.
     platform::TexturePtr subElement;
     // Given to every piece's own sprite renderer when set.

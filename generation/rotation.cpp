@@ -1,6 +1,7 @@
 #include "generation/rotation.h"
 
 #include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
 
 namespace game {
@@ -16,8 +17,12 @@ platform::Transform& Rotation::Target() {
     return *cTransform;
 }
 
-void Rotation::RemapReferences(const platform::ObjectRemap& remap) {
-    remap.Remap(cTransform.object());
+void Rotation::Bind(platform::ComponentType& t) {
+    platform::AddField(t, "rotationSpeed", &Rotation::rotationSpeed);
+    platform::AddField(t, "rotationAxis", &Rotation::rotationAxis);
+    platform::AddReference(t, "cTransform", &Rotation::cTransform);
+    platform::AddOperation(t, "RotateLeft", &Rotation::RotateLeft);
+    platform::AddOperation(t, "RotateRight", &Rotation::RotateRight);
 }
 
 void Rotation::RotateLeft() {

@@ -5,10 +5,18 @@
 #include "platform/math.h"
 #include "platform/scene/component.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class Rotation : public platform::ComponentBase<Rotation> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "Rotation";
+    static void Bind(platform::ComponentType& t);
+
     float rotationSpeed = 10.0f;  // degrees per step
     platform::Vector3 rotationAxis{0.0f, 0.0f, 1.0f};
 
@@ -16,8 +24,6 @@ class Rotation : public platform::ComponentBase<Rotation> {
     void RotateLeft();
     // The same with -rotationSpeed.
     void RotateRight();
-
-    void RemapReferences(const platform::ObjectRemap& remap) override;
 
   protected:
     void OnFirstFrame() override;

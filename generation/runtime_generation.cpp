@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
 
 namespace game {
 
@@ -84,6 +85,22 @@ void RuntimeGeneration::SetCols(float amount) {
         generator->cols = n;
     if (platform::Text* label = cols.get())
         label->SetText(std::to_string(n));
+}
+
+void RuntimeGeneration::Bind(platform::ComponentType& t) {
+    using R = RuntimeGeneration;
+    platform::AddField(t, "image", &R::image);
+    platform::AddField(t, "generateBackground", &R::generateBackground);
+    platform::AddField(t, "alignWithCamera", &R::alignWithCamera);
+    platform::AddField(t, "clearOldSaves", &R::clearOldSaves);
+    platform::AddField(t, "pathToImage", &R::pathToImage);
+    platform::AddField(t, "puzzleGenerator", &R::puzzleGenerator);
+    platform::AddField(t, "gameController", &R::gameController);
+    platform::AddField(t, "rows", &R::rows);
+    platform::AddField(t, "cols", &R::cols);
+    platform::AddOperation(t, "GeneratePuzzle", &R::GeneratePuzzle);
+    platform::AddOperation(t, "SetRows", &R::SetRows);
+    platform::AddOperation(t, "SetCols", &R::SetCols);
 }
 
 }  // namespace game

@@ -12,10 +12,18 @@
 #include "platform/ui/graphic.h"
 #include "play/game_controller.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class RuntimeGeneration : public platform::ComponentBase<RuntimeGeneration> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "RuntimeGeneration";
+    static void Bind(platform::ComponentType& t);
+
     // Cut when set; otherwise the picture at pathToImage is downloaded.
     platform::TexturePtr image;
     bool generateBackground = true;

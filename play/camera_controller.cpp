@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
 
 namespace game {
 
@@ -143,8 +144,16 @@ void CameraController::OnDebugDraw(platform::DebugDraw& draw) {
     draw.DrawWireCube(center, Vector3(2.0f * panLimits.x, 2.0f * panLimits.y, 0.0f));
 }
 
-void CameraController::RemapReferences(const platform::ObjectRemap& remap) {
-    remap.Remap(controlledCamera);
+void CameraController::Bind(platform::ComponentType& t) {
+    using C = CameraController;
+    platform::AddField(t, "zoomSpeed", &C::zoomSpeed);
+    platform::AddField(t, "zoomLimits", &C::zoomLimits);
+    platform::AddField(t, "doubleClickZooming", &C::doubleClickZooming);
+    platform::AddField(t, "disableZooming", &C::disableZooming);
+    platform::AddField(t, "panLimits", &C::panLimits);
+    platform::AddField(t, "disablePanning", &C::disablePanning);
+    platform::AddField(t, "controlledCamera", &C::controlledCamera);
+    platform::AddOperation(t, "ReturnCamera", &C::ReturnCamera);
 }
 
 }  // namespace game

@@ -9,10 +9,18 @@
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class CameraController : public platform::ComponentBase<CameraController> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "CameraController";
+    static void Bind(platform::ComponentType& t);
+
     float zoomSpeed = 1.0f;
     // Added to the initial orthographic size: x the most zoomed out, y the most zoomed in.
     platform::Vector2 zoomLimits{3.0f, -3.0f};
@@ -31,8 +39,6 @@ class CameraController : public platform::ComponentBase<CameraController> {
 
     float initialZoomValue() const { return initialZoom; }
     const platform::Vector3& initialPositionValue() const { return initialPosition; }
-
-    void RemapReferences(const platform::ObjectRemap& remap) override;
 
   protected:
     void OnFirstFrame() override;

@@ -22,12 +22,20 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class CameraController;
 
 class GameController : public platform::ComponentBase<GameController> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "GameController";
+    static void Bind(platform::ComponentType& t);
+
     // --- scene references and settings
     // The level screen's component on the object named "ControlJuego"; that component lives
     // in a layer above this one, so it is held as a plain component found by its type name.
@@ -112,8 +120,6 @@ class GameController : public platform::ComponentBase<GameController> {
     CameraController* cameraScriptValue() const;
     // The shared last touch position back to the origin (a fresh engine context).
     static void ResetPointerPosition() { oldPointerPosition = platform::Vector3(0.0f); }
-
-    void RemapReferences(const platform::ObjectRemap& remap) override;
 
   protected:
     void OnCreate() override;

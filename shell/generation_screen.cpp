@@ -72,25 +72,20 @@ void GenerationScreen::TurnSpinner() {
     }
 }
 
-void GenerationScreen::RemapReferences(const platform::ObjectRemap& remap) {
-    remap.Remap(frontEnd);
-    remap.Remap(downloadPanel);
-    remap.Remap(spinner);
-    remap.Remap(failedPanel);
+void GenerationScreen::Bind(platform::ComponentType& t) {
+    using S = GenerationScreen;
+    platform::AddField(t, "frontEnd", &S::frontEnd);
+    platform::AddField(t, "downloadPanel", &S::downloadPanel);
+    platform::AddField(t, "spinner", &S::spinner);
+    platform::AddField(t, "failedPanel", &S::failedPanel);
+    platform::AddField(t, "spinSpeed", &S::spinSpeed);
+    platform::AddField(t, "cutOnStart", &S::cutOnStart);
 }
 
 void RegisterShellComponents() {
     static const bool registered = [] {
         RegisterGenerationComponents();
-        auto& registry = platform::ComponentRegistry::Instance();
-        using S = GenerationScreen;
-        auto& s = registry.Register<S>("GenerationScreen");
-        platform::AddField(s, "frontEnd", &S::frontEnd);
-        platform::AddField(s, "downloadPanel", &S::downloadPanel);
-        platform::AddField(s, "spinner", &S::spinner);
-        platform::AddField(s, "failedPanel", &S::failedPanel);
-        platform::AddField(s, "spinSpeed", &S::spinSpeed);
-        platform::AddField(s, "cutOnStart", &S::cutOnStart);
+        platform::RegisterComponent<GenerationScreen>();
         return true;
     }();
     (void)registered;

@@ -9,10 +9,18 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class GenerationScreen : public platform::ComponentBase<GenerationScreen> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "GenerationScreen";
+    static void Bind(platform::ComponentType& t);
+
     platform::Ref<RuntimeGeneration> frontEnd;
     // Shown while a download runs.
     platform::Ref<platform::GameObject> downloadPanel;
@@ -26,8 +34,6 @@ class GenerationScreen : public platform::ComponentBase<GenerationScreen> {
 
     enum class Phase { Idle, Downloading, Failed };
     Phase phase() const { return phase_; }
-
-    void RemapReferences(const platform::ObjectRemap& remap) override;
 
   protected:
     void OnFirstFrame() override;

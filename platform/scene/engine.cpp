@@ -4,6 +4,7 @@
 
 #include "platform/prefs.h"
 #include "platform/scene/camera.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
 
 namespace platform {
@@ -142,8 +143,12 @@ GameObject* Engine::CloneTree(const GameObject& original, GameObject* parent, Ob
 
 namespace {
 void RemapTree(GameObject& go, const ObjectRemap& remap) {
-    for (const auto& c : go.components())
+    const ComponentRegistry& registry = ComponentRegistry::Instance();
+    for (const auto& c : go.components()) {
+        // The registered members first; a component's own remapping may rely on them.
+        registry.RemapReferences(*c, remap);
         c->RemapReferences(remap);
+    }
     for (Transform* child : go.transform().children())
         RemapTree(child->gameObject(), remap);
 }

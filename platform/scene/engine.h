@@ -12,6 +12,7 @@
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/input.h"
+#include "platform/scene/object_remap.h"
 #include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/time.h"
@@ -28,29 +29,6 @@ struct EngineConfig {
     int screenHeight = 720;
     // Where the preference store lives; empty: no file (an in-memory store).
     std::string prefsFile;
-};
-
-// Maps objects of a cloned tree to their copies.
-class ObjectRemap {
-  public:
-    void Add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
-    Object* Find(const Object* original) const {
-        for (const auto& [o, c] : pairs_) {
-            if (o == original)
-                return c;
-        }
-        return nullptr;
-    }
-    template <class T>
-    void Remap(Ref<T>& ref) const {
-        if (T* t = ref.get()) {
-            if (Object* c = Find(t))
-                ref = Ref<T>(static_cast<T*>(c));
-        }
-    }
-
-  private:
-    std::vector<std::pair<const Object*, Object*>> pairs_;
 };
 
 class Engine {

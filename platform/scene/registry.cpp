@@ -47,6 +47,14 @@ const Field* ComponentRegistry::FindField(const Component& c, std::string_view f
     return it == t->fields.end() ? nullptr : &it->second;
 }
 
+void ComponentRegistry::RemapReferences(Component& c, const ObjectRemap& remap) const {
+    const ComponentType* t = Find(std::type_index(typeid(c)));
+    if (!t)
+        return;
+    for (const auto& [name, remapMember] : t->references)
+        remapMember(c, remap);
+}
+
 std::string ComponentRegistry::TypeNameOf(const Component& c) const {
     const ComponentType* t = Find(std::type_index(typeid(c)));
     return t ? t->name : std::string();

@@ -4,12 +4,24 @@
 // the asset types that fields may name by path. Types register once, at start-up; the
 // registry holds no per-game state.
 //
-// A component registers itself in one line per member:
+// A component class declares its name and binds each member once, beside the class:
 //
-//   auto& t = ComponentRegistry::Instance().Register<GameController>("GameController");
-//   AddField(t, "timer", &GameController::timer);            // public field
-//   AddField(t, "isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify);  // getter, setter
-//   AddOperation(t, "Pause", &GameController::Pause);
+//   class GameController : public ComponentBase<GameController> {
+//     public:
+//       static constexpr const char* kTypeName = "GameController";
+//       static void Bind(ComponentType& t);
+//   ...
+//   void GameController::Bind(ComponentType& t) {
+//       AddField(t, "timer", &GameController::timer);            // public field
+//       AddField(t, "puzzle", &GameController::puzzle);          // a reference: also remapped
+//       AddReference(t, "cameraScript", &GameController::cameraScript);  // remapped only
+//       AddOperation(t, "Pause", &GameController::Pause);
+//   }
+//
+// and RegisterComponent<GameController>() registers it. A field holding references (a Ref,
+// a value with RemapReferences, or a vector of either) is pointed into the copy when its
+// object tree is cloned, from that same line. Getter and setter fields are not remapped:
+//   AddField(t, "isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify);
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +37,7 @@
 
 #include "platform/math.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object_remap.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/sprite.h"
 #include "platform/texture.h"
@@ -80,12 +93,17 @@ struct Field {
 using AssetLoader =
     std::function<std::shared_ptr<void>(const std::string& path, FieldContext&, std::string&)>;
 
+// Points the references a member holds into the copy of a cloned tree.
+using ReferenceRemap = std::function<void(Component&, const ObjectRemap&)>;
+
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     std::function<Component*(GameObject&)> add;
     std::map<std::string, Operation, std::less<>> operations;
     std::map<std::string, Field, std::less<>> fields;
+    // By member name: every field and private member that holds references.
+    std::map<std::string, ReferenceRemap, std::less<>> references;
 };
 
 class ComponentRegistry {
@@ -102,6 +120,9 @@ class ComponentRegistry {
     std::string TypeNameOf(const Component& c) const;
     // The first component of that registered type on the object.
     Component* FindComponent(const GameObject& object, std::string_view typeName) const;
+    // After a clone: the references of the component's registered members into the original
+    // tree are pointed into the copy.
+    void RemapReferences(Component& c, const ObjectRemap& remap) const;
 
     template <class T>
     void RegisterAssetType(std::function<std::shared_ptr<T>(const std::string& path, FieldContext&,
@@ -131,6 +152,18 @@ ComponentType& ComponentRegistry::Register(const std::string& name) {
     t.type = typeid(T);
     t.add = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
     return Insert(std::move(t));
+}
+
+// The one way a component class is registered: under T::kTypeName, with the fields,
+// references and operations T::Bind declares. Safe to call more than once.
+template <class T>
+ComponentType& RegisterComponent() {
+    ComponentRegistry& registry = ComponentRegistry::Instance();
+    if (const ComponentType* existing = registry.Find(std::type_index(typeid(T))))
+        return *const_cast<ComponentType*>(existing);
+    ComponentType& type = registry.Register<T>(T::kTypeName);
+    T::Bind(type);
+    return type;
 }
 
 // Helpers to register operations of a few common shapes.
@@ -368,6 +401,58 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
+// ---- references a clone points into the copy
+
+template <class V>
+struct IsRefValue : std::false_type {};
+template <class T>
+struct IsRefValue<Ref<T>> : std::true_type {};
+template <class V>
+struct IsVectorValue : std::false_type {};
+template <class T>
+struct IsVectorValue<std::vector<T>> : std::true_type {};
+
+// Whether a value of type V holds references into a scene tree.
+template <class V>
+constexpr bool HoldsReferences() {
+    if constexpr (IsRefValue<V>::value) {
+        return true;
+    } else if constexpr (requires(V & v, const ObjectRemap& r) { v.RemapReferences(r); }) {
+        return true;
+    } else if constexpr (IsVectorValue<V>::value) {
+        return HoldsReferences<typename V::value_type>();
+    } else {
+        return false;
+    }
+}
+
+template <class V>
+void RemapValue(V& value, const ObjectRemap& remap) {
+    if constexpr (IsRefValue<V>::value) {
+        remap.Remap(value);
+    } else if constexpr (requires(V & v, const ObjectRemap& r) { v.RemapReferences(r); }) {
+        value.RemapReferences(remap);
+    } else if constexpr (IsVectorValue<V>::value) {
+        for (auto& element : value)
+            RemapValue(element, remap);
+    }
+}
+
+template <class C, class V>
+ReferenceRemap RemapOf(V C::*member) {
+    return [member](Component& c, const ObjectRemap& remap) {
+        if (auto* self = dynamic_cast<C*>(&c))
+            RemapValue(self->*member, remap);
+    };
+}
+
+// A member that holds references but is no scene field (run-time state).
+template <class C, class V>
+void AddReference(ComponentType& type, const std::string& name, V C::*member) {
+    static_assert(HoldsReferences<V>(), "the member holds no references");
+    type.references[name] = RemapOf(member);
+}
+
 // ---- field registration
 
 // A public data member.
@@ -390,6 +475,8 @@ Field& AddField(ComponentType& type, const std::string& name, V C::*member) {
         auto* self = dynamic_cast<const C*>(&c);
         return self ? FieldTraits<V>::Write(self->*member, ctx) : nlohmann::json();
     };
+    if constexpr (HoldsReferences<V>())
+        type.references[name] = RemapOf(member);
     return type.fields[name] = std::move(f);
 }
 
