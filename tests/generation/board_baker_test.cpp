@@ -8,6 +8,7 @@
 
 #include "board/puzzle_controller.h"
 #include "generation/board_baker.h"
+#include "generation/puzzle_generator_runtime.h"
 #include "generation_helpers.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -17,7 +18,6 @@
 #include "platform/scenefile/asset_cache.h"
 #include "platform/scenefile/engine_components.h"
 #include "platform/scenefile/scene_file.h"
-#include "shell/game_registration.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ struct BakerFixture : ::testing::Test {
 
     BakerFixture() {
         platform::Log::SetQuiet(true);
-        game::RegisterGameComponents();
+        platform::RegisterEngineAssetTypes();
+        platform::RegisterEngineComponents();
+        game::RegisterGenerationComponents();
         assets = fs::temp_directory_path() / ("jigsaw-baker-" + std::to_string(::getpid()));
         fs::remove_all(assets);
         fs::create_directories(assets / "pictures");
