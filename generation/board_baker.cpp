@@ -50,9 +50,12 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
         return std::nullopt;
     }
     picture.texture->set_name(settings.picture.stem().string());
-    platform::DecodedImage tab = platform::LoadImageFile(settings.tabTemplate.string());
+    const fs::path tabTemplate = settings.tabTemplate.empty()
+                                     ? platform::DataPath() / "textures" / "tab_template.png"
+                                     : settings.tabTemplate;
+    platform::DecodedImage tab = platform::LoadImageFile(tabTemplate.string());
     if (!tab) {
-        error = settings.tabTemplate.string() + ": " + tab.error;
+        error = tabTemplate.string() + ": " + tab.error;
         return std::nullopt;
     }
 

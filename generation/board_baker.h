@@ -19,8 +19,8 @@ struct BakeSettings {
     std::filesystem::path picture;
     // The prefab file to write, inside the assets folder.
     std::filesystem::path out;
-    std::filesystem::path tabTemplate =
-        std::filesystem::path(JIGSAW_SOURCE_DIR) / "assets" / "textures" / "tab_template.png";
+    // Empty: the assets folder's textures/tab_template.png.
+    std::filesystem::path tabTemplate;
     int cols = 4;
     int rows = 3;
     // The millisecond part the generator seeds its draws with (0..999): the same seed gives

@@ -88,10 +88,31 @@ void SetDataRoot(const fs::path& path) {
     DataRootOverride() = path;
 }
 
+fs::path FindAssetFolder(const fs::path& executableFolder, const fs::path& installedAssets) {
+    if (!executableFolder.empty()) {
+        std::error_code ec;
+        for (const fs::path& candidate :
+             {executableFolder / "assets",
+              (executableFolder / JIGSAW_ASSETS_FROM_BINDIR).lexically_normal()}) {
+            if (fs::is_directory(candidate, ec))
+                return candidate;
+        }
+    }
+    return installedAssets;
+}
+
+fs::path ExecutableFolder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path();
+}
+
 fs::path DataPath() {
     if (!DataPathOverride().empty())
         return DataPathOverride();
-    return fs::path(JIGSAW_SOURCE_DIR) / "assets";
+    // The program does not move while it runs: found once.
+    static const fs::path found = FindAssetFolder(ExecutableFolder(), JIGSAW_INSTALLED_ASSETS);
+    return found;
 }
 
 void SetDataPath(const fs::path& path) {

@@ -19,10 +19,17 @@ std::filesystem::path PersistentDataPath();
 // restores the normal choice.
 void SetDataRoot(const std::filesystem::path& path);
 
-// The game's read-only assets: the source tree's assets/ folder unless SetDataPath says
-// otherwise (an empty path restores it).
+// The game's read-only assets: the folder given to SetDataPath (an empty path restores the
+// normal choice), else the one found beside the running program (FindAssetFolder).
 std::filesystem::path DataPath();
 void SetDataPath(const std::filesystem::path& path);
+// The assets folder for a program in executableFolder: its "assets" subfolder (a build
+// folder), else the assets of the installed layout relative to it (bin/../share/jigsaw/
+// assets), else installedAssets, the install prefix's, whether it exists or not.
+std::filesystem::path FindAssetFolder(const std::filesystem::path& executableFolder,
+                                      const std::filesystem::path& installedAssets);
+// The folder of the running program; empty when it cannot be told.
+std::filesystem::path ExecutableFolder();
 
 // Whole-file reads; nullopt when the file cannot be read, with the reason in *error.
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path,

@@ -8,6 +8,7 @@ packages=(
   libgl-dev libegl-dev libgles-dev libopengl-dev libglvnd-dev libgl1-mesa-dri libegl-mesa0
   libglm-dev nlohmann-json3-dev libpng-dev libdeflate-dev libcurl4-openssl-dev
   fonts-dejavu-core
+  desktop-file-utils appstream
 )
 if [ -n "${JIGSAW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$JIGSAW_EXTRA_PACKAGES"

@@ -45,6 +45,8 @@ struct BakerFixture : ::testing::Test {
         settings.picture = assets / "pictures" / "cat.png";
         platform::SavePNGFile(settings.picture.string(), *picture);
         settings.out = assets / "boards" / "cat.json";
+        settings.tabTemplate =
+            fs::path(JIGSAW_SOURCE_DIR) / "assets" / "textures" / "tab_template.png";
         settings.cols = 4;
         settings.rows = 3;
         settings.seed = 7;

@@ -87,11 +87,29 @@ TEST_F(FilesTest, DataRootOverrideAndEnvironment) {
 }
 
 TEST_F(FilesTest, DataPathIsTheAssetsFolderUnlessOverridden) {
-    EXPECT_EQ(DataPath(), fs::path(JIGSAW_SOURCE_DIR) / "assets");
+    // Beside the test program, the build folder's assets are the source tree's.
+    EXPECT_TRUE(fs::equivalent(DataPath(), fs::path(JIGSAW_SOURCE_DIR) / "assets"));
     SetDataPath(dir_);
     EXPECT_EQ(DataPath(), dir_);
     SetDataPath({});
     EXPECT_EQ(DataPath().filename(), "assets");
+}
+
+TEST_F(FilesTest, AssetsAreFoundBesideTheProgramThenInItsInstalledLayoutThenThePrefix) {
+    const fs::path installed = dir_ / "prefix" / "share" / "jigsaw" / "assets";
+    const fs::path bin = dir_ / "relocated" / "bin";
+    fs::create_directories(bin);
+    // Nothing beside the program: the install prefix's folder, even when it is missing.
+    EXPECT_EQ(FindAssetFolder(bin, installed), installed);
+    EXPECT_EQ(FindAssetFolder({}, installed), installed);
+    // A copied install tree: its own share folder wins over the prefix.
+    const fs::path relocated = dir_ / "relocated" / "share" / "jigsaw" / "assets";
+    fs::create_directories(relocated);
+    EXPECT_EQ(FindAssetFolder(bin, installed), relocated);
+    // A build folder: assets right beside the program.
+    fs::create_directories(bin / "assets");
+    EXPECT_EQ(FindAssetFolder(bin, installed), bin / "assets");
+    EXPECT_FALSE(ExecutableFolder().empty());
 }
 
 }  // namespace
