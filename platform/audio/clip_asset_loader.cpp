@@ -27,14 +27,17 @@ void Register(std::function<AudioClipPtr(const std::string&)> load) {
         return clip;
     });
 
-    auto& source = reg.Register<AudioSource>("AudioSource");
-    AddField(source, "clip", &AudioSource::clip);
-    AddField(source, "loop", &AudioSource::loop);
-    AddField(source, "playOnAwake", &AudioSource::playOnAwake);
-    AddField(source, "volume", &AudioSource::volume);
+    RegisterComponent<AudioSource>();
 }
 
 }  // namespace
+
+void AudioSource::Bind(ComponentType& t) {
+    AddField(t, "clip", &AudioSource::clip);
+    AddField(t, "loop", &AudioSource::loop);
+    AddField(t, "playOnAwake", &AudioSource::playOnAwake);
+    AddField(t, "volume", &AudioSource::volume);
+}
 
 void RegisterAudioClipLoader(const MixerBackend& mixer) {
     Register(mixer.ClipLoader());

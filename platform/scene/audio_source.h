@@ -11,6 +11,8 @@
 
 namespace platform {
 
+struct ComponentType;
+
 // A decoded or loadable sound; the backend keeps what it needs in `handle`.
 struct AudioClip {
     std::string name;
@@ -31,6 +33,10 @@ class AudioBackend {
 
 class AudioSource : public ComponentBase<AudioSource> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "AudioSource";
+    static void Bind(ComponentType& t);
+
     AudioClipPtr clip;
     bool loop = false;
     bool playOnAwake = false;

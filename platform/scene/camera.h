@@ -11,8 +11,14 @@
 
 namespace platform {
 
+struct ComponentType;
+
 class Camera : public ComponentBase<Camera> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "Camera";
+    static void Bind(ComponentType& t);
+
     bool orthographic = true;
     float orthographicSize = 5.0f;
     float fieldOfView = 60.0f;  // degrees, vertical, when perspective

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+struct ComponentType;
+
 class Renderer : public Component {
   public:
     Renderer();
@@ -37,6 +39,10 @@ class Renderer : public Component {
 
 class SpriteRenderer : public Renderer {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "SpriteRenderer";
+    static void Bind(ComponentType& t);
+
     SpriteRenderer() = default;
     SpriteRenderer(const SpriteRenderer&) = default;
     std::unique_ptr<Component> CloneInstance() const override {

@@ -8,25 +8,27 @@
 
 namespace platform {
 
+void Camera::Bind(ComponentType& t) {
+    AddField(t, "orthographic", &Camera::orthographic);
+    AddField(t, "orthographicSize", &Camera::orthographicSize);
+    AddField(t, "fieldOfView", &Camera::fieldOfView);
+    AddField(t, "nearClipPlane", &Camera::nearClipPlane);
+    AddField(t, "farClipPlane", &Camera::farClipPlane);
+    AddField(t, "backgroundColor", &Camera::backgroundColor);
+    AddField(t, "depth", &Camera::depth);
+}
+
+void SpriteRenderer::Bind(ComponentType& t) {
+    AddField(t, "sprite", &SpriteRenderer::sprite, &SpriteRenderer::set_sprite);
+    AddField(t, "color", &SpriteRenderer::color, &SpriteRenderer::set_color);
+    AddField(t, "flipX", &SpriteRenderer::flipX, &SpriteRenderer::set_flipX);
+    AddField(t, "flipY", &SpriteRenderer::flipY, &SpriteRenderer::set_flipY);
+    AddField(t, "sortingOrder", &Renderer::sortingOrder, &Renderer::set_sortingOrder);
+}
+
 void RegisterEngineComponents() {
-    ComponentRegistry& reg = ComponentRegistry::Instance();
-
-    auto& camera = reg.Register<Camera>("Camera");
-    AddField(camera, "orthographic", &Camera::orthographic);
-    AddField(camera, "orthographicSize", &Camera::orthographicSize);
-    AddField(camera, "fieldOfView", &Camera::fieldOfView);
-    AddField(camera, "nearClipPlane", &Camera::nearClipPlane);
-    AddField(camera, "farClipPlane", &Camera::farClipPlane);
-    AddField(camera, "backgroundColor", &Camera::backgroundColor);
-    AddField(camera, "depth", &Camera::depth);
-
-    auto& sprite = reg.Register<SpriteRenderer>("SpriteRenderer");
-    AddField(sprite, "sprite", &SpriteRenderer::sprite, &SpriteRenderer::set_sprite);
-    AddField(sprite, "color", &SpriteRenderer::color, &SpriteRenderer::set_color);
-    AddField(sprite, "flipX", &SpriteRenderer::flipX, &SpriteRenderer::set_flipX);
-    AddField(sprite, "flipY", &SpriteRenderer::flipY, &SpriteRenderer::set_flipY);
-    AddField(sprite, "sortingOrder", &Renderer::sortingOrder, &Renderer::set_sortingOrder);
-
+    RegisterComponent<Camera>();
+    RegisterComponent<SpriteRenderer>();
     RegisterEngineAssetTypes();
     RegisterUiComponents();
 }

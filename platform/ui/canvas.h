@@ -9,8 +9,14 @@
 
 namespace platform {
 
+struct ComponentType;
+
 class Canvas : public ComponentBase<Canvas> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "Canvas";
+    static void Bind(ComponentType& t);
+
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
@@ -31,6 +37,10 @@ class Canvas : public ComponentBase<Canvas> {
 // Fades a subtree and switches its interaction off.
 class CanvasGroup : public ComponentBase<CanvasGroup> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "CanvasGroup";
+    static void Bind(ComponentType& t);
+
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -23,11 +23,4 @@ void DemoPanel::ShowToggle(bool on) {
         go->SetActive(on);
 }
 
-void DemoPanel::RemapReferences(const ObjectRemap& remap) {
-    remap.Remap(clickLabel);
-    remap.Remap(valueLabel);
-    remap.Remap(toggleLabel);
-    remap.Remap(shownWhenOn);
-}
-
 }  // namespace platform

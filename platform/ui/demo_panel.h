@@ -9,8 +9,14 @@
 
 namespace platform {
 
+struct ComponentType;
+
 class DemoPanel : public ComponentBase<DemoPanel> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "DemoPanel";
+    static void Bind(ComponentType& t);
+
     Ref<Text> clickLabel;
     Ref<Text> valueLabel;
     Ref<Text> toggleLabel;
@@ -21,8 +27,6 @@ class DemoPanel : public ComponentBase<DemoPanel> {
     void CountClick();
     void ShowValue(float value);
     void ShowToggle(bool on);
-
-    void RemapReferences(const ObjectRemap& remap) override;
 
   private:
     int clicks_ = 0;

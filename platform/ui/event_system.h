@@ -13,8 +13,14 @@
 
 namespace platform {
 
+struct ComponentType;
+
 class EventSystem : public ComponentBase<EventSystem> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "EventSystem";
+    static void Bind(ComponentType& t);
+
     // The selectable being pressed, if any.
     Selectable* pressedSelectable() const { return pressed_.get(); }
     // The top-most graphic under the pointer in the latest frame, if any.

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct ComponentType;
+
 class TextRenderer;
 
 // Everything a graphic needs to append its quads.
@@ -44,6 +46,10 @@ class Graphic : public Component {
 
 class Image : public Graphic {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "Image";
+    static void Bind(ComponentType& t);
+
     Image() = default;
     Image(const Image&) = default;
     std::unique_ptr<Component> CloneInstance() const override {
@@ -72,6 +78,10 @@ enum class TextAnchor {
 
 class Text : public Graphic {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "Text";
+    static void Bind(ComponentType& t);
+
     Text() { raycastTarget = false; }
     Text(const Text& other)
         : Graphic(other),

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+struct ComponentType;
+
 // Canvas units to screen pixels: p * scale + offset.
 struct UiAffine {
     Vector2 scale{1.0f};
@@ -31,6 +33,10 @@ struct UiAffine {
 
 class RectTransform : public ComponentBase<RectTransform> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "RectTransform";
+    static void Bind(ComponentType& t);
+
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

@@ -33,11 +33,6 @@ void Button::Press() {
         onClick.Invoke();
 }
 
-void Button::RemapReferences(const ObjectRemap& remap) {
-    Selectable::RemapReferences(remap);
-    onClick.RemapReferences(remap);
-}
-
 // ---- Toggle
 
 void Toggle::set_isOn(bool on) {
@@ -61,12 +56,6 @@ void Toggle::ShowState() {
 void Toggle::OnPointerClick(const PointerEvent&) {
     if (isActiveAndEnabled() && IsInteractable())
         set_isOn(!isOn_);
-}
-
-void Toggle::RemapReferences(const ObjectRemap& remap) {
-    Selectable::RemapReferences(remap);
-    remap.Remap(graphic);
-    onValueChanged.RemapReferences(remap);
 }
 
 // ---- Slider
@@ -151,13 +140,6 @@ void Slider::ShowValue() {
         handle->anchorMin[axis] = at;
         handle->anchorMax[axis] = at;
     }
-}
-
-void Slider::RemapReferences(const ObjectRemap& remap) {
-    Selectable::RemapReferences(remap);
-    remap.Remap(fillRect);
-    remap.Remap(handleRect);
-    onValueChanged.RemapReferences(remap);
 }
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+struct ComponentType;
+
 class RectTransform;
 
 struct PointerEvent {
@@ -37,8 +39,6 @@ class Selectable : public Component {
     virtual void OnPointerClick(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
 
-    void RemapReferences(const ObjectRemap& remap) override { remap.Remap(targetGraphic); }
-
   protected:
     void OnDeactivate() override { pressed_ = false; }
 
@@ -48,6 +48,10 @@ class Selectable : public Component {
 
 class Button : public Selectable {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "Button";
+    static void Bind(ComponentType& t);
+
     Button() = default;
     Button(const Button&) = default;
     std::unique_ptr<Component> CloneInstance() const override {
@@ -59,11 +63,14 @@ class Button : public Selectable {
     // A click from code: notifies like a pointer click, when interactable.
     void Press();
     void OnPointerClick(const PointerEvent&) override { Press(); }
-    void RemapReferences(const ObjectRemap& remap) override;
 };
 
 class Toggle : public Selectable {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "Toggle";
+    static void Bind(ComponentType& t);
+
     Toggle() = default;
     Toggle(const Toggle&) = default;
     std::unique_ptr<Component> CloneInstance() const override {
@@ -80,7 +87,6 @@ class Toggle : public Selectable {
     void SetIsOnWithoutNotify(bool on);
 
     void OnPointerClick(const PointerEvent&) override;
-    void RemapReferences(const ObjectRemap& remap) override;
 
   protected:
     void OnActivate() override { ShowState(); }
@@ -92,6 +98,10 @@ class Toggle : public Selectable {
 
 class Slider : public Selectable {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "Slider";
+    static void Bind(ComponentType& t);
+
     enum class Direction { LeftToRight = 0, RightToLeft, BottomToTop, TopToBottom };
 
     Slider() = default;
@@ -119,7 +129,6 @@ class Slider : public Selectable {
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
-    void RemapReferences(const ObjectRemap& remap) override;
 
   protected:
     void OnActivate() override { ShowValue(); }

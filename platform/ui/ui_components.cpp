@@ -1,3 +1,5 @@
+// The fields and operations scene files and bindings reach on the user-interface components,
+// bound once per class.
 #include "platform/ui/ui_components.h"
 
 #include "platform/scene/registry.h"
@@ -28,87 +30,108 @@ void AddSelectableFields(ComponentType& t) {
 
 }  // namespace
 
-void RegisterUiComponents() {
-    ComponentRegistry& reg = ComponentRegistry::Instance();
-
-    auto& rect = reg.Register<RectTransform>("RectTransform");
-    AddField(rect, "anchorMin", &RectTransform::anchorMin);
-    AddField(rect, "anchorMax", &RectTransform::anchorMax);
-    AddField(rect, "pivot", &RectTransform::pivot);
-    AddField(rect, "anchoredPosition", &RectTransform::anchoredPosition);
-    AddField(rect, "sizeDelta", &RectTransform::sizeDelta);
+void RectTransform::Bind(ComponentType& t) {
+    AddField(t, "anchorMin", &RectTransform::anchorMin);
+    AddField(t, "anchorMax", &RectTransform::anchorMax);
+    AddField(t, "pivot", &RectTransform::pivot);
+    AddField(t, "anchoredPosition", &RectTransform::anchoredPosition);
+    AddField(t, "sizeDelta", &RectTransform::sizeDelta);
     // Offsets are worked out from the pivot and size, so they come last.
-    AddField(rect, "offsetMin", &RectTransform::offsetMin, &RectTransform::set_offsetMin).order = 1;
-    AddField(rect, "offsetMax", &RectTransform::offsetMax, &RectTransform::set_offsetMax).order = 1;
+    AddField(t, "offsetMin", &RectTransform::offsetMin, &RectTransform::set_offsetMin).order = 1;
+    AddField(t, "offsetMax", &RectTransform::offsetMax, &RectTransform::set_offsetMax).order = 1;
+}
 
-    auto& canvas = reg.Register<Canvas>("Canvas");
-    AddField(canvas, "scaleMode", &Canvas::scaleMode);
-    AddField(canvas, "referenceResolution", &Canvas::referenceResolution);
-    AddField(canvas, "screenMatchMode", &Canvas::screenMatchMode);
-    AddField(canvas, "matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    AddField(canvas, "scaleFactor", &Canvas::scaleFactor);
-    AddField(canvas, "sortingOrder", &Canvas::sortingOrder);
+void Canvas::Bind(ComponentType& t) {
+    AddField(t, "scaleMode", &Canvas::scaleMode);
+    AddField(t, "referenceResolution", &Canvas::referenceResolution);
+    AddField(t, "screenMatchMode", &Canvas::screenMatchMode);
+    AddField(t, "matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    AddField(t, "scaleFactor", &Canvas::scaleFactor);
+    AddField(t, "sortingOrder", &Canvas::sortingOrder);
+}
 
-    auto& group = reg.Register<CanvasGroup>("CanvasGroup");
-    AddField(group, "alpha", &CanvasGroup::alpha);
-    AddField(group, "interactable", &CanvasGroup::interactable);
-    AddField(group, "blocksRaycasts", &CanvasGroup::blocksRaycasts);
+void CanvasGroup::Bind(ComponentType& t) {
+    AddField(t, "alpha", &CanvasGroup::alpha);
+    AddField(t, "interactable", &CanvasGroup::interactable);
+    AddField(t, "blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
 
-    auto& image = reg.Register<Image>("Image");
-    AddGraphicFields(image);
-    AddField(image, "sprite", &Image::sprite);
-    AddField(image, "preserveAspect", &Image::preserveAspect);
+void Image::Bind(ComponentType& t) {
+    AddGraphicFields(t);
+    AddField(t, "sprite", &Image::sprite);
+    AddField(t, "preserveAspect", &Image::preserveAspect);
+}
 
-    auto& text = reg.Register<Text>("Text");
-    AddGraphicFields(text);
-    AddField(text, "text", &Text::text);
-    AddField(text, "fontSize", &Text::fontSize);
-    AddField(text, "alignment", &Text::alignment);
-    AddField(text, "wrap", &Text::wrap);
-    AddOperation(text, "SetText", &Text::SetText);
+void Text::Bind(ComponentType& t) {
+    AddGraphicFields(t);
+    AddField(t, "text", &Text::text);
+    AddField(t, "fontSize", &Text::fontSize);
+    AddField(t, "alignment", &Text::alignment);
+    AddField(t, "wrap", &Text::wrap);
+    AddOperation(t, "SetText", &Text::SetText);
+}
 
-    auto& button = reg.Register<Button>("Button");
-    AddSelectableFields(button);
-    AddField(button, "onClick", &Button::onClick);
-    AddOperation(button, "Press", &Button::Press);
+void Button::Bind(ComponentType& t) {
+    AddSelectableFields(t);
+    AddField(t, "onClick", &Button::onClick);
+    AddOperation(t, "Press", &Button::Press);
+}
 
-    auto& toggle = reg.Register<Toggle>("Toggle");
-    AddSelectableFields(toggle);
-    AddField(toggle, "graphic", &Toggle::graphic);
+void Toggle::Bind(ComponentType& t) {
+    AddSelectableFields(t);
+    AddField(t, "graphic", &Toggle::graphic);
     // A scene sets the authored state without notifying anybody.
-    AddField(toggle, "isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify);
-    AddField(toggle, "onValueChanged", &Toggle::onValueChanged);
-    AddOperation(toggle, "SetIsOn", &Toggle::set_isOn);
-    AddOperation(toggle, "SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
+    AddField(t, "isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify);
+    AddField(t, "onValueChanged", &Toggle::onValueChanged);
+    AddOperation(t, "SetIsOn", &Toggle::set_isOn);
+    AddOperation(t, "SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
+}
 
-    auto& slider = reg.Register<Slider>("Slider");
-    AddSelectableFields(slider);
-    AddField(slider, "minValue", &Slider::minValue);
-    AddField(slider, "maxValue", &Slider::maxValue);
-    AddField(slider, "wholeNumbers", &Slider::wholeNumbers);
-    AddField(slider, "direction", &Slider::direction);
-    AddField(slider, "fillRect", &Slider::fillRect);
-    AddField(slider, "handleRect", &Slider::handleRect);
-    AddField(slider, "value", &Slider::value, &Slider::SetValueWithoutNotify).order = 1;
-    AddField(slider, "onValueChanged", &Slider::onValueChanged);
-    AddOperation(slider, "SetValue", &Slider::set_value);
-    AddOperation(slider, "SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
+void Slider::Bind(ComponentType& t) {
+    AddSelectableFields(t);
+    AddField(t, "minValue", &Slider::minValue);
+    AddField(t, "maxValue", &Slider::maxValue);
+    AddField(t, "wholeNumbers", &Slider::wholeNumbers);
+    AddField(t, "direction", &Slider::direction);
+    AddField(t, "fillRect", &Slider::fillRect);
+    AddField(t, "handleRect", &Slider::handleRect);
+    AddField(t, "value", &Slider::value, &Slider::SetValueWithoutNotify).order = 1;
+    AddField(t, "onValueChanged", &Slider::onValueChanged);
+    AddOperation(t, "SetValue", &Slider::set_value);
+    AddOperation(t, "SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
+}
 
-    auto& anim = reg.Register<WindowAnimation>("WindowAnimation");
-    AddField(anim, "duration", &WindowAnimation::duration);
-    AddField(anim, "fromScale", &WindowAnimation::fromScale);
-    AddField(anim, "fromAlpha", &WindowAnimation::fromAlpha);
+void WindowAnimation::Bind(ComponentType& t) {
+    AddField(t, "duration", &WindowAnimation::duration);
+    AddField(t, "fromScale", &WindowAnimation::fromScale);
+    AddField(t, "fromAlpha", &WindowAnimation::fromAlpha);
+}
 
-    reg.Register<EventSystem>("EventSystem");
+// Nothing of the event system is set from a scene file.
+void EventSystem::Bind(ComponentType&) {}
 
-    auto& demo = reg.Register<DemoPanel>("DemoPanel");
-    AddField(demo, "clickLabel", &DemoPanel::clickLabel);
-    AddField(demo, "valueLabel", &DemoPanel::valueLabel);
-    AddField(demo, "toggleLabel", &DemoPanel::toggleLabel);
-    AddField(demo, "shownWhenOn", &DemoPanel::shownWhenOn);
-    AddOperation(demo, "CountClick", &DemoPanel::CountClick);
-    AddOperation(demo, "ShowValue", &DemoPanel::ShowValue);
-    AddOperation(demo, "ShowToggle", &DemoPanel::ShowToggle);
+void DemoPanel::Bind(ComponentType& t) {
+    AddField(t, "clickLabel", &DemoPanel::clickLabel);
+    AddField(t, "valueLabel", &DemoPanel::valueLabel);
+    AddField(t, "toggleLabel", &DemoPanel::toggleLabel);
+    AddField(t, "shownWhenOn", &DemoPanel::shownWhenOn);
+    AddOperation(t, "CountClick", &DemoPanel::CountClick);
+    AddOperation(t, "ShowValue", &DemoPanel::ShowValue);
+    AddOperation(t, "ShowToggle", &DemoPanel::ShowToggle);
+}
+
+void RegisterUiComponents() {
+    RegisterComponent<RectTransform>();
+    RegisterComponent<Canvas>();
+    RegisterComponent<CanvasGroup>();
+    RegisterComponent<Image>();
+    RegisterComponent<Text>();
+    RegisterComponent<Button>();
+    RegisterComponent<Toggle>();
+    RegisterComponent<Slider>();
+    RegisterComponent<WindowAnimation>();
+    RegisterComponent<EventSystem>();
+    RegisterComponent<DemoPanel>();
 }
 
 }  // namespace platform

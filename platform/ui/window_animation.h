@@ -8,8 +8,14 @@
 
 namespace platform {
 
+struct ComponentType;
+
 class WindowAnimation : public ComponentBase<WindowAnimation> {
   public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "WindowAnimation";
+    static void Bind(ComponentType& t);
+
     float duration = 0.2f;
     float fromScale = 0.8f;
     float fromAlpha = 0.0f;
