@@ -181,11 +181,16 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
     Invoke("TryToClampAllGroups", 0.01f);
 }
 
+void PuzzleController::ForgetProgress(const std::string& _saveKey) {
+    platform::PreferenceStore& prefs = engine().prefs();
+    const BoardSaveKeys keys(_saveKey);
+    prefs.SetString(keys.homeList, "");
+    prefs.DeleteKey(keys.positions);
+}
+
 void PuzzleController::ResetProgress(const std::string& _saveKey) {
     StopAllCoroutines();
-    platform::PreferenceStore& prefs = engine().prefs();
-    prefs.SetString(_saveKey, "");
-    prefs.DeleteKey(BoardSaveKeys(_saveKey).positions);
+    ForgetProgress(_saveKey);
 
     state = PuzzleState::None;
     currentPiece = -1;

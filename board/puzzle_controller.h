@@ -6,7 +6,7 @@
 //   drag_and_drop.cpp      ProcessPuzzle, the per-frame drag-and-drop step
 //   piece_groups.cpp       the ungrouped list and rebuilding groups (PuzzlePieceGroup is there)
 //   scattering.cpp         DecomposePuzzle, NonrandomPuzzle, ShufflePuzzle
-//   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress
+//   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress, ForgetProgress
 //   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
 //   registration.cpp       Bind: the fields and operations scene files and bindings reach
 
@@ -116,6 +116,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void SaveProgress(const std::string& _saveKey);
     void LoadProgress(const std::string& _saveKey);
     void ResetProgress(const std::string& _saveKey);
+    // The stored progress only: an empty home list and no position list; the pieces stay.
+    void ForgetProgress(const std::string& _saveKey);
 
     // --- framing in the scene
     // A new object showing _image (named after it with "_background"), pivot at its top-left

@@ -137,11 +137,13 @@ void GameController::Restart() {
     if (PuzzleController* board = puzzle.get()) {
         const std::string n = BoardName();
         const BoardSaveKeys keys(n);
-        board->ResetProgress(n);
+        // The scene is loaded again at the end of the frame: the pieces stay where they are
+        // until then, only their saved progress goes.
+        board->ForgetProgress(n);
         e.prefs().SetInt(keys.hints, hintLimit);
         e.prefs().SetFloat(keys.timer, timer);
-        // Until the scene starts again there is nothing to save: a save now would store the
-        // reset board as solved.
+        // Until the scene starts again there is nothing to save: a save now would bring the
+        // forgotten progress back.
         playStateLoaded = false;
     }
     e.scenes().LoadScene(e.scenes().activeSceneIndex());

@@ -85,6 +85,19 @@ TEST_F(ProgressTest, MissingSaveIsReported) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "No saved data found for: Board"));
 }
 
+TEST_F(ProgressTest, ForgettingClearsTheSaveAndLeavesThePiecesWhereTheyAre) {
+    MakePreparedBoard(2, 1);
+    MoveAway(0, Vector3(20.0f, 0.0f, 0.0f));
+    board->SaveProgress("Board");
+    ASSERT_FALSE(Positions().empty());
+    board->ForgetProgress("Board");
+    EXPECT_TRUE(prefs().HasKey("Board"));
+    EXPECT_EQ(Home(), "");
+    EXPECT_FALSE(prefs().HasKey("Board_Positions"));
+    EXPECT_EQ(PieceTransform(0).position(), Vector3(20.0f, 0.0f, 0.0f));
+    EXPECT_EQ(board->movedPieces.size(), 1u);
+}
+
 TEST_F(ProgressTest, ResetClearsTheSaveAndLoadRestoresNothing) {
     MakePreparedBoard(3, 1);
     MoveAway(0, Vector3(20.0f, 0.0f, 0.0f));

@@ -301,15 +301,20 @@ TEST_F(PlayFixture, RestartClearsTheSavedBoardAndReloadsTheScene) {
     loop->ShowHint();
     loop->Save();
     loop->Pause();
+    ASSERT_FALSE(board->movedPieces.empty());
+    platform::Transform* loose = board->pieces[board->movedPieces.front()].transform.get();
+    const Vector3 looseAt = loose->position();
     loop->Restart();
     EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
+    // Until the scene is back the pieces stay where they are (no flash of a solved board).
+    EXPECT_EQ(loose->position(), looseAt);
     PreferenceStore& prefs = engine.prefs();
     EXPECT_EQ(prefs.GetString("Board", "x"), "");
     EXPECT_FALSE(prefs.HasKey("Board_Positions"));
     EXPECT_EQ(prefs.GetInt("Board_hints"), 3);
     EXPECT_FLOAT_EQ(prefs.GetFloat("Board_timer"), 60.0f);
-    // The window losing focus before the scene is back saves nothing: the reset board would
-    // be stored as solved.
+    // The window losing focus before the scene is back saves nothing: that would bring the
+    // forgotten progress back.
     loop->Save();
     EXPECT_EQ(prefs.GetString("Board", "x"), "");
     Frame();
