@@ -11,12 +11,12 @@ namespace platform {
 // The EXIF orientation values, 1 to 8.
 enum class ExifOrientation : uint8_t {
     Upright = 1,
-    Mirrored = 2,             // left and right swapped
-    UpsideDown = 3,           // turned half a turn
-    MirroredUpsideDown = 4,   // top and bottom swapped
-    Transposed = 5,           // rows stored as columns
-    TurnedClockwise = 6,      // show it turned a quarter turn clockwise
-    Transverse = 7,           // rows stored as columns, both ways reversed
+    Mirrored = 2,            // left and right swapped
+    UpsideDown = 3,          // turned half a turn
+    MirroredUpsideDown = 4,  // top and bottom swapped
+    Transposed = 5,          // rows stored as columns
+    TurnedClockwise = 6,     // show it turned a quarter turn clockwise
+    Transverse = 7,          // rows stored as columns, both ways reversed
     TurnedCounterClockwise = 8,
 };
 

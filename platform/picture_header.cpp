@@ -155,7 +155,6 @@ bool CheckImageSize(const ImageHeader& h, const DecodeLimits& limits, std::strin
     return true;
 }
 
-
 bool ReadImageHeader(std::span<const uint8_t> b, ImageHeader& h, std::string& error) {
     h = {};
     if (b.empty()) {

@@ -90,8 +90,7 @@ bool RunPng(PngJob& job, std::span<const uint8_t> bytes, const DecodeLimits& lim
 
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0, interlace = 0;
-    png_get_IHDR(job.png, job.info, &width, &height, &depth, &colour, &interlace, nullptr,
-                 nullptr);
+    png_get_IHDR(job.png, job.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
     ImageHeader header{"PNG", width, height};
     if (!CheckImageSize(header, limits, job.error))
         return false;

@@ -57,5 +57,4 @@ DecodedImage DecodeWithSDLImage(std::span<const uint8_t> bytes, const ImageHeade
     return out;
 }
 
-
 }  // namespace platform
