@@ -240,7 +240,10 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     const std::string address = path;
     // Released when the routine ends, whichever way, and when it is disposed of while still
     // waiting (which cancels the transfer).
-    auto request = std::make_unique<platform::DownloadRequest>(address);
+    platform::DownloadTimeouts timeouts;
+    timeouts.deadlineSeconds = downloadTimeout;
+    auto request = std::make_unique<platform::DownloadRequest>(
+        address, platform::DownloadDecode::Texture, timeouts);
     struct Pending {
         std::shared_ptr<int> count;
         explicit Pending(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }

@@ -62,6 +62,7 @@ void RegisterGenerator(platform::ComponentRegistry& registry) {
     platform::AddField(t, "allowedDistance", &G::allowedDistance);
     platform::AddField(t, "allowedRotation", &G::allowedRotation);
     platform::AddField(t, "randomizeRotation", &G::randomizeRotation);
+    platform::AddField(t, "downloadTimeout", &G::downloadTimeout);
     platform::AddField(t, "puzzle", &G::puzzle);
     t.operations["CreateFromExternalImage"] = [](platform::Component& c,
                                                  const platform::OperationArg& a) {

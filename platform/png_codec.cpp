@@ -168,6 +168,8 @@ DecodedImage LoadImageFile(const std::string& path) {
     // No picture we accept needs more than this many bytes of file.
     constexpr uintmax_t kMaxFileBytes = uintmax_t{256} << 20;
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return {nullptr, path + " is a folder, not a picture"};
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec)
         return {nullptr, "cannot open " + path + ": " + ec.message()};

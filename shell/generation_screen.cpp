@@ -18,6 +18,10 @@ void GenerationScreen::OnFirstFrame() {
     // switch it on before any board exists.
     if (GameController* play = cutter->gameController.get())
         play->StopAllCoroutines();
+    // A picture dropped before this first frame is already being cut; cutting again would
+    // fetch it a second time.
+    if (cutter->waiting())
+        return;
     cutter->GeneratePuzzle();
 }
 

@@ -188,6 +188,9 @@ TEST(PngCodec, SavePngFileWritesAndFailsLoudly) {
     EXPECT_THROW(platform::SavePNGFile((dir / "missing" / "a.png").string(), t),
                  std::runtime_error);
     EXPECT_FALSE(platform::LoadImageFile((dir / "nothing.png").string()));
+    platform::DecodedImage folder = platform::LoadImageFile(dir.string());
+    EXPECT_FALSE(folder);
+    EXPECT_NE(folder.error.find("is a folder"), std::string::npos) << folder.error;
     std::filesystem::remove_all(dir);
 }
 
