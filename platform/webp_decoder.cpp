@@ -96,22 +96,39 @@ DecodedImage DecodeWebPPicture(std::span<const uint8_t> bytes, const DecodeLimit
 
     const int width = features.width, height = features.height;
     const size_t stride = size_t{4} * static_cast<size_t>(width);
-    std::vector<uint8_t> pixels(stride * static_cast<size_t>(height));
+    const ExifOrientation orientation = OrientationOf(data);
+    // Upright pictures are decoded straight into the texture, bottom row first; others go
+    // through a buffer to be turned.
+    TexturePtr upright;
+    std::vector<uint8_t> buffer;
+    uint8_t* out = nullptr;
+    if (orientation == ExifOrientation::Upright) {
+        upright = std::make_shared<Texture>(width, height);
+        out = reinterpret_cast<uint8_t*>(upright->mutablePixels32().data());
+    } else {
+        buffer.resize(stride * static_cast<size_t>(height));
+        out = buffer.data();
+    }
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return {nullptr, "cannot start the WebP decoder"};
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = pixels.data();
+    config.output.u.RGBA.rgba = out;
     config.output.u.RGBA.stride = static_cast<int>(stride);
-    config.output.u.RGBA.size = pixels.size();
+    config.output.u.RGBA.size = stride * static_cast<size_t>(height);
+    config.options.flip = upright ? 1 : 0;
     const VP8StatusCode decoded = WebPDecode(bytes.data(), bytes.size(), &config);
     WebPFreeDecBuffer(&config.output);
     if (decoded != VP8_STATUS_OK)
         return {nullptr, StatusText(decoded)};
-    OrientedPicture picture(width, height, OrientationOf(data));
+    if (upright) {
+        upright->Apply();
+        return {upright, {}};
+    }
+    OrientedPicture picture(width, height, orientation);
     for (int y = 0; y < height; ++y)
-        picture.PutRow(y, pixels.data() + stride * static_cast<size_t>(y));
+        picture.PutRow(y, buffer.data() + stride * static_cast<size_t>(y));
     return {picture.Finish(), {}};
 }
 
