@@ -1,17 +1,15 @@
 #include "platform/png_codec.h"
 
-#include "platform/picture_decoders.h"
-
 #include <libdeflate.h>
-#include <png.h>
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
+
+#include "platform/picture_decoders.h"
 
 namespace platform {
 
