@@ -21,6 +21,11 @@ namespace platform {
 
 namespace {
 
+// Progressive pictures come in scans, each a pass over the whole picture; real ones have about
+// ten, while a crafted file can hold thousands of tiny ones and keep the decoder busy for
+// minutes.
+constexpr int kMaxScans = 500;
+
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -48,11 +53,22 @@ void OnJpegMessage(j_common_ptr info, int level) {
     std::longjmp(errors->jump, 1);
 }
 
+void OnJpegProgress(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxScans) {
+        auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+        std::snprintf(errors->message, sizeof errors->message, "more than %d scans", kMaxScans);
+        errors->damaged = true;
+        std::longjmp(errors->jump, 1);
+    }
+}
+
 // Everything the decode touches after its jump is set up lives here, outside the function's
 // own frame, so a jump back leaves nothing half-built on the stack.
 struct JpegJob {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     std::optional<OrientedPicture> picture;
     std::vector<uint8_t> row;
@@ -108,6 +124,8 @@ bool RunJpeg(JpegJob& job, std::span<const uint8_t> bytes, const DecodeLimits& l
     }
     jpeg_create_decompress(&info);
     job.created = true;
+    job.progress.progress_monitor = OnJpegProgress;
+    info.progress = &job.progress;
     // Progressive pictures keep every coefficient in memory; bound that by the pixel limit.
     info.mem->max_memory_to_use = static_cast<long>(limits.maxPixels * 8 + (long{64} << 20));
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));

@@ -121,6 +121,22 @@ TEST(JpegDecoding, TruncatedOrDamagedJpegIsRefusedNotShownGrey) {
     }
 }
 
+TEST(JpegDecoding, AProgressiveJpegOfTooManyScansIsRefused) {
+    // Every scan is a pass over the picture; a picture of a few hundred real scans still
+    // decodes, one of more is taken for a file made to keep the decoder busy.
+    auto grey = [](int x, int y) {
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 20 + y), 0, 0, 0};
+    };
+    JpegOptions options;
+    options.layout = JpegLayout::Gray;
+    options.refinementSteps = 7;  // 442 scans
+    EXPECT_TRUE(DecodeImage(testing_support::WriteJpeg(8, 8, grey, options)));
+    options.refinementSteps = 9;  // 568 scans
+    DecodedImage many = DecodeImage(testing_support::WriteJpeg(8, 8, grey, options));
+    EXPECT_FALSE(many);
+    EXPECT_NE(many.error.find("more than 500 scans"), std::string::npos) << many.error;
+}
+
 // 16-bit channel values that differ in every row and column and in their low byte.
 std::array<uint16_t, 4> Deep(int x, int y) {
     return {static_cast<uint16_t>(x * 9000 + y * 131), static_cast<uint16_t>(y * 7000 + 77),

@@ -32,6 +32,9 @@ struct JpegOptions {
     // CMYK and YCCK only: libjpeg writes Adobe's marker for them unless told not to.
     bool adobeMarker = true;
     bool progressive = false;
+    // A progressive picture in this many refinement steps per AC coefficient (1 to 10), so
+    // grey pictures get 1 + 63 x steps scans; 0 keeps libjpeg's own script.
+    int refinementSteps = 0;
     int quality = 95;
     // Written as APP1 segments after the header, e.g. an EXIF block.
     std::vector<Bytes> app1;
@@ -71,6 +74,18 @@ inline Bytes WriteJpeg(int width, int height, const Channels& pixel,
     }
     if (options.progressive)
         jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> scans;
+    if (options.refinementSteps > 0 && components == 1) {
+        scans.push_back({1, {0}, 0, 0, 0, 0});
+        const int top = options.refinementSteps - 1;
+        for (int k = 1; k < 64; ++k) {
+            scans.push_back({1, {0}, k, k, 0, top});
+            for (int al = top - 1; al >= 0; --al)
+                scans.push_back({1, {0}, k, k, al + 1, al});
+        }
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     for (const Bytes& segment : options.app1)
         jpeg_write_marker(&info, JPEG_APP0 + 1, segment.data(),
