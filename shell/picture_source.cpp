@@ -109,6 +109,12 @@ void PictureSource::Drop(platform::Engine& engine, std::string_view path) {
         platform::Log::Warning("The dropped picture has an unsupported address: " + address);
         return;
     }
+    std::error_code ec;
+    if (!IsSupportedAddress(path) && std::filesystem::is_directory(std::string(path), ec)) {
+        platform::Log::Warning("The dropped picture is a folder, not a picture: " +
+                               std::string(path));
+        return;
+    }
     address_ = address;
     const int frontEnds = ApplyTo(engine);
     if (frontEnds == 0) {

@@ -187,7 +187,7 @@ TEST_F(ScreenFixture, PictureSourceReplacesTheSceneImageAndADropCutsAtOnce) {
                      "Probably this is wrong external source: file:///nowhere/dropped.png"));
 }
 
-TEST_F(ScreenFixture, AnUnsupportedAddressIsRefusedAndThePictureGivenIsFetchedOnce) {
+TEST_F(ScreenFixture, ADroppedPictureIsFetchedOnceAndAnUnusableOneLeavesTheBoard) {
     front->image = nullptr;
     platform::LogCapture log;
     // Given before the screen's first frame, as a drop at start-up comes.
@@ -215,6 +215,14 @@ TEST_F(ScreenFixture, AnUnsupportedAddressIsRefusedAndThePictureGivenIsFetchedOn
                              "ftp://example.org/a.png"));
     EXPECT_TRUE(loop->puzzle);
     EXPECT_EQ(generator->pendingDownloads(), 0);
+    EXPECT_EQ(source.address(), "file:///nowhere/early.png");
+
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    source.Drop(engine, folder);
+    Frames(2);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning,
+                             "The dropped picture is a folder, not a picture: " + folder));
+    EXPECT_TRUE(loop->puzzle);
     EXPECT_EQ(source.address(), "file:///nowhere/early.png");
 }
 
