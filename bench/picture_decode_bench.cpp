@@ -1,6 +1,7 @@
-// Decoding a 2000 x 1500 photo-like picture into a texture, ours against the libraries'
-// own calls: libjpeg-turbo and libwebp decoding into a plain buffer (the floor: what the
-// codec itself costs), and SDL2_image, which decoded JPEG and PNG here before.
+// Decoding a 2000 x 1500 photo-like picture into a texture (and a JPEG of it that EXIF says to
+// turn a quarter), ours against the libraries' own calls: libjpeg-turbo and libwebp decoding into a
+// plain buffer (the floor: what the codec itself costs), and SDL2_image, which decoded JPEG and PNG
+// here before.
 //
 //   ./build/picture_decode_bench
 
@@ -34,6 +35,17 @@ const std::vector<uint8_t>& Jpeg() {
     static const std::vector<uint8_t> bytes = [] {
         testing_support::JpegOptions options;
         options.quality = 90;
+        return testing_support::WriteJpeg(kWidth, kHeight, Photo, options);
+    }();
+    return bytes;
+}
+
+// The same picture as a phone stores a portrait photo: lying on its side, to be turned.
+const std::vector<uint8_t>& TurnedJpeg() {
+    static const std::vector<uint8_t> bytes = [] {
+        testing_support::JpegOptions options;
+        options.quality = 90;
+        options.app1 = {testing_support::ExifBlock(6)};
         return testing_support::WriteJpeg(kWidth, kHeight, Photo, options);
     }();
     return bytes;
@@ -81,6 +93,9 @@ void Ours(benchmark::State& state, const std::vector<uint8_t>& bytes) {
 
 void BM_Jpeg_Ours(benchmark::State& state) {
     Ours(state, Jpeg());
+}
+void BM_Jpeg_Ours_Turned(benchmark::State& state) {
+    Ours(state, TurnedJpeg());
 }
 void BM_Png_Ours(benchmark::State& state) {
     Ours(state, Png());
@@ -141,6 +156,7 @@ void BM_Png_SdlImage(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Jpeg_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg_Ours_Turned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg_LibjpegTurboIntoABuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg_SdlImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Png_Ours)->Unit(benchmark::kMillisecond);
