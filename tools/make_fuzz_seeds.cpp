@@ -86,12 +86,25 @@ bool PngSeeds(const fs::path& dir) {
     plain8.interlaced = false;
     testing_support::PngOptions oriented = plain8;
     oriented.exif = testing_support::ExifBlock(8, true, false);
+    testing_support::PngOptions palette;
+    palette.layout = PNG_COLOR_TYPE_PALETTE;
+    palette.bitDepth = 2;
+    testing_support::PngOptions greyBits;
+    greyBits.layout = PNG_COLOR_TYPE_GRAY;
+    greyBits.bitDepth = 1;
+    greyBits.interlaced = false;
+    auto index = [](int x, int y) {
+        return std::array<uint16_t, 4>{uint16_t((x + y) % 4), 0, 0, 0};
+    };
+    auto bit = [](int x, int y) { return std::array<uint16_t, 4>{uint16_t((x * y) % 2), 0, 0, 0}; };
     platform::Texture ours(6, 5);
     for (size_t i = 0; i < ours.mutablePixels32().size(); ++i)
         ours.mutablePixels32()[i] = platform::Color32(uint8_t(i * 9), uint8_t(i * 5), 7, 200);
     return Write(dir, "interlaced16.png", testing_support::WritePng(6, 5, deep, interlaced16)) &
            Write(dir, "rgb8.png", testing_support::WritePng(6, 5, shallow, plain8)) &
            Write(dir, "exif8.png", testing_support::WritePng(6, 5, shallow, oriented)) &
+           Write(dir, "palette2.png", testing_support::WritePng(6, 5, index, palette)) &
+           Write(dir, "grey1.png", testing_support::WritePng(6, 5, bit, greyBits)) &
            Write(dir, "ours.png", platform::EncodePNG(ours));
 }
 

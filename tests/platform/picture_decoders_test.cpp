@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,19 +172,54 @@ TEST(PngDecoding, SixteenBitInterlacedPngKeepsEveryRow) {
     }
 }
 
-TEST(PngDecoding, EightBitRgbWithoutAlphaIsOpaque) {
-    testing_support::PngOptions options;
-    options.bitDepth = 8;
-    options.alpha = false;
-    const Bytes png = testing_support::WritePng(
-        3, 2,
-        [](int x, int y) {
-            return std::array<uint16_t, 4>{10, uint16_t(x * 50), uint16_t(y), 0};
-        },
-        options);
-    DecodedImage image = DecodeImage(png);
-    ASSERT_TRUE(image) << image.error;
-    EXPECT_EQ(Shown(*image.texture, 2, 1), Color32(10, 100, 1, 255));
+TEST(PngDecoding, EveryLayoutBecomesRgba) {
+    // Pixel (x, y) of a 4 x 2 picture: value x * 60 + y, index x, alpha 255 - x * 50.
+    auto pixel = [](int x, int y) {
+        return std::array<uint16_t, 4>{uint16_t(x * 60 + y), uint16_t(x * 60 + y),
+                                       uint16_t(x * 60 + y), uint16_t(255 - x * 50)};
+    };
+    auto index = [](int x, int) { return std::array<uint16_t, 4>{uint16_t(x), 0, 0, 0}; };
+    auto bit = [](int x, int y) { return std::array<uint16_t, 4>{uint16_t((x + y) % 2), 0, 0, 0}; };
+    struct Case {
+        const char* name;
+        int layout;
+        int depth;
+        bool alpha;
+        std::function<std::array<uint16_t, 4>(int, int)> stored;
+        std::function<Color32(int, int)> shown;
+    } cases[] = {
+        {"RGB 8", PNG_COLOR_TYPE_RGB, 8, false, pixel,
+         [](int x, int y) { return Color32(x * 60 + y, x * 60 + y, x * 60 + y, 255); }},
+        {"grey 8", PNG_COLOR_TYPE_GRAY, 8, false, pixel,
+         [](int x, int y) { return Color32(x * 60 + y, x * 60 + y, x * 60 + y, 255); }},
+        {"grey and alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, pixel,
+         [](int x, int y) { return Color32(x * 60 + y, x * 60 + y, x * 60 + y, 255 - x * 50); }},
+        {"grey 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, bit,
+         [](int x, int y) {
+             const uint8_t v = (x + y) % 2 ? 255 : 0;
+             return Color32(v, v, v, 255);
+         }},
+        {"palette 2 bits", PNG_COLOR_TYPE_PALETTE, 2, false, index,
+         [](int x, int) {
+             const png_color c = testing_support::kPngPalette[x];
+             return Color32(c.red, c.green, c.blue, testing_support::kPngPaletteAlpha[x]);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool interlaced : {false, true}) {
+            testing_support::PngOptions options;
+            options.layout = c.layout;
+            options.bitDepth = c.depth;
+            options.interlaced = interlaced;
+            DecodedImage image = DecodeImage(testing_support::WritePng(4, 2, c.stored, options));
+            ASSERT_TRUE(image) << c.name << ": " << image.error;
+            for (int y = 0; y < 2; ++y) {
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(Shown(*image.texture, x, y), c.shown(x, y))
+                        << c.name << (interlaced ? " interlaced " : " ") << x << "," << y;
+            }
+        }
+    }
 }
 
 // Stored 3 x 2 blocks of 8 x 8 pixels, one colour each:

@@ -108,10 +108,17 @@ inline Bytes WriteJpeg(int width, int height, const Channels& pixel,
     return bytes;
 }
 
+// A palette of four entries, the last two partly and fully transparent.
+inline const png_color kPngPalette[4] = {{255, 0, 0}, {0, 200, 0}, {0, 0, 150}, {40, 50, 60}};
+inline const png_byte kPngPaletteAlpha[4] = {255, 255, 128, 0};
+
 struct PngOptions {
-    int bitDepth = 16;  // 8 or 16
-    bool alpha = true;
+    int bitDepth = 16;  // 1, 2, 4, 8 or 16, as the layout allows
+    bool alpha = true;  // for RGB
     bool interlaced = true;
+    // RGB(A) by default; PNG_COLOR_TYPE_GRAY, _GRAY_ALPHA (grey in channel 0, alpha in 3) or
+    // _PALETTE (the index in channel 0, kPngPalette with kPngPaletteAlpha).
+    int layout = -1;
     Bytes exif;  // an eXIf chunk when not empty (the TIFF block, without "Exif\0\0")
 };
 
@@ -132,17 +139,30 @@ inline Bytes WritePng(int width, int height, const Channels16& pixel,
             out->insert(out->end(), data, data + n);
         },
         nullptr);
+    const int layout = options.layout >= 0
+                           ? options.layout
+                           : (options.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                 options.bitDepth, options.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 options.bitDepth, layout,
                  options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (layout == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, kPngPalette, 4);
+        png_set_tRNS(png, info, kPngPaletteAlpha, 4, nullptr);
+    }
     if (!options.exif.empty()) {
         png_set_eXIf_1(png, info, static_cast<png_uint_32>(options.exif.size()),
                        const_cast<png_bytep>(options.exif.data()));
     }
     png_write_info(png, info);
-    const int channels = options.alpha ? 4 : 3;
-    const int bytesPerChannel = options.bitDepth / 8;
+    // Below 8 bits libpng packs the one-byte samples given here.
+    if (options.bitDepth < 8)
+        png_set_packing(png);
+    const int channels = layout == PNG_COLOR_TYPE_RGBA         ? 4
+                         : layout == PNG_COLOR_TYPE_RGB        ? 3
+                         : layout == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                               : 1;
+    const int bytesPerChannel = options.bitDepth == 16 ? 2 : 1;
     const size_t rowBytes = static_cast<size_t>(width) * channels * bytesPerChannel;
     std::vector<uint8_t> pixels(rowBytes * height);
     std::vector<png_bytep> rows(height);
@@ -151,12 +171,14 @@ inline Bytes WritePng(int width, int height, const Channels16& pixel,
         for (int x = 0; x < width; ++x) {
             const auto c = pixel(x, y);
             for (int k = 0; k < channels; ++k) {
+                // Grey with alpha keeps its alpha in channel 3.
+                const uint16_t v = channels == 2 && k == 1 ? c[3] : c[k];
                 uint8_t* at = rows[y] + (static_cast<size_t>(x) * channels + k) * bytesPerChannel;
                 if (bytesPerChannel == 2) {
-                    at[0] = static_cast<uint8_t>(c[k] >> 8);  // PNG is big-endian
-                    at[1] = static_cast<uint8_t>(c[k]);
+                    at[0] = static_cast<uint8_t>(v >> 8);  // PNG is big-endian
+                    at[1] = static_cast<uint8_t>(v);
                 } else {
-                    at[0] = static_cast<uint8_t>(c[k]);
+                    at[0] = static_cast<uint8_t>(v);
                 }
             }
         }
