@@ -7,7 +7,10 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libgles-dev libopengl-dev libglvnd-dev libgl1-mesa-dri libegl-mesa0
   libglm-dev nlohmann-json3-dev libpng-dev libdeflate-dev libcurl4-openssl-dev
+  libportal-dev libcups2-dev
   fonts-dejavu-core
+  # Tests: a private session bus with a stand-in portal, and a local IPP printer.
+  dbus-daemon python3 python3-gi gir1.2-glib-2.0 cups-ipp-utils
 )
 if [ -n "${JIGSAW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$JIGSAW_EXTRA_PACKAGES"

@@ -7,6 +7,7 @@
 #include "platform/ui/ui_components.h"
 #include "play/game_controller.h"
 #include "shell/generation_screen.h"
+#include "shell/picture_export_registration.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
     RegisterPlayComponents();
     RegisterGenerationComponents();
     RegisterShellComponents();
+    RegisterPictureExportComponents();
 }
 
 }  // namespace game
