@@ -37,6 +37,8 @@ struct PortalWallpaper::Impl {
     // Our own main context: the answers are dispatched when Poll() iterates it, on the
     // game's thread, whatever else uses GLib's default context.
     GMainContext* context = g_main_context_new();
+    // Held while we live, so that libportal shares this connection (and its settings).
+    GDBusConnection* bus = nullptr;
     XdpPortal* portal = nullptr;
     std::list<Request> requests;
 
@@ -48,6 +50,8 @@ struct PortalWallpaper::Impl {
             g_main_context_iteration(context, TRUE);
         if (portal)
             g_object_unref(portal);
+        if (bus)
+            g_object_unref(bus);
         g_main_context_unref(context);
     }
 
@@ -85,6 +89,11 @@ struct PortalWallpaper::Impl {
                                  "there is no session bus (" + why + ")"});
             return;
         }
+        // The game must not end with the session bus: GLib's default for a shared bus
+        // connection is to stop the process when it closes.
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        if (!r->owner->bus)
+            r->owner->bus = G_DBUS_CONNECTION(g_object_ref(bus));
         g_main_context_push_thread_default(r->owner->context);
         // The portal is there when its Wallpaper interface tells its version.
         g_dbus_connection_call(bus, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties",
