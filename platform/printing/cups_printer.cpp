@@ -58,9 +58,11 @@ PrintResult CupsPrinter::PrintDocument(
     if (!dest)
         return {Status::NotSupported, "no printer is set up", 0};
     char resource[1024] = {};
-    std::unique_ptr<http_t, HttpClose> http(cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE,
-                                                            kConnectTimeoutMs, nullptr, resource,
-                                                            sizeof resource, nullptr, nullptr));
+    // A printer given by its address is spoken to directly; CUPS's own queues through CUPS.
+    const unsigned flags = uri_.empty() ? CUPS_DEST_FLAGS_NONE : CUPS_DEST_FLAGS_DEVICE;
+    std::unique_ptr<http_t, HttpClose> http(cupsConnectDest(dest.get(), flags, kConnectTimeoutMs,
+                                                            nullptr, resource, sizeof resource,
+                                                            nullptr, nullptr));
     if (!http)
         return {Status::Failed, LastError("the printer doesn't answer"), 0};
     std::unique_ptr<cups_dinfo_t, InfoFree> info(cupsCopyDestInfo(http.get(), dest.get()));

@@ -50,8 +50,8 @@ class ChildProcess {
     ~ChildProcess() { Stop(); }
 
     // Starts argv[0] (a full path) with the test's environment; its standard output can be
-    // read line by line, its standard error goes to the test's.
-    bool Start(const std::vector<std::string>& argv) {
+    // read line by line, its standard error goes to the test's (or nowhere when quiet).
+    bool Start(const std::vector<std::string>& argv, bool quiet = false) {
         int fds[2];
         if (::pipe(fds) != 0)
             return false;
@@ -59,6 +59,8 @@ class ChildProcess {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (quiet)
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
