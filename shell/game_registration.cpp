@@ -6,6 +6,7 @@
 #include "platform/scenefile/engine_components.h"
 #include "platform/ui/ui_components.h"
 #include "play/game_controller.h"
+#include "shell/dialog_registration.h"
 #include "shell/generation_screen.h"
 #include "shell/picture_export_registration.h"
 
@@ -20,6 +21,7 @@ void RegisterGameComponents() {
     RegisterGenerationComponents();
     RegisterShellComponents();
     RegisterPictureExportComponents();
+    RegisterDialogComponents();
 }
 
 }  // namespace game

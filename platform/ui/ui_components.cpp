@@ -1,5 +1,6 @@
 #include "platform/ui/ui_components.h"
 
+#include "platform/files.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/demo_panel.h"
@@ -98,6 +99,24 @@ void RegisterUiComponents() {
     AddField(anim, "duration", &WindowAnimation::duration);
     AddField(anim, "fromScale", &WindowAnimation::fromScale);
     AddField(anim, "fromAlpha", &WindowAnimation::fromAlpha);
+    AddField(anim, "clip", &WindowAnimation::clip);
+    reg.RegisterAssetType<WindowAnimationClip>(
+        [](const std::string& path, FieldContext&,
+           std::string& error) -> std::shared_ptr<WindowAnimationClip> {
+            std::string why;
+            auto text = ReadTextFile(DataPath() / path, &why);
+            if (!text) {
+                error = "animation clip '" + path + "': " + why;
+                return nullptr;
+            }
+            auto clip = ParseWindowAnimationClip(*text, why);
+            if (!clip) {
+                error = "animation clip '" + path + "': " + why;
+                return nullptr;
+            }
+            clip->name = path;
+            return std::make_shared<WindowAnimationClip>(std::move(*clip));
+        });
 
     reg.Register<EventSystem>("EventSystem");
 
