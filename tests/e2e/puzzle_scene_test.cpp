@@ -27,9 +27,9 @@ namespace {
 constexpr int kSeed = 424;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// Frames of the first run: the play loop starts at 0.3 s and the scattered pieces have
-// glided to their places well before this.
-constexpr long long kLayoutFrames = 60;
+// Frames of the first run: the tour is skipped on frame 26, the play loop starts 0.3 s later
+// and the scattered pieces have glided to their places well before this.
+constexpr long long kLayoutFrames = 90;
 // More than the camera's double-tap window (0.3 s) between two releases, so no pair of
 // clicks or drops zooms the view.
 constexpr int kGapFrames = 30;
@@ -103,6 +103,15 @@ void Click(std::ostringstream& script, long long& frame, int x, int y) {
     frame += 1 + kGapFrames;
 }
 
+// A fresh data folder starts with the first-play tour; both runs skip it on the same frames
+// (its Skip button, canvas pixels, once the tour's window has risen into place), so play
+// starts at the same moment in each.
+constexpr int kSkipTourX = 855, kSkipTourY = 74;
+void SkipTour(std::ostringstream& script) {
+    script << "@ 25\nmouse down " << kSkipTourX << ' ' << kSkipTourY << "\n+ 1\nmouse up "
+           << kSkipTourX << ' ' << kSkipTourY << "\n";
+}
+
 nlohmann::json ReadStore(const std::filesystem::path& file) {
     std::ifstream in(file);
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
@@ -115,6 +124,10 @@ TEST(PuzzleScene, ReplayedDragsSolveTheBoardAndTheWinIsSavedAndShown) {
     // First run: where the seed scatters the pieces, and the picture of that frame.
     AppOptions first = Headless(dir / "layout-data", kLayoutFrames);
     first.screenshot = (dir / "scattered.png").string();
+    std::ostringstream skipOnly;
+    SkipTour(skipOnly);
+    std::ofstream(dir / "skip.txt") << skipOnly.str();
+    first.script = (dir / "skip.txt").string();
     Layout layout;
     game::GameRunHooks readLayout;
     readLayout.onFinish = [&](Engine& e) { layout = ReadLayout(e); };
@@ -141,6 +154,7 @@ TEST(PuzzleScene, ReplayedDragsSolveTheBoardAndTheWinIsSavedAndShown) {
 
     // Second run, same seed: the toggles, then one drag per piece.
     std::ostringstream script;
+    SkipTour(script);
     long long frame = kLayoutFrames + 10;
     Click(script, frame, kWidth - 130, kHeight - 32);  // sound off
     Click(script, frame, kWidth - 260, kHeight - 32);  // music off
