@@ -26,8 +26,11 @@ void AppendToastQuads(ToastQueue& queue, int width, int height, TextRenderer* te
     // Sized from the screen's short side, like the rest of the interface.
     const float unit = std::min(width, height) / 720.0f;
     const int size = std::max(10, static_cast<int>(std::lround(26.0f * unit)));
-    const int wrap = static_cast<int>(width * 0.8f);
-    auto label = text->Render(toast->text, size, TextAlignment::Center, wrap);
+    // Wrapped text is as wide as its wrap width: only a message too long for one line wraps.
+    const int maxWidth = static_cast<int>(width * 0.8f);
+    const bool oneLine = toast->text.find('\n') == std::string::npos &&
+                         text->Measure(toast->text, size).x <= static_cast<float>(maxWidth);
+    auto label = text->Render(toast->text, size, TextAlignment::Center, oneLine ? 0 : maxWidth);
     if (!label || label->width() == 0)
         return;
     const float padX = 28.0f * unit, padY = 14.0f * unit;
@@ -35,16 +38,9 @@ void AppendToastQuads(ToastQueue& queue, int width, int height, TextRenderer* te
     const float x = std::round((width - w) * 0.5f), y = std::round(height * 0.12f);
     const float a = toast->opacity;
     int order = out.empty() ? 0 : out.back().order + 1;
-    // A box with its corners cut by a smaller inset box on each side reads as rounded.
-    const float r = std::min(h * 0.5f, 6.0f * unit);
-    const Color back{0.08f, 0.08f, 0.09f, 0.85f * a};
-    UiDrawItem middle = Box(x, y + r, w, h - 2 * r, back);
-    UiDrawItem lower = Box(x + r, y, w - 2 * r, r, back);
-    UiDrawItem upper = Box(x + r, y + h - r, w - 2 * r, r, back);
-    for (UiDrawItem* item : {&middle, &lower, &upper}) {
-        item->order = order++;
-        out.push_back(std::move(*item));
-    }
+    UiDrawItem box = Box(x, y, w, h, {0.08f, 0.08f, 0.09f, 0.85f * a});
+    box.order = order++;
+    out.push_back(std::move(box));
     UiDrawItem glyphs = Box(x + padX, y + padY, static_cast<float>(label->width()),
                             static_cast<float>(label->height()), Color{1, 1, 1, a});
     glyphs.texture = std::move(label);

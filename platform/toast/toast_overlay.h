@@ -1,5 +1,5 @@
 #pragma once
-// Draws the toast that is showing: a rounded dark box near the bottom of the screen with the
+// Draws the toast that is showing: a dark box near the bottom of the screen with the
 // message in white, on top of everything else.
 
 #include "platform/toast/toast_queue.h"
