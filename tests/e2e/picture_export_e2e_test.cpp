@@ -100,4 +100,42 @@ TEST(PictureExportRun, SavePictureAndCaptureReachThePicturesFolder) {
         fs::remove_all(dir);
 }
 
+TEST(PictureExportRun, ThePausePanelsCameraButtonCapturesAtTheWindowsSize) {
+    const fs::path dir = TempDir("export", "capture");
+    // A smaller window: the canvas shrinks the panels with it (to 0.75).
+    std::ostringstream script;
+    SkipTour(script, 0.75f);
+    script << "@ 80\nkey press Escape\n";
+    long long frame = 100;
+    // The camera button, 190 and 110 canvas units right of and above the panel's centre.
+    Click(script, frame, static_cast<int>((640 + 190) * 0.75f),
+          static_cast<int>((360 + 110) * 0.75f));
+    std::ofstream(dir / "capture.txt") << script.str();
+    platform::AppOptions o = HeadlessRun("Puzzle", dir / "data", frame, kSeed);
+    o.width = 960;
+    o.height = 540;
+    o.script = (dir / "capture.txt").string();
+    o.picturesDir = (dir / "Pictures").string();
+    ASSERT_EQ(game::RunGame(o), 0);
+    auto captures = Files(dir / "Pictures" / "Brindlewick");
+    ASSERT_EQ(captures.size(), 1u);
+    auto shot = platform::LoadImageFile(captures[0].string());
+    ASSERT_TRUE(shot) << shot.error;
+    EXPECT_EQ(shot.texture->width(), 960);
+    EXPECT_EQ(shot.texture->height(), 540);
+    // The board, not the pause panel: the middle of the screen shows the picture, not the
+    // panel's dark blue.
+    platform::Color32 middle = shot.texture->GetPixel32(480, 270);
+    EXPECT_FALSE(middle.r < 40 && middle.g < 50 && middle.b < 70)
+        << int(middle.r) << "," << int(middle.g) << "," << int(middle.b);
+    auto local = Files(dir / "data");
+    EXPECT_EQ(std::count_if(local.begin(), local.end(),
+                            [](const fs::path& p) {
+                                return p.filename().string().rfind("Tamberlode", 0) == 0;
+                            }),
+              1);
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
 }  // namespace
