@@ -42,12 +42,23 @@ struct PortalWallpaper::Impl {
     XdpPortal* portal = nullptr;
     std::list<Request> requests;
 
+    // Set while going away: answers that still come in are dropped, not passed on to owners
+    // that may be gone already.
+    bool closing = false;
+
     ~Impl() {
+        closing = true;
         for (Request& r : requests)
             g_cancellable_cancel(r.cancellable);
-        // Cancelled calls still report back; let them, so nothing is left pointing at us.
-        for (int i = 0; i < 1000 && !requests.empty(); ++i)
-            g_main_context_iteration(context, TRUE);
+        // Cancelled calls still report back; let them (for half a second at most), so nothing
+        // is left pointing at us. One that never does is never dispatched either: nobody
+        // iterates this context after us.
+        for (int i = 0; i < 500 && !requests.empty(); ++i) {
+            while (g_main_context_iteration(context, FALSE)) {
+            }
+            if (!requests.empty())
+                g_usleep(1000);
+        }
         if (portal)
             g_object_unref(portal);
         if (bus)
@@ -59,7 +70,7 @@ struct PortalWallpaper::Impl {
         auto done = std::move(r->done);
         g_object_unref(r->cancellable);
         requests.remove_if([r](const Request& x) { return &x == r; });
-        if (done)
+        if (done && !closing)
             done(result);
     }
 

@@ -192,4 +192,24 @@ TEST_F(PortalWallpaperTest, AnUnwritablePictureFolderAsksNothing) {
     portal_.Stop();
 }
 
+TEST_F(PortalWallpaperTest, GoingAwayWithARequestOpenReportsNothingLater) {
+    ASSERT_TRUE(StartPortal(-1));
+    bool heard = false;
+    {
+        platform::PortalWallpaper wallpaper(pictures_);
+        wallpaper.SetFromTexture(Picture(),
+                                 [&](const platform::WallpaperResult&) { heard = true; });
+        // Until the portal has the request.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Requests().empty() && std::chrono::steady_clock::now() < deadline) {
+            wallpaper.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(Requests().size(), 1u);
+        EXPECT_EQ(wallpaper.pending(), 1);
+    }
+    EXPECT_FALSE(heard);
+    portal_.Stop();
+}
+
 }  // namespace

@@ -4,7 +4,8 @@
 usage: stand_in_portal.py LOG_FILE RESPONSE
 
 Owns org.freedesktop.portal.Desktop on the session bus (DBUS_SESSION_BUS_ADDRESS), answers
-every wallpaper request with RESPONSE (0 done, 1 cancelled by the user, 2 failed) and
+every wallpaper request with RESPONSE (0 done, 1 cancelled by the user, 2 failed; -1 never,
+like a desktop whose dialog the user leaves open) and
 appends one JSON line per request to LOG_FILE: the method, the address or a copy of the
 file handed over, and the options. Prints "ready" once the name is owned.
 """
@@ -66,7 +67,8 @@ def on_call(connection, sender, path, interface, method, params, invocation):
                                GLib.Variant("(ua{sv})", (response, {})))
         return False
 
-    GLib.idle_add(answer)
+    if response >= 0:
+        GLib.idle_add(answer)
 
 
 def on_get(connection, sender, path, interface, name):
