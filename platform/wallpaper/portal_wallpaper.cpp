@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <libportal/portal.h>
 
+#include <algorithm>
 #include <list>
 
 #include "platform/clock.h"
@@ -31,6 +32,8 @@ struct PortalWallpaper::Impl {
         std::string uri;
         std::function<void(const WallpaperResult&)> done;
         GCancellable* cancellable = nullptr;
+        // Handed to libportal (past our own probe of the bus).
+        bool withPortal = false;
     };
 
     std::filesystem::path folder;
@@ -48,17 +51,26 @@ struct PortalWallpaper::Impl {
 
     ~Impl() {
         closing = true;
-        for (Request& r : requests)
-            g_cancellable_cancel(r.cancellable);
-        // Cancelled calls still report back; let them (for half a second at most), so nothing
-        // is left pointing at us. One that never does is never dispatched either: nobody
-        // iterates this context after us.
-        for (int i = 0; i < 500 && !requests.empty(); ++i) {
+        // Our own calls are cancelled and let report back (for half a second at most).
+        // Requests already with libportal are left alone: its cancellation reads memory it
+        // has freed. Their answers are never dispatched, since nobody iterates this context
+        // after us.
+        auto ours = [this] {
+            return std::any_of(requests.begin(), requests.end(),
+                               [](const Request& r) { return !r.withPortal; });
+        };
+        for (Request& r : requests) {
+            if (!r.withPortal)
+                g_cancellable_cancel(r.cancellable);
+        }
+        for (int i = 0; i < 500 && ours(); ++i) {
             while (g_main_context_iteration(context, FALSE)) {
             }
-            if (!requests.empty())
+            if (ours())
                 g_usleep(1000);
         }
+        for (Request& r : requests)
+            g_object_unref(r.cancellable);
         if (portal)
             g_object_unref(portal);
         if (bus)
@@ -119,6 +131,7 @@ struct PortalWallpaper::Impl {
         g_main_context_push_thread_default(context);
         if (!portal)
             portal = xdp_portal_new();
+        r->withPortal = true;
         xdp_portal_set_wallpaper(portal, nullptr, r->uri.c_str(), XDP_WALLPAPER_FLAG_BACKGROUND,
                                  r->cancellable, &Impl::OnSet, r);
         g_main_context_pop_thread_default(context);
