@@ -12,7 +12,20 @@ timespec Now() {
 }
 }  // namespace
 
+namespace {
+std::optional<LocalDateTime>& FixedLocalTime() {
+    static std::optional<LocalDateTime> fixed;
+    return fixed;
+}
+}  // namespace
+
+void FixLocalTime(std::optional<LocalDateTime> time) {
+    FixedLocalTime() = time;
+}
+
 LocalDateTime LocalNow() {
+    if (FixedLocalTime())
+        return *FixedLocalTime();
     timespec ts = Now();
     tm parts{};
     LocalDateTime result;

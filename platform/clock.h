@@ -1,6 +1,8 @@
 #pragma once
 // The local wall clock: the date and time shown to the player and used in file names.
 
+#include <optional>
+
 namespace platform {
 
 struct LocalDateTime {
@@ -16,6 +18,9 @@ struct LocalDateTime {
 
 // The current local date and time, in the machine's time zone.
 LocalDateTime LocalNow();
+// Tests stop the local clock at a given moment (file names made from the date then repeat);
+// nullopt lets it run again.
+void FixLocalTime(std::optional<LocalDateTime> time);
 // The millisecond part (0..999) of the current time; the game reseeds its random generator
 // with it.
 int NowMilliseconds();

@@ -4,8 +4,8 @@
 #     (platform <- imaging <- board <- play <- generation <- shell <- app);
 #   - a test folder includes a header above the layer it tests, or CMakeLists.txt links its
 #     test program to a layer above it. A test folder named after a layer tests that layer;
-#     e2e tests the whole game (shell); the engine's own suites (audio, input, render,
-#     scenefile, ui) test platform.
+#     the engine's own suites (audio, input, render, scenefile, ui) test platform; any other
+#     folder (e2e, dialog, ...) tests the layer its jigsaw_test_program line names.
 # Prints every violation with its file and line. Usage: scripts/check_layers.sh [ROOT]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -16,17 +16,6 @@ declare -A rank
 for i in "${!layers[@]}"; do
   rank[${layers[$i]}]=$i
 done
-
-# The layer a test folder tests.
-test_layer() {
-  case "$1" in
-    e2e) echo shell ;;
-    audio | input | render | scenefile | ui) echo platform ;;
-    *)
-      if [[ -n "${rank[$1]+x}" ]]; then echo "$1"; else echo platform; fi
-      ;;
-  esac
-}
 
 failures=0
 fail() {
@@ -52,17 +41,33 @@ for layer in "${layers[@]}"; do
   [[ -d "$layer" ]] && check_includes "$layer" "$layer"
 done
 
-for dir in tests/*/; do
-  suite=$(basename "$dir")
-  own=$(test_layer "$suite")
-  check_includes "$dir" "$own"
-done
-
 # Test programs: each jigsaw_test_program(<suite> <layer>) in CMakeLists.txt links one layer.
 declare -A linked
 while read -r suite layer; do
   linked[$suite]=$layer
 done < <(sed -nE 's/^[[:space:]]*jigsaw_test_program\(([a-z0-9_]+)[[:space:]]+([a-z]+)\).*/\1 \2/p' CMakeLists.txt)
+
+# The layer a test folder tests.
+test_layer() {
+  case "$1" in
+    audio | input | render | scenefile | ui) echo platform ;;
+    *)
+      if [[ -n "${rank[$1]+x}" ]]; then
+        echo "$1"
+      elif [[ -n "${linked[$1]+x}" && -n "${rank[${linked[$1]}]+x}" ]]; then
+        echo "${linked[$1]}"
+      else
+        echo platform
+      fi
+      ;;
+  esac
+}
+
+for dir in tests/*/; do
+  suite=$(basename "$dir")
+  own=$(test_layer "$suite")
+  check_includes "$dir" "$own"
+done
 
 for dir in tests/*/; do
   suite=$(basename "$dir")

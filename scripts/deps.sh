@@ -11,6 +11,9 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   desktop-file-utils appstream
+  libportal-dev libcups2-dev
+  # Tests: a private session bus with a stand-in portal, and a local IPP printer.
+  dbus-daemon python3 python3-gi gir1.2-glib-2.0 cups-ipp-utils
 )
 if [ -n "${JIGSAW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$JIGSAW_EXTRA_PACKAGES"

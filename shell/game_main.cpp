@@ -8,7 +8,9 @@
 #include "platform/log.h"
 #include "platform/runtime/application.h"
 #include "platform/scenefile/scene_file.h"
+#include "platform/services/device_services.h"
 #include "platform/text/text_renderer.h"
+#include "platform/toast/toast_overlay.h"
 #include "platform/ui/ui_renderer.h"
 #include "shell/game_registration.h"
 #include "shell/picture_source.h"
@@ -36,6 +38,10 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     platform::UiDrawList ui;
     app.set_overlay([&](platform::Engine& engine, std::vector<platform::SpriteDrawItem>& out) {
         ui = platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr);
+        // Toasts come last: they show over every panel.
+        if (platform::ToastQueue* toasts = engine.devices().toastQueue())
+            platform::AppendToastQuads(*toasts, engine.screenWidth(), engine.screenHeight(),
+                                       text.ok() ? &text : nullptr, ui);
         for (const platform::UiDrawItem& item : ui) {
             platform::SpriteDrawItem s;
             s.texture = item.texture.get();

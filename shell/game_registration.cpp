@@ -6,7 +6,9 @@
 #include "platform/scenefile/engine_components.h"
 #include "platform/ui/ui_components.h"
 #include "play/game_controller.h"
+#include "shell/dialog_registration.h"
 #include "shell/generation_screen.h"
+#include "shell/picture_export_registration.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void RegisterGameComponents() {
     RegisterPlayComponents();
     RegisterGenerationComponents();
     RegisterShellComponents();
+    RegisterPictureExportComponents();
+    RegisterDialogComponents();
 }
 
 }  // namespace game

@@ -9,7 +9,8 @@ namespace platform {
 const char* AppOptions::Usage() {
     return "usage: jigsaw [--headless] [--size WxH] [--scene NAME] [--frames N]\n"
            "              [--fixed-step S] [--script FILE] [--screenshot FILE]\n"
-           "              [--picture PATH_OR_URL] [--seed N] [--data-dir DIR]\n";
+           "              [--picture PATH_OR_URL] [--seed N] [--data-dir DIR]\n"
+           "              [--pictures-dir DIR]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, std::string* error) {
@@ -76,6 +77,9 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, s
             if (!n || *n < 0 || *n > 999)
                 return fail("--seed needs 0..999, got " + v);
             o.seed = *n;
+        } else if (a == "--pictures-dir") {
+            if (!value(o.picturesDir) || o.picturesDir.empty())
+                return fail("--pictures-dir needs a folder");
         } else if (a == "--data-dir") {
             if (!value(o.dataDir))
                 return fail("--data-dir needs a folder");

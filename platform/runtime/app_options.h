@@ -12,6 +12,7 @@
 //   --picture PATH_OR_URL  the picture the generation scene cuts
 //   --seed N            fix the millisecond clock the game seeds its random draws with
 //   --data-dir DIR      keep saved data in DIR instead of the user's data folder
+//   --pictures-dir DIR  put gallery albums in DIR instead of the user's Pictures folder
 
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct AppOptions {
     std::string picture;
     int seed = -1;
     std::string dataDir;
+    std::string picturesDir;
     bool help = false;
 
     // Nullopt with the reason in *error when an argument is not understood.

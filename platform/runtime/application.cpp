@@ -5,11 +5,17 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/gallery/folder_gallery.h"
+#include "platform/gallery/pictures_folder.h"
 #include "platform/log.h"
 #include "platform/png_codec.h"
 #include "platform/prefs.h"
+#include "platform/printing/cups_printer.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/audio_source.h"
+#include "platform/services/device_services.h"
+#include "platform/view/scene_view_capturer.h"
+#include "platform/wallpaper/portal_wallpaper.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -30,6 +36,10 @@ Application::Application(AppOptions options)
     : options_(std::move(options)), engine_(std::make_unique<Engine>(ConfigFor(options_))) {
     if (options_.seed >= 0)
         FixMilliseconds(options_.seed);
+    DeviceServices& devices = engine_->devices();
+    devices.set_gallery(std::make_unique<FolderGallery>(PicturesFolder(options_.picturesDir)));
+    devices.set_wallpaper(std::make_unique<PortalWallpaper>(PersistentDataPath() / "wallpapers"));
+    devices.set_printer(std::make_unique<CupsPrinter>());
 }
 
 Application::~Application() {
@@ -63,6 +73,9 @@ bool Application::Open(std::string& error) {
     if (!renderer_)
         return false;
     view_ = std::make_unique<SceneView>(*renderer_);
+    engine_->devices().set_capturer(std::make_unique<SceneViewCapturer>(*view_, [this] {
+        return std::pair<int, int>(window_->pixelWidth(), window_->pixelHeight());
+    }));
     if (overlay_)
         view_->set_overlay(overlay_);
     engine_->SetScreenSize(window_->pixelWidth(), window_->pixelHeight());

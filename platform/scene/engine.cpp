@@ -6,6 +6,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
+#include "platform/services/device_services.h"
 
 namespace platform {
 
@@ -13,6 +14,7 @@ Engine::Engine(EngineConfig config)
     : scheduler_(time_),
       scenes_(*this),
       prefs_(std::make_unique<PreferenceStore>(config.prefsFile)),
+      devices_(std::make_unique<DeviceServices>([this] { return time_.unscaledTime; })),
       screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight) {}
 
@@ -173,6 +175,8 @@ void Engine::Step(float dt) {
     time_.unscaledTime += dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
+    // Answers from the device's services (a wallpaper set, say) reach their callers first.
+    devices_->Poll();
 
     // Components added while the steps below run are walked from the next frame on.
     const size_t count = components_.size();

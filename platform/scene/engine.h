@@ -23,6 +23,7 @@ class Camera;
 class Renderer;
 class PreferenceStore;
 class AudioBackend;
+class DeviceServices;
 
 struct EngineConfig {
     int screenWidth = 1280;
@@ -86,6 +87,8 @@ class Engine {
     RoutineScheduler& routines() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
     PreferenceStore& prefs() { return *prefs_; }
+    // Gallery, wallpaper, printing, toasts and capture (platform/services/device_services.h).
+    DeviceServices& devices() { return *devices_; }
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
     void set_audio(AudioBackend* backend) { audio_ = backend; }
@@ -122,6 +125,8 @@ class Engine {
     RoutineScheduler scheduler_;
     SceneManager scenes_;
     std::unique_ptr<PreferenceStore> prefs_;
+    // Before the objects, so that it outlives them.
+    std::unique_ptr<DeviceServices> devices_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; the frame walks this list
     std::vector<Camera*> cameras_;

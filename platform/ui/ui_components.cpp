@@ -2,6 +2,7 @@
 // bound once per class.
 #include "platform/ui/ui_components.h"
 
+#include "platform/files.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/demo_panel.h"
@@ -105,6 +106,7 @@ void WindowAnimation::Bind(ComponentType& t) {
     AddField(t, "duration", &WindowAnimation::duration);
     AddField(t, "fromScale", &WindowAnimation::fromScale);
     AddField(t, "fromAlpha", &WindowAnimation::fromAlpha);
+    AddField(t, "clip", &WindowAnimation::clip);
 }
 
 // Nothing of the event system is set from a scene file.
@@ -132,6 +134,23 @@ void RegisterUiComponents() {
     RegisterComponent<WindowAnimation>();
     RegisterComponent<EventSystem>();
     RegisterComponent<DemoPanel>();
+    ComponentRegistry::Instance().RegisterAssetType<WindowAnimationClip>(
+        [](const std::string& path, FieldContext&,
+           std::string& error) -> std::shared_ptr<WindowAnimationClip> {
+            std::string why;
+            auto text = ReadTextFile(DataPath() / path, &why);
+            if (!text) {
+                error = "animation clip '" + path + "': " + why;
+                return nullptr;
+            }
+            auto clip = ParseWindowAnimationClip(*text, why);
+            if (!clip) {
+                error = "animation clip '" + path + "': " + why;
+                return nullptr;
+            }
+            clip->name = path;
+            return std::make_shared<WindowAnimationClip>(std::move(*clip));
+        });
 }
 
 }  // namespace platform

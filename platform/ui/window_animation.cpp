@@ -2,13 +2,14 @@
 
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 
 namespace platform {
 
 float WindowAnimation::progress() const {
-    if (duration <= 0.0f)
+    if (Duration() <= 0.0f)
         return 1.0f;
-    return Clamp01(elapsed_ / duration);
+    return Clamp01(elapsed_ / Duration());
 }
 
 void WindowAnimation::OnCreate() {
@@ -42,10 +43,19 @@ void WindowAnimation::OnFrame() {
 void WindowAnimation::Apply(float t) {
     // Ease out: quick at first, settling gently.
     float e = 1.0f - (1.0f - t) * (1.0f - t);
-    float s = fromScale + (1.0f - fromScale) * e;
+    const float scale0 = clip ? clip->fromScale : fromScale;
+    const float alpha0 = clip ? clip->fromAlpha : fromAlpha;
+    float s = scale0 + (1.0f - scale0) * e;
     transform().set_localScale(restScale_ * s);
     if (auto* group = GetComponent<CanvasGroup>())
-        group->alpha = fromAlpha + (1.0f - fromAlpha) * e;
+        group->alpha = alpha0 + (1.0f - alpha0) * e;
+    // The slide moves the panel off its own place and back; whatever else moved it since
+    // the last step keeps its move.
+    if (auto* rect = GetComponent<RectTransform>()) {
+        Vector2 offset = clip ? clip->fromOffset * (1.0f - e) : Vector2(0.0f);
+        rect->anchoredPosition += offset - appliedOffset_;
+        appliedOffset_ = offset;
+    }
 }
 
 }  // namespace platform

@@ -98,6 +98,31 @@ void SceneView::RenderCamera(Engine& engine, Camera& camera, int width, int heig
     renderer_.DrawSprites(items_, ViewProjection(camera));
 }
 
+bool SceneView::Capture(Engine& engine, const std::vector<Camera*>& cameras, Texture& out,
+                        int width, int height, std::string& error) {
+    if (cameras.empty()) {
+        error = "no camera to capture";
+        return false;
+    }
+    auto target = RenderTarget::Create(renderer_, out.width(), out.height(), &error);
+    if (!target)
+        return false;
+    renderer_.BindTarget(*target);
+    renderer_.Clear(cameras.front()->backgroundColor);
+    for (Camera* camera : cameras) {
+        items_.clear();
+        CollectSprites(engine, *camera, items_);
+        renderer_.DrawSprites(items_, ViewProjection(*camera));
+    }
+    target->ReadInto(out);
+    // The picture is opaque, whatever the blending left in the alpha channel.
+    for (Color32& p : out.mutablePixels32())
+        p.a = 255;
+    out.Apply();
+    renderer_.BindDefaultTarget(width, height);
+    return true;
+}
+
 void SceneView::Render(Engine& engine, int width, int height) {
     renderer_.BeginFrame();
     renderer_.BindDefaultTarget(width, height);

@@ -32,6 +32,12 @@ class SceneView {
                                std::vector<SpriteDrawItem>& out);
     static Matrix4 ViewProjection(const Camera& camera);
 
+    // Draws the cameras in the order given into an off-screen picture of out's size (the
+    // first clears it with its colour), copies it into out with full alpha and leaves the
+    // window bound again at width x height. No overlay is drawn.
+    bool Capture(Engine& engine, const std::vector<Camera*>& cameras, Texture& out, int width,
+                 int height, std::string& error);
+
   private:
     void RenderCamera(Engine& engine, Camera& camera, int width, int height);
 

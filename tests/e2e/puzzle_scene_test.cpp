@@ -14,6 +14,7 @@
 
 #include "board/puzzle_controller.h"
 #include "e2e/headless_run.h"
+#include "e2e/level_solver.h"
 #include "platform/png_codec.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
@@ -21,19 +22,16 @@
 #include "shell/game_main.h"
 
 using namespace platform;
+using namespace e2e;
 
 namespace {
 
 constexpr int kSeed = 424;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// Frames of the first run: the play loop starts at 0.3 s and the scattered pieces have
-// glided to their places well before this.
-constexpr long long kLayoutFrames = 60;
-// More than the camera's double-tap window (0.3 s) between two releases, so no pair of
-// clicks or drops zooms the view.
-constexpr int kGapFrames = 30;
-constexpr int kDragFrames = 20;
+// Frames of the first run: the tour is skipped on frame 26, the play loop starts 0.3 s later
+// and the scattered pieces have glided to their places well before this.
+constexpr long long kLayoutFrames = 90;
 
 std::filesystem::path TempDir(const std::string& name) {
     return e2e::TempDir("puzzle", name);
@@ -41,66 +39,6 @@ std::filesystem::path TempDir(const std::string& name) {
 
 AppOptions Headless(const std::filesystem::path& dataDir, long long frames) {
     return e2e::HeadlessRun("Puzzle", dataDir, frames, kSeed);
-}
-
-game::GameController* PlayLoop(Engine& e) {
-    return e.FindObjectOfType<game::GameController>();
-}
-
-// One piece's drag: from the middle of its box to where the pointer must be released for
-// the piece to land on its home.
-struct Move {
-    int id = -1;
-    Vector3 from{0.0f};  // screen pixels from the bottom-left
-    Vector3 to{0.0f};
-};
-
-struct Layout {
-    std::string boardName;
-    int pieceCount = 0;
-    std::vector<Move> moves;  // the top-most piece first
-    Color32 clearColor{};
-};
-
-// Read at the end of the first run.
-Layout ReadLayout(Engine& e) {
-    Layout layout;
-    game::GameController* loop = PlayLoop(e);
-    if (!loop || !loop->puzzle || !loop->gameCamera)
-        return layout;
-    game::PuzzleController& board = *loop->puzzle;
-    const Camera& camera = *loop->gameCamera;
-    layout.boardName = board.gameObject().name();
-    layout.pieceCount = static_cast<int>(board.pieces.size());
-    layout.clearColor = ToColor32(camera.backgroundColor);
-    // The held piece follows the pointer with its box centre, lifted by this much.
-    const float lift = board.maxPieceSize.y * board.mobileDragOffsetY;
-    // Picking takes the latest moved piece under the pointer, and a piece sent home leaves
-    // the list: taking them from the back always grabs the one aimed at.
-    for (auto it = board.movedPieces.rbegin(); it != board.movedPieces.rend(); ++it) {
-        const game::PuzzlePiece& piece = board.pieces[static_cast<size_t>(*it)];
-        const Vector2 offset = piece.GetPieceCenterOffset();
-        const Vector3 home = board.transform().TransformPoint(piece.startPosition);
-        Move m;
-        m.id = *it;
-        m.from = camera.WorldToScreenPoint(piece.bounds().center);
-        m.to = camera.WorldToScreenPoint(Vector3(home.x + offset.x, home.y + offset.y - lift, 0));
-        layout.moves.push_back(m);
-    }
-    return layout;
-}
-
-std::string Pixel(float v) {
-    std::ostringstream s;
-    s << std::lround(v);
-    return s.str();
-}
-
-// Clicks a widget at canvas pixels (the canvas matches the 1280 x 720 screen one to one).
-void Click(std::ostringstream& script, long long& frame, int x, int y) {
-    script << "@ " << frame << "\nmouse down " << x << ' ' << y << "\n+ 1\nmouse up " << x << ' '
-           << y << "\n";
-    frame += 1 + kGapFrames;
 }
 
 nlohmann::json ReadStore(const std::filesystem::path& file) {
@@ -115,6 +53,10 @@ TEST(PuzzleScene, ReplayedDragsSolveTheBoardAndTheWinIsSavedAndShown) {
     // First run: where the seed scatters the pieces, and the picture of that frame.
     AppOptions first = Headless(dir / "layout-data", kLayoutFrames);
     first.screenshot = (dir / "scattered.png").string();
+    std::ostringstream skipOnly;
+    SkipTour(skipOnly);
+    std::ofstream(dir / "skip.txt") << skipOnly.str();
+    first.script = (dir / "skip.txt").string();
     Layout layout;
     game::GameRunHooks readLayout;
     readLayout.onFinish = [&](Engine& e) { layout = ReadLayout(e); };
@@ -141,15 +83,12 @@ TEST(PuzzleScene, ReplayedDragsSolveTheBoardAndTheWinIsSavedAndShown) {
 
     // Second run, same seed: the toggles, then one drag per piece.
     std::ostringstream script;
+    SkipTour(script);
     long long frame = kLayoutFrames + 10;
     Click(script, frame, kWidth - 130, kHeight - 32);  // sound off
     Click(script, frame, kWidth - 260, kHeight - 32);  // music off
     Click(script, frame, kWidth - 260, kHeight - 32);  // music on again
-    for (const Move& m : layout.moves) {
-        script << "@ " << frame << "\ndrag " << Pixel(m.from.x) << ' ' << Pixel(m.from.y) << ' '
-               << Pixel(m.to.x) << ' ' << Pixel(m.to.y) << ' ' << kDragFrames << "\n";
-        frame += kDragFrames + 1 + kGapFrames;
-    }
+    DragHome(script, frame, layout);
     std::ofstream(dir / "solve.txt") << script.str();
 
     const auto data = dir / "solve-data";

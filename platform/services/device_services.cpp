@@ -1,0 +1,16 @@
+#include "platform/services/device_services.h"
+
+namespace platform {
+
+DeviceServices::DeviceServices(std::function<float()> realClock)
+    : gallery_(std::make_unique<NullGallery>()),
+      wallpaper_(std::make_unique<NullWallpaper>()),
+      printer_(std::make_unique<NullPrinter>()),
+      toasts_(std::make_unique<ToastQueue>(std::move(realClock))),
+      capturer_(std::make_unique<NullScreenCapturer>()) {}
+
+void DeviceServices::Poll() {
+    wallpaper_->Poll();
+}
+
+}  // namespace platform

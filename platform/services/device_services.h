@@ -1,0 +1,48 @@
+#pragma once
+// The device's services the game reaches through the engine: gallery, wallpaper, printing,
+// toasts and off-screen capture. An engine starts with back ends that need nothing (toasts
+// queue up for drawing; the rest answer that they are not available); the application
+// installs the desktop's, tests install their own.
+
+#include <functional>
+#include <memory>
+
+#include "platform/capture/screen_capturer.h"
+#include "platform/gallery/gallery.h"
+#include "platform/printing/printer.h"
+#include "platform/toast/toast_queue.h"
+#include "platform/wallpaper/wallpaper.h"
+
+namespace platform {
+
+class DeviceServices {
+  public:
+    // realClock: seconds of real time, for how long toasts show.
+    explicit DeviceServices(std::function<float()> realClock);
+
+    Gallery& gallery() { return *gallery_; }
+    Wallpaper& wallpaper() { return *wallpaper_; }
+    Printer& printer() { return *printer_; }
+    Toasts& toasts() { return *toasts_; }
+    // The drawn toasts, when the toasts are ours (null when a test or a phone put in others).
+    ToastQueue* toastQueue() { return dynamic_cast<ToastQueue*>(toasts_.get()); }
+    ScreenCapturer& capturer() { return *capturer_; }
+
+    void set_gallery(std::unique_ptr<Gallery> g) { gallery_ = std::move(g); }
+    void set_wallpaper(std::unique_ptr<Wallpaper> w) { wallpaper_ = std::move(w); }
+    void set_printer(std::unique_ptr<Printer> p) { printer_ = std::move(p); }
+    void set_toasts(std::unique_ptr<Toasts> t) { toasts_ = std::move(t); }
+    void set_capturer(std::unique_ptr<ScreenCapturer> c) { capturer_ = std::move(c); }
+
+    // Once a frame: answers that came in run their callbacks.
+    void Poll();
+
+  private:
+    std::unique_ptr<Gallery> gallery_;
+    std::unique_ptr<Wallpaper> wallpaper_;
+    std::unique_ptr<Printer> printer_;
+    std::unique_ptr<Toasts> toasts_;
+    std::unique_ptr<ScreenCapturer> capturer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/wallpaper/portal_wallpaper.h"
+
+#include <gio/gio.h>
+#include <libportal/portal.h>
+
+#include <algorithm>
+#include <list>
+
+#include "platform/clock.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/new_file.h"
+#include "platform/png_codec.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kWallpaperInterface = "org.freedesktop.portal.Wallpaper";
+// How long the bus may take to say whether a portal is there.
+constexpr int kProbeTimeoutMs = 3000;
+
+std::string ErrorText(GError* error) {
+    return error && error->message ? error->message : "unknown error";
+}
+}  // namespace
+
+struct PortalWallpaper::Impl {
+    struct Request {
+        Impl* owner = nullptr;
+        std::string uri;
+        std::function<void(const WallpaperResult&)> done;
+        GCancellable* cancellable = nullptr;
+        // Handed to libportal (past our own probe of the bus).
+        bool withPortal = false;
+    };
+
+    std::filesystem::path folder;
+    // Our own main context: the answers are dispatched when Poll() iterates it, on the
+    // game's thread, whatever else uses GLib's default context.
+    GMainContext* context = g_main_context_new();
+    // Held while we live, so that libportal shares this connection (and its settings).
+    GDBusConnection* bus = nullptr;
+    XdpPortal* portal = nullptr;
+    std::list<Request> requests;
+
+    // Set while going away: answers that still come in are dropped, not passed on to owners
+    // that may be gone already.
+    bool closing = false;
+
+    ~Impl() {
+        closing = true;
+        // Our own calls are cancelled and let report back (for half a second at most).
+        // Requests already with libportal are left alone: its cancellation reads memory it
+        // has freed. Their answers are never dispatched, since nobody iterates this context
+        // after us.
+        auto ours = [this] {
+            return std::any_of(requests.begin(), requests.end(),
+                               [](const Request& r) { return !r.withPortal; });
+        };
+        for (Request& r : requests) {
+            if (!r.withPortal)
+                g_cancellable_cancel(r.cancellable);
+        }
+        for (int i = 0; i < 500 && ours(); ++i) {
+            while (g_main_context_iteration(context, FALSE)) {
+            }
+            if (ours())
+                g_usleep(1000);
+        }
+        for (Request& r : requests)
+            g_object_unref(r.cancellable);
+        if (portal)
+            g_object_unref(portal);
+        if (bus)
+            g_object_unref(bus);
+        g_main_context_unref(context);
+    }
+
+    void Finish(Request* r, WallpaperResult result) {
+        auto done = std::move(r->done);
+        g_object_unref(r->cancellable);
+        requests.remove_if([r](const Request& x) { return &x == r; });
+        if (done && !closing)
+            done(result);
+    }
+
+    static void OnProbed(GObject* source, GAsyncResult* res, gpointer data) {
+        auto* r = static_cast<Request*>(data);
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &error);
+        if (!reply) {
+            std::string why = ErrorText(error);
+            g_error_free(error);
+            r->owner->Finish(r, {WallpaperResult::Status::NotAvailable,
+                                 "no desktop portal answers on the session bus (" + why + ")"});
+            return;
+        }
+        g_variant_unref(reply);
+        r->owner->Ask(r);
+    }
+
+    static void OnBus(GObject*, GAsyncResult* res, gpointer data) {
+        auto* r = static_cast<Request*>(data);
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_finish(res, &error);
+        if (!bus) {
+            std::string why = ErrorText(error);
+            g_error_free(error);
+            r->owner->Finish(r, {WallpaperResult::Status::NotAvailable,
+                                 "there is no session bus (" + why + ")"});
+            return;
+        }
+        // The game must not end with the session bus: GLib's default for a shared bus
+        // connection is to stop the process when it closes.
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        if (!r->owner->bus)
+            r->owner->bus = G_DBUS_CONNECTION(g_object_ref(bus));
+        g_main_context_push_thread_default(r->owner->context);
+        // The portal is there when its Wallpaper interface tells its version.
+        g_dbus_connection_call(bus, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties",
+                               "Get", g_variant_new("(ss)", kWallpaperInterface, "version"),
+                               G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs,
+                               r->cancellable, &Impl::OnProbed, r);
+        g_main_context_pop_thread_default(r->owner->context);
+        g_object_unref(bus);
+    }
+
+    void Ask(Request* r) {
+        g_main_context_push_thread_default(context);
+        if (!portal)
+            portal = xdp_portal_new();
+        r->withPortal = true;
+        xdp_portal_set_wallpaper(portal, nullptr, r->uri.c_str(), XDP_WALLPAPER_FLAG_BACKGROUND,
+                                 r->cancellable, &Impl::OnSet, r);
+        g_main_context_pop_thread_default(context);
+    }
+
+    static void OnSet(GObject* source, GAsyncResult* res, gpointer data) {
+        auto* r = static_cast<Request*>(data);
+        GError* error = nullptr;
+        if (xdp_portal_set_wallpaper_finish(XDP_PORTAL(source), res, &error)) {
+            r->owner->Finish(r, {WallpaperResult::Status::Set, {}});
+            return;
+        }
+        std::string why = ErrorText(error);
+        if (error)
+            g_error_free(error);
+        r->owner->Finish(r, {WallpaperResult::Status::Failed, "the desktop refused: " + why});
+    }
+};
+
+PortalWallpaper::PortalWallpaper(std::filesystem::path pictureFolder)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->folder = std::move(pictureFolder);
+}
+
+PortalWallpaper::~PortalWallpaper() = default;
+
+int PortalWallpaper::pending() const {
+    return static_cast<int>(impl_->requests.size());
+}
+
+void PortalWallpaper::SetFromTexture(const Texture& picture,
+                                     std::function<void(const WallpaperResult&)> done) {
+    std::string error;
+    std::optional<std::filesystem::path> file;
+    try {
+        std::vector<uint8_t> png = EncodePNG(picture);
+        file = WriteNewFile(impl_->folder, "Wallpaper" + FormatDate(LocalNow(), "yyyyMMddHHmmss"),
+                            ".png", png, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!file) {
+        // Without the file there is nothing to hand over; the portal is not asked.
+        if (done)
+            done({WallpaperResult::Status::Failed, "the picture couldn't be written: " + error});
+        return;
+    }
+    gchar* uri = g_filename_to_uri(std::filesystem::absolute(*file).c_str(), nullptr, nullptr);
+    if (!uri) {
+        if (done)
+            done({WallpaperResult::Status::Failed, "no address for " + file->string()});
+        return;
+    }
+    Impl::Request& r = impl_->requests.emplace_back();
+    r.owner = impl_.get();
+    r.uri = uri;
+    g_free(uri);
+    r.done = std::move(done);
+    r.cancellable = g_cancellable_new();
+    g_main_context_push_thread_default(impl_->context);
+    g_bus_get(G_BUS_TYPE_SESSION, r.cancellable, &Impl::OnBus, &r);
+    g_main_context_pop_thread_default(impl_->context);
+}
+
+void PortalWallpaper::Poll() {
+    // A bounded number of dispatches: a flood of answers never stalls a frame.
+    for (int i = 0; i < 64 && g_main_context_iteration(impl_->context, FALSE); ++i) {
+    }
+}
+
+}  // namespace platform

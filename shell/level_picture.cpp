@@ -1,0 +1,73 @@
+#include "shell/level_picture.h"
+
+#include "platform/log.h"
+#include "platform/scene/engine.h"
+#include "platform/services/device_services.h"
+#include "shell/picture_files.h"
+
+namespace game {
+
+bool SaveLevelPicture(platform::Engine& engine, const platform::Texture* picture,
+                      std::string& imagePath) {
+    std::string error = "there is no picture for this level";
+    std::filesystem::path attempted;
+    std::optional<std::filesystem::path> file;
+    if (picture)
+        file = WritePictureFile(*picture, kLevelPicturePrefix, error, &attempted);
+    if (!file) {
+        platform::Log::Error("The level picture couldn't be written to " + attempted.string() +
+                             ": " + error);
+        engine.devices().toasts().Show(kToastNotWritten);
+        return false;
+    }
+    imagePath = file->string();
+    platform::Engine* e = &engine;
+    CopyIntoGallery(engine, *file, kLevelPictureAlbum, [e](GalleryOutcome outcome) {
+        if (outcome == GalleryOutcome::Saved)
+            e->devices().toasts().Show(kToastSaving);
+    });
+    return true;
+}
+
+bool SetLevelPictureAsWallpaper(platform::Engine& engine, const platform::Texture* picture) {
+    if (!picture) {
+        platform::Log::Error("The wallpaper couldn't be set: there is no picture for this level");
+        engine.devices().toasts().Show(kToastWallpaperFailed);
+        return false;
+    }
+    platform::Engine* e = &engine;
+    engine.devices().wallpaper().SetFromTexture(
+        *picture, [e](const platform::WallpaperResult& result) {
+            using Status = platform::WallpaperResult::Status;
+            switch (result.status) {
+                case Status::Set:
+                    e->devices().toasts().Show(kToastWallpaperSet);
+                    break;
+                case Status::NotAvailable:
+                    platform::Log::Warning("The wallpaper can't be set here: " + result.error);
+                    e->devices().toasts().Show(kToastWallpaperUnavailable);
+                    break;
+                case Status::Failed:
+                    platform::Log::Error("The wallpaper couldn't be set: " + result.error);
+                    e->devices().toasts().Show(kToastWallpaperFailed);
+                    break;
+            }
+        });
+    return true;
+}
+
+const platform::Texture* LevelPicture::Picture() const {
+    if (level < 0 || level >= static_cast<int>(foto.size()))
+        return nullptr;
+    return foto[static_cast<size_t>(level)].get();
+}
+
+void LevelPicture::guardarFoto() {
+    SaveLevelPicture(engine(), Picture(), imagePath_);
+}
+
+void LevelPicture::OnSetWallpaperFromTexture() {
+    SetLevelPictureAsWallpaper(engine(), Picture());
+}
+
+}  // namespace game

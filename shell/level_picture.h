@@ -1,0 +1,53 @@
+#pragma once
+// Taking a level's finished picture out of the game: into the gallery, or onto the desktop
+// as its wallpaper. The level screen's buttons call these through LevelPicture (below) or
+// through the level component that holds the pictures.
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/texture.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace game {
+
+// Writes the picture to the data folder as "Quillmere" + date + ".png" (imagePath becomes
+// its path) and copies it into the gallery album "Quillmere" as date + ".png"; "Saving..."
+// is toasted once the gallery has it. False when the local file couldn't be written: that
+// is logged and toasted, and nothing further (gallery, advert) should be asked for.
+bool SaveLevelPicture(platform::Engine& engine, const platform::Texture* picture,
+                      std::string& imagePath);
+
+// Asks for the picture as the home-screen wallpaper; "Set Wallpapers..." is toasted once the
+// desktop took it, and a refusal or a desktop without a wallpaper service is logged and
+// toasted instead. False when there was no picture to ask with.
+bool SetLevelPictureAsWallpaper(platform::Engine& engine, const platform::Texture* picture);
+
+inline constexpr const char* kToastSaving = "Saving...";
+inline constexpr const char* kToastWallpaperSet = "Set Wallpapers...";
+inline constexpr const char* kToastWallpaperFailed = "The wallpaper couldn't be set";
+inline constexpr const char* kToastWallpaperUnavailable =
+    "Setting the wallpaper isn't available here";
+
+// The win panel's picture buttons: the finished picture of each level, and which level
+// this screen plays.
+class LevelPicture : public platform::ComponentBase<LevelPicture> {
+  public:
+    std::vector<platform::TexturePtr> foto;
+    int level = 0;
+
+    void guardarFoto();
+    void OnSetWallpaperFromTexture();
+
+    const std::string& imagePath() const { return imagePath_; }
+
+  private:
+    const platform::Texture* Picture() const;
+    std::string imagePath_;
+};
+
+}  // namespace game

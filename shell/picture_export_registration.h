@@ -1,0 +1,9 @@
+#pragma once
+// Registers the picture export components (LevelPicture, ScreenCapture, CaptureHotkey,
+// PrintTest) for scene files and bindings. Safe to call more than once.
+
+namespace game {
+
+void RegisterPictureExportComponents();
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#include "shell/print_test.h"
+
+#include "platform/log.h"
+#include "platform/scene/engine.h"
+#include "platform/services/device_services.h"
+
+namespace game {
+
+namespace {
+
+// The toast and log line of a finished job; printed says whether success is toasted too.
+void Report(platform::Engine& engine, const platform::PrintResult& result, bool toastSuccess) {
+    using Status = platform::PrintResult::Status;
+    switch (result.status) {
+        case Status::Printed:
+            platform::Log::Info("Print job " + std::to_string(result.jobId) + " sent");
+            if (toastSuccess)
+                engine.devices().toasts().Show(kToastPrinted);
+            break;
+        case Status::NotSupported:
+            platform::Log::Warning("Printing is not supported: " + result.error);
+            engine.devices().toasts().Show(kToastPrintUnsupported);
+            break;
+        case Status::Failed:
+            platform::Log::Error("Printing failed: " + result.error);
+            engine.devices().toasts().Show(kToastPrintFailed);
+            break;
+    }
+}
+
+}  // namespace
+
+void PrintTest::OnPrintImage() {
+    platform::Engine& e = engine();
+    platform::Printer& printer = e.devices().printer();
+    if (!printer.Supported()) {
+        e.devices().toasts().Show(kToastPrintUnsupported);
+        return;
+    }
+    if (!image) {
+        platform::Log::Error("Printing failed: there is no picture to print");
+        e.devices().toasts().Show(kToastPrintFailed);
+        return;
+    }
+    platform::PrintImageOptions options;
+    options.monochrome = true;
+    options.landscape = true;
+    options.fill = true;
+    platform::Engine* ep = &e;
+    printer.PrintImage(*image, kJobName, options,
+                       [ep](const platform::PrintResult& r) { Report(*ep, r, true); });
+}
+
+void PrintTest::PrintHtml(const std::string& html) {
+    platform::Engine* ep = &engine();
+    ep->devices().printer().PrintHtml(
+        html, kJobName, [ep](const platform::PrintResult& r) { Report(*ep, r, false); });
+}
+
+void PrintTest::OnPrintHtmlText() {
+    if (!engine().devices().printer().Supported()) {
+        engine().devices().toasts().Show(kToastPrintUnsupported);
+        return;
+    }
+    PrintHtml(kHtmlText);
+}
+
+void PrintTest::OnPrintHtmlFromUrl() {
+    if (!engine().devices().printer().Supported()) {
+        engine().devices().toasts().Show(kToastPrintUnsupported);
+        return;
+    }
+    StartCoroutine(FetchAndPrint(pageUrl));
+}
+
+platform::Routine PrintTest::FetchAndPrint(std::string url) {
+    platform::DownloadRequest page(url, platform::DownloadDecode::None);
+    co_await platform::WaitUntil([&page] { return page.isDone(); });
+    if (page.error()) {
+        // Nothing to print: the printer is not asked.
+        platform::Log::Error("Printing failed: the page " + url +
+                             " couldn't be fetched: " + page.errorText());
+        engine().devices().toasts().Show(kToastPrintFailed);
+        co_return;
+    }
+    const auto& bytes = page.bytes();
+    PrintHtml(std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace game

@@ -1,0 +1,141 @@
+// The level's picture taken out of the game end to end, headless: the tour skipped, the board
+// solved by replayed drags, "Save picture" on the win panel clicked and F12 pressed. The
+// level's picture lands in the Pictures folder given, and the capture is a PNG of the
+// window's size.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/headless_run.h"
+#include "e2e/level_solver.h"
+#include "platform/png_codec.h"
+#include "platform/services/device_services.h"
+#include "shell/game_main.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+constexpr int kSeed = 424;
+constexpr long long kLayoutFrames = 90;
+// The win panel's Save picture button, canvas pixels (the panel sits right of the board).
+constexpr int kSavePictureX = 1106, kSavePictureY = 256;
+
+std::vector<fs::path> Files(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(PictureExportRun, SavePictureAndCaptureReachThePicturesFolder) {
+    const fs::path dir = TempDir("export", "save");
+    platform::AppOptions first = HeadlessRun("Puzzle", dir / "layout-data", kLayoutFrames, kSeed);
+    std::ostringstream skipOnly;
+    SkipTour(skipOnly);
+    std::ofstream(dir / "skip.txt") << skipOnly.str();
+    first.script = (dir / "skip.txt").string();
+    Layout layout;
+    game::GameRunHooks readLayout;
+    readLayout.onFinish = [&](platform::Engine& e) { layout = ReadLayout(e); };
+    ASSERT_EQ(game::RunGame(first, readLayout), 0);
+    ASSERT_EQ(layout.pieceCount, 12);
+
+    std::ostringstream script;
+    SkipTour(script);
+    long long frame = kLayoutFrames + 10;
+    DragHome(script, frame, layout);
+    // The last piece glides home and the win panel grows in.
+    frame += 60;
+    Click(script, frame, kSavePictureX, kSavePictureY);
+    script << "@ " << frame << "\nkey press F12\n";
+    frame += 10;
+    std::ofstream(dir / "export.txt") << script.str();
+
+    platform::AppOptions second = HeadlessRun("Puzzle", dir / "data", frame, kSeed);
+    second.script = (dir / "export.txt").string();
+    second.picturesDir = (dir / "Pictures").string();
+    std::vector<std::string> toasts;
+    bool winShown = false;
+    game::GameRunHooks check;
+    check.onFinish = [&](platform::Engine& e) {
+        if (auto* q = e.devices().toastQueue())
+            toasts = q->history();
+        if (game::GameController* loop = PlayLoop(e))
+            winShown = loop->winUI && loop->winUI->activeInHierarchy();
+    };
+    ASSERT_EQ(game::RunGame(second, check), 0);
+    EXPECT_TRUE(winShown);
+
+    // The level's own picture, in its album and in the data folder.
+    const auto level = platform::LoadImageFile(
+        (fs::path(JIGSAW_SOURCE_DIR) / "assets/pictures/level1.png").string());
+    ASSERT_TRUE(level);
+    auto album = Files(dir / "Pictures" / "Quillmere");
+    ASSERT_EQ(album.size(), 1u);
+    EXPECT_EQ(album[0].extension(), ".png");
+    EXPECT_EQ(album[0].stem().string().size(), 14u) << album[0];  // MMddyyyyHHmmss
+    auto saved = platform::LoadImageFile(album[0].string());
+    ASSERT_TRUE(saved) << saved.error;
+    EXPECT_EQ(saved.texture->width(), level.texture->width());
+    EXPECT_EQ(saved.texture->height(), level.texture->height());
+    EXPECT_EQ(saved.texture->GetPixel32(40, 30), level.texture->GetPixel32(40, 30));
+    EXPECT_TRUE(fs::exists(dir / "data" / ("Quillmere" + album[0].filename().string())));
+
+    // The capture: the window's size.
+    auto captures = Files(dir / "Pictures" / "Brindlewick");
+    ASSERT_EQ(captures.size(), 1u);
+    auto shot = platform::LoadImageFile(captures[0].string());
+    ASSERT_TRUE(shot) << shot.error;
+    EXPECT_EQ(shot.texture->width(), 1280);
+    EXPECT_EQ(shot.texture->height(), 720);
+
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Saving..."), toasts.end());
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
+TEST(PictureExportRun, ThePausePanelsCameraButtonCapturesAtTheWindowsSize) {
+    const fs::path dir = TempDir("export", "capture");
+    // A smaller window: the canvas shrinks the panels with it (to 0.75).
+    std::ostringstream script;
+    SkipTour(script, 0.75f);
+    script << "@ 80\nkey press Escape\n";
+    long long frame = 100;
+    // The camera button, 190 and 110 canvas units right of and above the panel's centre.
+    Click(script, frame, static_cast<int>((640 + 190) * 0.75f),
+          static_cast<int>((360 + 110) * 0.75f));
+    std::ofstream(dir / "capture.txt") << script.str();
+    platform::AppOptions o = HeadlessRun("Puzzle", dir / "data", frame, kSeed);
+    o.width = 960;
+    o.height = 540;
+    o.script = (dir / "capture.txt").string();
+    o.picturesDir = (dir / "Pictures").string();
+    ASSERT_EQ(game::RunGame(o), 0);
+    auto captures = Files(dir / "Pictures" / "Brindlewick");
+    ASSERT_EQ(captures.size(), 1u);
+    auto shot = platform::LoadImageFile(captures[0].string());
+    ASSERT_TRUE(shot) << shot.error;
+    EXPECT_EQ(shot.texture->width(), 960);
+    EXPECT_EQ(shot.texture->height(), 540);
+    // The board, not the pause panel: the middle of the screen shows the picture, not the
+    // panel's dark blue.
+    platform::Color32 middle = shot.texture->GetPixel32(480, 270);
+    EXPECT_FALSE(middle.r < 40 && middle.g < 50 && middle.b < 70)
+        << int(middle.r) << "," << int(middle.g) << "," << int(middle.b);
+    auto local = Files(dir / "data");
+    EXPECT_EQ(std::count_if(local.begin(), local.end(),
+                            [](const fs::path& p) {
+                                return p.filename().string().rfind("Tamberlode", 0) == 0;
+                            }),
+              1);
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
+}  // namespace
