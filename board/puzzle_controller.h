@@ -145,6 +145,17 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void RandomTurn(PuzzlePiece& piece);
     void ReadHomeList(const std::string& key, const std::string& text);
     bool ReadPositionList(const std::string& key, const std::string& text);
+    // Whether a saved position lies where a piece can be reached.
+    bool OnTable(const platform::Vector3& p) const;
+    // Pieces whose saved positions were lost go back among the loose pieces.
+    void ScatterLostPieces(const std::vector<int>& ids);
+    // The numbers a piece's pose was last saved or loaded with.
+    struct SavedPose {
+        bool known = false;
+        platform::Vector3 position{0.0f};
+        float angle = 0.0f;
+    };
+    SavedPose& SavedPoseOf(int id);
     bool ValidId(int id) const { return id >= 0 && id < static_cast<int>(pieces.size()); }
     // Whether two piece boxes overlap for joining. On a flat board pieces lie at depths of
     // their own (scattered ones a step apart, group members just in front of their group),
@@ -166,6 +177,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     std::vector<platform::Transform*> scanParents_;
     std::vector<unsigned char> scanStale_;
     std::vector<int> ungroupedPieces;
+    // By piece id; see SaveProgress.
+    std::vector<SavedPose> savedPoses_;
     platform::Ref<PuzzlePieceGroup> currentGroup;
     platform::Ref<platform::GameObject> currentObject;
     platform::Transform* thisTransform = nullptr;
