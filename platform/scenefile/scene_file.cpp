@@ -56,6 +56,37 @@ std::string ParseReason(const std::string& what) {
     return r.empty() ? what : r;
 }
 
+// Arrays and objects nested deeper than this are refused before parsing: checking and building
+// walk the tree recursively, and the engine's own objects nest as deep as the file does. Our
+// scenes nest about fifteen levels.
+constexpr int kMaxNesting = 256;
+// Prefabs inside prefabs, at most this many deep.
+constexpr size_t kMaxPrefabNesting = 16;
+
+// The byte offset of the first "[" or "{" nested deeper than limit, or npos. Strings are
+// skipped; the text need not be valid JSON (the parser says what else is wrong).
+size_t FindTooDeepNesting(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
 class Checker {
   public:
     Checker(std::string file, SceneDocument& doc, SceneFileError& error,
@@ -194,6 +225,11 @@ class Checker {
             return true;
         if (std::find(loading_.begin(), loading_.end(), assetPath) != loading_.end())
             return Fail(ptr, obj, "prefab '" + assetPath + "' contains itself");
+        if (loading_.size() >= kMaxPrefabNesting) {
+            return Fail(ptr, obj,
+                        "prefab '" + assetPath + "' is nested in more than " +
+                            std::to_string(kMaxPrefabNesting) + " prefabs");
+        }
         std::string readError;
         std::optional<std::string> text = ReadTextFile(DataPath() / assetPath, &readError);
         if (!text)
@@ -222,6 +258,13 @@ bool ParseChecked(const std::string& text, const std::string& name, SceneDocumen
                   SceneFileError& error, bool isPrefab, std::vector<std::string>& loading) {
     out.file = name;
     out.prefabs.clear();
+    if (size_t at = FindTooDeepNesting(text, kMaxNesting); at != std::string::npos) {
+        error.file = name;
+        error.place = LineColumn(text, at + 1);
+        error.reason =
+            "nested deeper than " + std::to_string(kMaxNesting) + " levels of arrays and objects";
+        return false;
+    }
     try {
         out.root = json::parse(text);
     } catch (const json::parse_error& e) {
