@@ -1,6 +1,8 @@
 #include "platform/scenefile/scene_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -87,6 +89,27 @@ size_t FindTooDeepNesting(const std::string& text, int limit) {
     return std::string::npos;
 }
 
+// A prefab names a file inside the assets folder: no absolute path and no way out of it (a
+// prefab of "../../dev/zero" would read forever).
+bool IsInsideAssets(const std::string& assetPath) {
+    const std::filesystem::path p(assetPath);
+    if (assetPath.empty() || p.is_absolute() || p.has_root_name())
+        return false;
+    for (const std::filesystem::path& part : p) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+// A number a transform can hold: 1e300 does not fit a float.
+bool FitsFloat(const json& v) {
+    if (!v.is_number())
+        return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 class Checker {
   public:
     Checker(std::string file, SceneDocument& doc, SceneFileError& error,
@@ -128,7 +151,7 @@ class Checker {
             j.is_array() && std::find(counts.begin(), counts.end(), j.size()) != counts.end();
         if (sizeOk) {
             for (const json& v : j) {
-                if (!v.is_number()) {
+                if (!FitsFloat(v)) {
                     sizeOk = false;
                     break;
                 }
@@ -152,7 +175,7 @@ class Checker {
                                   "Euler degrees [x, y, z] or a quaternion [x, y, z, w]"))
                     return false;
             } else if (key == "scale") {
-                if (!value.is_number() &&
+                if (!FitsFloat(value) &&
                     !CheckNumbers(value, p, obj, {3}, "an array of 3 numbers or one number"))
                     return false;
             } else {
@@ -223,6 +246,8 @@ class Checker {
     bool LoadPrefab(const std::string& assetPath, const std::string& ptr, const std::string& obj) {
         if (doc_.prefabs.count(assetPath))
             return true;
+        if (!IsInsideAssets(assetPath))
+            return Fail(ptr, obj, "prefab '" + assetPath + "' is not a file of the assets folder");
         if (std::find(loading_.begin(), loading_.end(), assetPath) != loading_.end())
             return Fail(ptr, obj, "prefab '" + assetPath + "' contains itself");
         if (loading_.size() >= kMaxPrefabNesting) {
@@ -270,6 +295,12 @@ bool ParseChecked(const std::string& text, const std::string& name, SceneDocumen
     } catch (const json::parse_error& e) {
         error.file = name;
         error.place = LineColumn(text, e.byte);
+        error.reason = ParseReason(e.what());
+        return false;
+    } catch (const json::exception& e) {
+        // A number too large for any type, for one.
+        error.file = name;
+        error.place.clear();
         error.reason = ParseReason(e.what());
         return false;
     }
@@ -572,6 +603,10 @@ GameObject* BuildPrefab(Engine& engine, const SceneDocument& doc, AssetCache& as
 
 GameObject* InstantiatePrefab(Engine& engine, const std::string& assetPath, AssetCache& assets,
                               std::string& error, GameObject* parent) {
+    if (!IsInsideAssets(assetPath)) {
+        error = assetPath + ": not a file of the assets folder";
+        return nullptr;
+    }
     std::string readError;
     std::optional<std::string> text = ReadTextFile(DataPath() / assetPath, &readError);
     if (!text) {
@@ -604,6 +639,9 @@ std::shared_ptr<SceneLibrary> RegisterBuildList(Engine& engine,
     } catch (const json::parse_error& e) {
         error =
             buildFile.string() + ": " + LineColumn(*text, e.byte) + ": " + ParseReason(e.what());
+        return nullptr;
+    } catch (const json::exception& e) {
+        error = buildFile.string() + ": " + ParseReason(e.what());
         return nullptr;
     }
     if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) {

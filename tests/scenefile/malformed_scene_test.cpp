@@ -21,6 +21,10 @@ TEST_F(MalformedSceneTest, ErrorsNameTheFileThePlaceAndTheReason) {
         {R"({"objects": [{"active": true}]})", "/objects/0", "needs a \"name\""},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "transform": {"position": [1, 2]}}]}]})",
          "/objects/0/children/0/transform/position (object 'A/B')", "an array of 3 numbers"},
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e300, 0, 0]}}]})",
+         "/objects/0/transform/position (object 'A')", "an array of 3 numbers"},
+        {R"({"objects": [{"name": "A", "transform": {"scale": -1e39}}]})",
+         "/objects/0/transform/scale (object 'A')", "one number"},
         {R"({"objects": [{"name": "A", "transform": {"rotation": [1, 2]}}]})",
          "/objects/0/transform/rotation (object 'A')", "Euler degrees"},
         {R"({"objects": [{"name": "A", "components": {"type": "Camera"}}]})",
@@ -32,7 +36,26 @@ TEST_F(MalformedSceneTest, ErrorsNameTheFileThePlaceAndTheReason) {
         {R"({"objects": [{"prefab": "prefabs/none.json"}]})",
          "/objects/0/prefab (object 'prefabs/none.json')",
          "prefab 'prefabs/none.json' cannot be read"},
+        {R"({"objects": [{"prefab": "../../../dev/zero"}]})",
+         "/objects/0/prefab (object '../../../dev/zero')", "is not a file of the assets folder"},
+        {R"({"objects": [{"name": "A", "prefab": "/etc/passwd"}]})",
+         "/objects/0/prefab (object 'A')", "is not a file of the assets folder"},
+        {R"({"objects": [{"name": "A", "prefab": ""}]})", "/objects/0/prefab (object 'A')",
+         "is not a file of the assets folder"},
     };
+    // A number too large for any type is refused, not thrown out of the reader.
+    {
+        SceneDocument doc;
+        SceneFileError error;
+        EXPECT_FALSE(ParseSceneText(R"({"objects": [{"name": "A", "x": 1e99999}]})", "big.json",
+                                    doc, error));
+        EXPECT_EQ(error.file, "big.json");
+        EXPECT_NE(error.reason.find("number overflow"), std::string::npos) << error.message();
+        Write("big_build.json", R"({"scenes": [], "x": 1e99999})");
+        std::string message;
+        EXPECT_EQ(RegisterBuildList(engine, dir / "big_build.json", message), nullptr);
+        EXPECT_NE(message.find("number overflow"), std::string::npos) << message;
+    }
     for (const Case& c : cases) {
         SceneDocument doc;
         SceneFileError error;
