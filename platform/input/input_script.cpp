@@ -73,9 +73,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             float n;
             if (w.size() != 2 || !Number(w[1], n) || n < 0)
                 return fail("expected a frame count");
+            if (n > kMaxFrame)
+                return fail("frame beyond " + FormatFloat(kMaxFrame));
             const long long next =
                 cmd == "@" ? static_cast<long long>(n) : frame + static_cast<long long>(n);
-            if (n > kMaxFrame || next > static_cast<long long>(kMaxFrame))
+            if (next > static_cast<long long>(kMaxFrame))
                 return fail("frame beyond " + FormatFloat(kMaxFrame));
             frame = next;
         } else if (cmd == "touch") {
