@@ -87,8 +87,8 @@ int CreateTemporary(const fs::path& path, fs::path& temp, std::string* error) {
         }
         // A starting game may have removed the name between the create and the lock; then
         // the name no longer leads to our file and we take another.
-        struct stat opened {
-        }, named{};
+        struct stat opened = {};
+        struct stat named = {};
         if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &opened) != 0) {
             err = errno;
             ::close(fd);
@@ -242,10 +242,12 @@ int RemoveLeftoverTemporaries(const fs::path& path) {
     if (ec)
         return 0;
     std::vector<fs::path> leftovers;
-    for (const fs::directory_entry& entry : it) {
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
+        std::error_code typeError;
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-            entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
+            entry.is_regular_file(typeError) && !entry.is_symlink(typeError)) {
             leftovers.push_back(entry.path());
         }
     }
