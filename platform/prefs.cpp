@@ -144,6 +144,14 @@ json FloatToJson(float f) {
     return static_cast<double>(f);
 }
 
+// The entry's "value", looked at in place (a copy of a value nested a million deep would
+// recurse as deep); null when there is none.
+const json& ValueOf(const json& entry) {
+    static const json kNone;
+    auto it = entry.find("value");
+    return it == entry.end() ? kNone : *it;
+}
+
 // Reads a JSON value back into an entry; throws std::runtime_error saying what is wrong.
 std::variant<int, float, std::string> EntryFromJson(const json& entry) {
     auto fail = [](const std::string& why) -> std::runtime_error {
@@ -156,16 +164,19 @@ std::variant<int, float, std::string> EntryFromJson(const json& entry) {
         throw fail("type is not a string");
     const std::string& t = type.get_ref<const std::string&>();
     if (t == "int") {
-        const json& v = entry.value("value", json());
+        const json& v = ValueOf(entry);
         if (!v.is_number_integer())
             throw fail("value is not an integer");
+        // Above the signed range a value would wrap round (18446744073709551615 as -1).
+        if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX))
+            throw fail("value is outside int");
         long long i = v.get<long long>();
         if (i < INT32_MIN || i > INT32_MAX)
             throw fail("value is outside int");
         return static_cast<int>(i);
     }
     if (t == "float") {
-        const json& v = entry.value("value", json());
+        const json& v = ValueOf(entry);
         if (v.is_number()) {
             const double d = v.get<double>();
             if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
@@ -188,7 +199,7 @@ std::variant<int, float, std::string> EntryFromJson(const json& entry) {
                 throw fail("bad base64");
             return std::move(*bytes);
         }
-        const json& v = entry.value("value", json());
+        const json& v = ValueOf(entry);
         if (!v.is_string())
             throw fail("value is not a string");
         return v.get<std::string>();
@@ -239,13 +250,16 @@ std::optional<ParsedPreferences> ParsePreferenceText(std::string_view text, std:
         json doc = json::parse(text);
         if (!doc.is_object())
             throw std::runtime_error("not a JSON object");
-        const json version = doc.value("version", json());
-        if (version != kFileVersion) {
-            throw std::runtime_error(
-                "unknown version " +
-                (version.is_primitive()
-                     ? version.dump(-1, ' ', false, json::error_handler_t::replace)
-                     : std::string(version.type_name())));
+        // Looked at in place: copying a value nested a million deep would recurse as deep.
+        auto version = doc.find("version");
+        if (version == doc.end() || *version != kFileVersion) {
+            std::string shown = "none";
+            if (version != doc.end()) {
+                shown = version->is_primitive()
+                            ? version->dump(-1, ' ', false, json::error_handler_t::replace)
+                            : std::string(version->type_name());
+            }
+            throw std::runtime_error("unknown version " + shown);
         }
         const json& entries = doc.at("values");
         if (!entries.is_object())

@@ -114,6 +114,7 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
         "{\"version\": 1, \"values\": [\"a\"]}",
         "{\"version\": 1}",
         "{\"version\": [1], \"values\": {}}",
+        "{\"values\": {}}",
         "{\"version\": 9, \"values\": {}}",
         "\x01\x02 not json",
     };
@@ -138,6 +139,19 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
         EXPECT_EQ(Files().size(), 2u);
         EXPECT_EQ(PreferenceStore(file_).GetInt("fresh"), 1);
     }
+}
+
+TEST_F(PrefsTest, ADeeplyNestedVersionIsSetAsideWithoutRecursing) {
+    const std::string text =
+        R"({"values": {}, "version": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    ASSERT_TRUE(WriteFileAtomic(file_, std::string_view(text)));
+    LogCapture log;
+    Log::SetQuiet(true);
+    PreferenceStore prefs(file_);
+    Log::SetQuiet(false);
+    EXPECT_TRUE(log.ContainsText("unknown version array"));
+    EXPECT_EQ(Files().size(), 1u);
+    EXPECT_FALSE(fs::exists(file_));
 }
 
 TEST_F(PrefsTest, MissingFileIsAQuietFirstRun) {
@@ -221,6 +235,7 @@ TEST_F(PrefsTest, ABadEntryIsSkippedAndTheRestLoads) {
         {R"({"type": "int", "value": "x"})", "value is not an integer"},
         {R"({"type": "int", "value": 1.5})", "value is not an integer"},
         {R"({"type": "int", "value": 4294967296})", "value is outside int"},
+        {R"({"type": "int", "value": 18446744073709551615})", "value is outside int"},
         {R"({"type": "float", "value": 1e300})", "value is outside float"},
         {R"({"type": "float", "value": "fast"})", "value is not a float"},
         {R"({"type": "float"})", "value is not a float"},
@@ -231,8 +246,13 @@ TEST_F(PrefsTest, ABadEntryIsSkippedAndTheRestLoads) {
         {R"([1, 2])", "not an object with a type"},
         {R"("0|1|")", "not an object with a type"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.entry);
+    // Nested far deeper than any value: looked at, never copied or printed.
+    const std::string deep =
+        R"({"type": "int", "value": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep.c_str(), "value is not an integer"});
+    for (const Case& c : all) {
+        SCOPED_TRACE(std::string(c.entry).substr(0, 80));
         fs::remove_all(dir_);
         std::string text = std::string(R"({"version": 1, "values": {)") +
                            R"("MusicPlayer": {"type": "int", "value": 1},)" + R"("Broken": )" +
