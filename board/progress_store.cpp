@@ -100,18 +100,21 @@ void PuzzleController::SaveProgress(const std::string& _saveKey) {
     prefs.SetString(_saveKey + kPositionsSuffix, std::move(positions));
 }
 
-void PuzzleController::ReadHomeList(const std::string& key, const std::string& text) {
+std::vector<char> PuzzleController::ReadHomeList(const std::string& key, const std::string& text) {
     std::vector<DamagedRecord> damaged;
     std::vector<int> ids = ParseHomeList(text, &damaged);
     for (const DamagedRecord& d : damaged)
         WarnDamaged(key, d);
+    std::vector<char> home(pieces.size(), 0);
     for (int id : ids) {
         if (!ValidId(id)) {
             WarnDamaged(key, {platform::FormatInt(id), "no such piece on this board"});
             continue;
         }
         ReturnPiece(id, 0.0f);
+        home[static_cast<size_t>(id)] = 1;
     }
+    return home;
 }
 
 bool PuzzleController::OnTable(const Vector3& p) const {
@@ -125,12 +128,13 @@ bool PuzzleController::OnTable(const Vector3& p) const {
     return d.x <= reach && d.y <= reach && d.z <= reach;
 }
 
-bool PuzzleController::ReadPositionList(const std::string& key, const std::string& text) {
+std::vector<int> PuzzleController::ReadPositionList(const std::string& key,
+                                                    const std::string& text) {
     std::vector<DamagedRecord> damaged;
     std::vector<SavedPosition> records = ParsePositionList(text, &damaged);
     for (const DamagedRecord& d : damaged)
         WarnDamaged(key, d);
-    std::vector<int> lost;
+    std::vector<int> far;
     for (const SavedPosition& r : records) {
         if (!ValidId(r.id)) {
             WarnDamaged(key, {platform::FormatInt(r.id), "no such piece on this board"});
@@ -143,7 +147,7 @@ bool PuzzleController::ReadPositionList(const std::string& key, const std::strin
                 ", " + platform::FormatFloat(r.position.z) +
                 ") lies far outside the table; put back among the loose "
                 "pieces");
-            lost.push_back(r.id);
+            far.push_back(r.id);
             continue;
         }
         MovePiece(r.id, r.position, false, 0.0f);
@@ -155,9 +159,7 @@ bool PuzzleController::ReadPositionList(const std::string& key, const std::strin
         }
         SavedPoseOf(r.id) = {true, r.position, r.angle};
     }
-    if (!lost.empty())
-        ScatterLostPieces(lost);
-    return !records.empty();
+    return far;
 }
 
 void PuzzleController::ScatterLostPieces(const std::vector<int>& ids) {
@@ -184,16 +186,36 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
         }
         return;
     }
-    ReadHomeList(_saveKey, *home);
+    const std::vector<char> sentHome = ReadHomeList(_saveKey, *home);
 
     const std::string positionsKey = _saveKey + kPositionsSuffix;
     if (!enablePositionSaving || !prefs.HasKey(positionsKey))
         return;
+    std::vector<int> far;
     if (const std::string* positions = prefs.FindString(positionsKey)) {
-        ReadPositionList(positionsKey, *positions);
+        far = ReadPositionList(positionsKey, *positions);
     } else {
         platform::Log::Warning("Saved progress " + positionsKey + " is not text; ignored");
     }
+    // Every piece is in one of the two lists when the game saves. One that is in neither (its
+    // record damaged, or its place far out) would count as home without ever being put
+    // there: it goes back among the loose pieces instead.
+    std::vector<int> lost;
+    std::string unplaced;
+    for (int id = 0; id < static_cast<int>(pieces.size()); ++id) {
+        if (sentHome[static_cast<size_t>(id)] ||
+            std::find(movedPieces.begin(), movedPieces.end(), id) != movedPieces.end())
+            continue;
+        lost.push_back(id);
+        if (std::find(far.begin(), far.end(), id) == far.end())
+            unplaced += (unplaced.empty() ? "" : ", ") + platform::FormatInt(id);
+    }
+    if (!unplaced.empty()) {
+        platform::Log::Warning("Saved progress " + positionsKey + ": no saved place for piece " +
+                               unplaced + "; put back among the loose pieces");
+    }
+    if (!lost.empty())
+        ScatterLostPieces(lost);
     currentPiece = -1;
     RegisterBoardComponents();
     Invoke("TryToClampAllGroups", 0.01f);

@@ -143,8 +143,10 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void OfferHeldForJoining();
     // The random turn of scattering.
     void RandomTurn(PuzzlePiece& piece);
-    void ReadHomeList(const std::string& key, const std::string& text);
-    bool ReadPositionList(const std::string& key, const std::string& text);
+    // Sends the listed pieces home; by id, 1 for each piece sent home.
+    std::vector<char> ReadHomeList(const std::string& key, const std::string& text);
+    // Places the listed pieces; the ids of those whose place lay far outside the table.
+    std::vector<int> ReadPositionList(const std::string& key, const std::string& text);
     // Whether a saved position lies where a piece can be reached.
     bool OnTable(const platform::Vector3& p) const;
     // Pieces whose saved positions were lost go back among the loose pieces.

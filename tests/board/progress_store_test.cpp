@@ -278,6 +278,35 @@ TEST_F(ProgressTest, APieceFarOutsideTheTableIsScatteredAgain) {
     }
 }
 
+// On a start from a saved layout every piece is in one of the two lists. One whose record is
+// damaged or missing would count as home without ever being put there.
+TEST_F(ProgressTest, APieceInNeitherListGoesAmongTheLoosePieces) {
+    const char* positions[] = {"1/NaN/0/0/0|2/-4.5/-0.5/-0.003/0|", "2/-4.5/-0.5/-0.003/0|",
+                               "1/x|2/-4.5/-0.5/-0.003/0|"};
+    for (const char* text : positions) {
+        SCOPED_TRACE(text);
+        MakePreparedBoard(3, 1);
+        prefs().SetString("Board", "0|");
+        prefs().SetString("Board_Positions", text);
+        LogCapture log;
+        platform::Log::SetQuiet(true);
+        board->LoadProgress("Board");
+        Frames(20);
+        platform::Log::SetQuiet(false);
+        EXPECT_TRUE(log.ContainsText(
+            "Saved progress Board_Positions: no saved place for piece 1; put back among the "
+            "loose pieces"));
+        EXPECT_FALSE(board->IsAssembled());
+        std::vector<int> moved = board->movedPieces;
+        std::sort(moved.begin(), moved.end());
+        EXPECT_EQ(moved, (std::vector<int>{1, 2}));
+        EXPECT_GT(glm::distance(PiecePosition(1), PieceTransform(1).parent()->TransformPoint(
+                                                      board->pieces[1].startPosition)),
+                  0.5f)
+            << "not left at home";
+    }
+}
+
 // Decimal comma, as in many languages.
 struct CommaDecimal : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }

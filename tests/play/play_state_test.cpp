@@ -288,11 +288,14 @@ TEST_P(SavedLayout, DecidesWhetherTheBoardIsScattered) {
     PlayScreen s;
     s.BuildBoard(2, 2);
     s.board->enablePositionSaving = positionSaving;
-    s.engine.prefs().SetString("Board", "");
-    s.engine.prefs().SetString("Board_Positions", "");
+    // Three pieces home and one laid beside the board, as the game saves it.
+    s.engine.prefs().SetString("Board", "0|1|2|");
+    s.engine.prefs().SetString("Board_Positions", "3/9/-1/-0.004/0|");
     s.StartLoop();
-    const size_t expectedMoved = positionSaving ? 0u : 4u;
-    EXPECT_EQ(s.board->movedPieces.size(), expectedMoved);
+    EXPECT_EQ(s.board->movedPieces, std::vector<int>{3});
+    // Laid where it was saved, or scattered anew when positions are not saved.
+    const Vector3 laid(9.0f, -1.0f, -0.004f);
+    EXPECT_EQ(s.board->pieces[3].transform->position() == laid, positionSaving);
 }
 
 INSTANTIATE_TEST_SUITE_P(PositionSaving, SavedLayout, ::testing::Bool());
