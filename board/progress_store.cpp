@@ -26,11 +26,6 @@ void WarnDamaged(const std::string& key, const DamagedRecord& damaged) {
                            damaged.record + "\" (" + damaged.why + ")");
 }
 
-// A number as the position list holds it: what its text reads back as.
-float AsWritten(float v) {
-    return platform::ParseFloat(platform::FormatFloat(v)).value_or(v);
-}
-
 // The pose a piece reads back after the board placed it from numbers differs from them by the
 // rounding of its transform (the board's matrix, a float quaternion): a few float steps, far
 // below anything a player can move.
@@ -89,13 +84,17 @@ void PuzzleController::SaveProgress(const std::string& _saveKey) {
             p = saved.position;
             angle = saved.angle;
         }
-        saved = {true, Vector3(AsWritten(p.x), AsWritten(p.y), AsWritten(p.z)), AsWritten(angle)};
         positions += platform::FormatInt(id);
-        for (float v : {p.x, p.y, p.z, angle}) {
+        float written[4] = {p.x, p.y, p.z, angle};
+        for (float& v : written) {
+            const std::string text = platform::FormatFloat(v);
             positions += '/';
-            positions += platform::FormatFloat(v);
+            positions += text;
+            // What the text reads back as, for the next save to compare with.
+            v = platform::ParseFloat(text).value_or(v);
         }
         positions += '|';
+        saved = {true, Vector3(written[0], written[1], written[2]), written[3]};
     }
     prefs.SetString(_saveKey + kPositionsSuffix, std::move(positions));
 }
