@@ -1,9 +1,11 @@
 // The board's saved progress: the home list ("1|3|") and the position list
 // ("4/-3.5/-1.25/-0.005/90|") under the keys of board/save_keys.h. Numbers are written and
 // read in the invariant format, so a save reads back the same under every language.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
+#include "board/progress_text.h"
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
 #include "board/save_keys.h"
@@ -18,39 +20,30 @@ using platform::Vector3;
 
 namespace {
 
-// Calls fn for every record of a "|"-terminated list. Text after the last separator breaks
-// the grammar and is reported as a damaged record.
-template <class Fn>
-void ForEachRecord(std::string_view text, Fn&& fn) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('|', start);
-        if (end == std::string_view::npos) {
-            fn(text.substr(start), false);
-            return;
-        }
-        fn(text.substr(start, end - start), true);
-        start = end + 1;
-    }
-}
-
-void WarnDamaged(const std::string& key, std::string_view record, std::string_view why) {
+void WarnDamaged(const std::string& key, const DamagedRecord& damaged) {
     platform::Log::Warning("Skipped a damaged record in the saved progress " + key + ": \"" +
-                           std::string(record) + "\" (" + std::string(why) + ")");
+                           damaged.record + "\" (" + damaged.why + ")");
 }
 
-// The writer never groups digits; a "," is a decimal comma from a locale-dependent save and
-// would be misread as a group separator (-3,5 as -35), so such a field counts as damaged.
-std::optional<float> FiniteFloat(std::string_view text) {
-    if (text.find(',') != std::string_view::npos)
-        return std::nullopt;
-    std::optional<float> v = platform::ParseFloat(text);
-    if (v && !std::isfinite(*v))
-        return std::nullopt;
-    return v;
+// The pose a piece reads back after the board placed it from numbers differs from them by the
+// rounding of its transform (the board's matrix, a float quaternion): a few float steps, far
+// below anything a player can move.
+bool SameWithinRounding(float now, float written) {
+    return std::fabs(now - written) <= 1e-6f * std::max(1.0f, std::fabs(written));
+}
+
+bool SameAngleWithinRounding(float now, float written) {
+    float d = std::fmod(std::fabs(now - written), 360.0f);
+    return std::min(d, 360.0f - d) <= 1e-4f;
 }
 
 }  // namespace
+
+PuzzleController::SavedPose& PuzzleController::SavedPoseOf(int id) {
+    if (savedPoses_.size() != pieces.size())
+        savedPoses_.assign(pieces.size(), SavedPose{});
+    return savedPoses_[static_cast<size_t>(id)];
+}
 
 void PuzzleController::SaveProgress(const std::string& _saveKey) {
     platform::PreferenceStore& prefs = engine().prefs();
@@ -77,82 +70,107 @@ void PuzzleController::SaveProgress(const std::string& _saveKey) {
             ValidId(id) ? pieces[static_cast<size_t>(id)].transform.get() : nullptr;
         if (!t)
             continue;
-        const Vector3 p = t->position();
+        Vector3 p = t->position();
+        float angle = t->eulerAngles().z;
+        // A piece that stays where its numbers put it keeps its numbers: read back through
+        // the transform they could differ in the seventh digit, and drift a little on every
+        // save and load.
+        SavedPose& saved = SavedPoseOf(id);
+        if (saved.known && SameAngleWithinRounding(angle, saved.angle) &&
+            SameWithinRounding(p.x, saved.position.x) &&
+            SameWithinRounding(p.y, saved.position.y) &&
+            SameWithinRounding(p.z, saved.position.z)) {
+            p = saved.position;
+            angle = saved.angle;
+        }
         positions += platform::FormatInt(id);
-        for (float v : {p.x, p.y, p.z, t->eulerAngles().z}) {
+        float written[4] = {p.x, p.y, p.z, angle};
+        for (float& v : written) {
+            const std::string text = platform::FormatFloat(v);
             positions += '/';
-            positions += platform::FormatFloat(v);
+            positions += text;
+            // What the text reads back as, for the next save to compare with.
+            v = platform::ParseFloat(text).value_or(v);
         }
         positions += '|';
+        saved = {true, Vector3(written[0], written[1], written[2]), written[3]};
     }
     prefs.SetString(BoardSaveKeys(_saveKey).positions, std::move(positions));
 }
 
-void PuzzleController::ReadHomeList(const std::string& key, const std::string& text) {
-    ForEachRecord(text, [&](std::string_view record, bool terminated) {
-        if (!terminated) {
-            WarnDamaged(key, record, "no closing |");
-            return;
+std::vector<char> PuzzleController::ReadHomeList(const std::string& key, const std::string& text) {
+    std::vector<DamagedRecord> damaged;
+    std::vector<int> ids = ParseHomeList(text, &damaged);
+    for (const DamagedRecord& d : damaged)
+        WarnDamaged(key, d);
+    std::vector<char> home(pieces.size(), 0);
+    for (int id : ids) {
+        if (!ValidId(id)) {
+            WarnDamaged(key, {platform::FormatInt(id), "no such piece on this board"});
+            continue;
         }
-        std::optional<int> id = platform::ParseInt(record);
-        if (!id) {
-            WarnDamaged(key, record, "not a piece id");
-            return;
-        }
-        if (!ValidId(*id)) {
-            WarnDamaged(key, record, "no such piece on this board");
-            return;
-        }
-        ReturnPiece(*id, 0.0f);
-    });
+        ReturnPiece(id, 0.0f);
+        home[static_cast<size_t>(id)] = 1;
+    }
+    return home;
 }
 
-bool PuzzleController::ReadPositionList(const std::string& key, const std::string& text) {
-    bool any = false;
-    ForEachRecord(text, [&](std::string_view record, bool terminated) {
-        if (!terminated) {
-            WarnDamaged(key, record, "no closing |");
-            return;
+bool PuzzleController::OnTable(const Vector3& p) const {
+    // Generous on purpose: a thousand times as far from the picture as scattering, dragging
+    // and the picture's own size reach. Only a piece that can never be reached again, or a
+    // number no game writes, lies beyond.
+    const Vector3 spread = glm::abs(decomposeOffset) + glm::abs(decomposeDistance) +
+                           Vector3(maxPieceSize, std::fabs(dragOffsetZ)) + puzzleBounds.extents;
+    const float reach = 1000.0f * std::max({1.0f, spread.x, spread.y, spread.z});
+    const Vector3 d = glm::abs(p - puzzleBounds.center);
+    return d.x <= reach && d.y <= reach && d.z <= reach;
+}
+
+std::vector<int> PuzzleController::ReadPositionList(const std::string& key,
+                                                    const std::string& text) {
+    std::vector<DamagedRecord> damaged;
+    std::vector<SavedPosition> records = ParsePositionList(text, &damaged);
+    for (const DamagedRecord& d : damaged)
+        WarnDamaged(key, d);
+    std::vector<int> far;
+    for (const SavedPosition& r : records) {
+        if (!ValidId(r.id)) {
+            WarnDamaged(key, {platform::FormatInt(r.id), "no such piece on this board"});
+            continue;
         }
-        std::string_view fields[5];
-        size_t count = 0, start = 0;
-        while (count < 5) {
-            size_t end = record.find('/', start);
-            fields[count++] = record.substr(
-                start, end == std::string_view::npos ? std::string_view::npos : end - start);
-            if (end == std::string_view::npos) {
-                start = std::string_view::npos;
-                break;
-            }
-            start = end + 1;
+        if (!OnTable(r.position)) {
+            platform::Log::Warning(
+                "Saved progress " + key + ": piece " + platform::FormatInt(r.id) + " at (" +
+                platform::FormatFloat(r.position.x) + ", " + platform::FormatFloat(r.position.y) +
+                ", " + platform::FormatFloat(r.position.z) +
+                ") lies far outside the table; put back among the loose "
+                "pieces");
+            far.push_back(r.id);
+            continue;
         }
-        if (count != 5 || start != std::string_view::npos) {
-            WarnDamaged(key, record, "not five fields");
-            return;
-        }
-        std::optional<int> id = platform::ParseInt(fields[0]);
-        std::optional<float> x = FiniteFloat(fields[1]);
-        std::optional<float> y = FiniteFloat(fields[2]);
-        std::optional<float> z = FiniteFloat(fields[3]);
-        std::optional<float> angle = FiniteFloat(fields[4]);
-        if (!id || !x || !y || !z || !angle) {
-            WarnDamaged(key, record, "not a number");
-            return;
-        }
-        if (!ValidId(*id)) {
-            WarnDamaged(key, record, "no such piece on this board");
-            return;
-        }
-        MovePiece(*id, Vector3(*x, *y, *z), false, 0.0f);
+        MovePiece(r.id, r.position, false, 0.0f);
         if (randomizeRotation) {
-            if (platform::Transform* t = pieces[static_cast<size_t>(*id)].transform.get()) {
+            if (platform::Transform* t = pieces[static_cast<size_t>(r.id)].transform.get()) {
                 Vector3 e = t->eulerAngles();
-                t->set_eulerAngles(Vector3(e.x, e.y, *angle));
+                t->set_eulerAngles(Vector3(e.x, e.y, r.angle));
             }
         }
-        any = true;
-    });
-    return any;
+        SavedPoseOf(r.id) = {true, r.position, r.angle};
+    }
+    return far;
+}
+
+void PuzzleController::ScatterLostPieces(const std::vector<int>& ids) {
+    DecomposePuzzle(true, &ids);
+    // A board that scatters to no side still gets them back beside its picture.
+    const Vector3 mx = puzzleBounds.max(), c = puzzleBounds.center;
+    for (int id : ids) {
+        if (std::find(movedPieces.begin(), movedPieces.end(), id) != movedPieces.end())
+            continue;
+        const Vector3 beside(mx.x + decomposeOffset.x + pieces[static_cast<size_t>(id)].size.x, c.y,
+                             -0.001f * static_cast<float>(id + 1));
+        MovePiece(id, beside, false, 0.0f);
+    }
 }
 
 void PuzzleController::LoadProgress(const std::string& _saveKey) {
@@ -166,16 +184,36 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
         }
         return;
     }
-    ReadHomeList(_saveKey, *home);
+    const std::vector<char> sentHome = ReadHomeList(_saveKey, *home);
 
     const std::string positionsKey = BoardSaveKeys(_saveKey).positions;
     if (!enablePositionSaving || !prefs.HasKey(positionsKey))
         return;
+    std::vector<int> far;
     if (const std::string* positions = prefs.FindString(positionsKey)) {
-        ReadPositionList(positionsKey, *positions);
+        far = ReadPositionList(positionsKey, *positions);
     } else {
         platform::Log::Warning("Saved progress " + positionsKey + " is not text; ignored");
     }
+    // Every piece is in one of the two lists when the game saves. One that is in neither (its
+    // record damaged, or its place far out) would count as home without ever being put
+    // there: it goes back among the loose pieces instead.
+    std::vector<int> lost;
+    std::string unplaced;
+    for (int id = 0; id < static_cast<int>(pieces.size()); ++id) {
+        if (sentHome[static_cast<size_t>(id)] ||
+            std::find(movedPieces.begin(), movedPieces.end(), id) != movedPieces.end())
+            continue;
+        lost.push_back(id);
+        if (std::find(far.begin(), far.end(), id) == far.end())
+            unplaced += (unplaced.empty() ? "" : ", ") + platform::FormatInt(id);
+    }
+    if (!unplaced.empty()) {
+        platform::Log::Warning("Saved progress " + positionsKey + ": no saved place for piece " +
+                               unplaced + "; put back among the loose pieces");
+    }
+    if (!lost.empty())
+        ScatterLostPieces(lost);
     currentPiece = -1;
     RegisterBoardComponents();
     Invoke("TryToClampAllGroups", 0.01f);
@@ -184,6 +222,7 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
 void PuzzleController::ForgetProgress(const std::string& _saveKey) {
     platform::PreferenceStore& prefs = engine().prefs();
     const BoardSaveKeys keys(_saveKey);
+    savedPoses_.clear();
     prefs.SetString(keys.homeList, "");
     prefs.DeleteKey(keys.positions);
 }

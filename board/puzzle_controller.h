@@ -151,8 +151,21 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void OfferHeldForJoining();
     // The random turn of scattering.
     void RandomTurn(PuzzlePiece& piece);
-    void ReadHomeList(const std::string& key, const std::string& text);
-    bool ReadPositionList(const std::string& key, const std::string& text);
+    // Sends the listed pieces home; by id, 1 for each piece sent home.
+    std::vector<char> ReadHomeList(const std::string& key, const std::string& text);
+    // Places the listed pieces; the ids of those whose place lay far outside the table.
+    std::vector<int> ReadPositionList(const std::string& key, const std::string& text);
+    // Whether a saved position lies where a piece can be reached.
+    bool OnTable(const platform::Vector3& p) const;
+    // Pieces whose saved positions were lost go back among the loose pieces.
+    void ScatterLostPieces(const std::vector<int>& ids);
+    // The numbers a piece's pose was last saved or loaded with.
+    struct SavedPose {
+        bool known = false;
+        platform::Vector3 position{0.0f};
+        float angle = 0.0f;
+    };
+    SavedPose& SavedPoseOf(int id);
     bool ValidId(int id) const { return id >= 0 && id < static_cast<int>(pieces.size()); }
     // Whether two piece boxes overlap for joining. On a flat board pieces lie at depths of
     // their own (scattered ones a step apart, group members just in front of their group),
@@ -174,6 +187,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     std::vector<platform::Transform*> scanParents_;
     std::vector<unsigned char> scanStale_;
     std::vector<int> ungroupedPieces;
+    // By piece id; see SaveProgress.
+    std::vector<SavedPose> savedPoses_;
     platform::Ref<PuzzlePieceGroup> currentGroup;
     platform::Ref<platform::GameObject> currentObject;
     platform::Transform* thisTransform = nullptr;

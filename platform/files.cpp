@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <system_error>
 
 namespace platform {
@@ -52,6 +56,55 @@ fs::path HomeFolder() {
     }
     // No home at all (a bare service account): stay beside the working folder.
     return fs::current_path();
+}
+
+std::string TemporaryPrefix(const fs::path& path) {
+    return path.filename().string() + ".tmp-";
+}
+
+// A fresh temporary beside path, created exclusively (never an old file of a crashed run that
+// had the same process id) and locked for as long as it is open. -1 with the reason in *error.
+int CreateTemporary(const fs::path& path, fs::path& temp, std::string* error) {
+    static std::atomic<unsigned> counter{0};
+    static const uint64_t salt = [] {
+        std::random_device device;
+        return (uint64_t(device()) << 32) ^ device();
+    }();
+    const fs::path folder = path.parent_path();
+    int err = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::mt19937_64 mix(salt ^ (uint64_t(::getpid()) << 20) ^ counter++);
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "%d-%016llx", static_cast<int>(::getpid()),
+                      static_cast<unsigned long long>(mix()));
+        temp = folder / (TemporaryPrefix(path) + suffix);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            err = errno;
+            if (err == EEXIST)
+                continue;
+            break;
+        }
+        // A starting game may have removed the name between the create and the lock; then
+        // the name no longer leads to our file and we take another.
+        struct stat opened = {};
+        struct stat named = {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &opened) != 0) {
+            err = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            break;
+        }
+        if (::lstat(temp.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev) {
+            return fd;
+        }
+        err = ENOENT;
+        ::close(fd);
+    }
+    SetError(error,
+             "cannot create a temporary file beside " + path.string() + ": " + ErrnoText(err));
+    return -1;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -166,21 +219,13 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
     fs::path folder = path.parent_path();
     if (!EnsureFolder(folder, error))
         return false;
-    static std::atomic<unsigned> counter{0};
-    fs::path temp = path;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        SetError(error, "cannot create " + temp.string() + ": " + ErrnoText(errno));
+    fs::path temp;
+    int fd = CreateTemporary(path, temp, error);
+    if (fd < 0)
         return false;
-    }
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
     int err = errno;
     if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
@@ -188,8 +233,14 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
         ok = false;
         err = errno;
     }
-    if (!ok) {
+    if (!ok)
         ::unlink(temp.c_str());
+    // Closed only now: the lock tells a starting game that this temporary is still in use.
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
         SetError(error, ErrnoText(err));
         return false;
     }
@@ -200,6 +251,38 @@ bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::
         ::close(dir);
     }
     return true;
+}
+
+int RemoveLeftoverTemporaries(const fs::path& path) {
+    fs::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string prefix = TemporaryPrefix(path);
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return 0;
+    std::vector<fs::path> leftovers;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        const std::string name = entry.path().filename().string();
+        std::error_code typeError;
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            entry.is_regular_file(typeError) && !entry.is_symlink(typeError)) {
+            leftovers.push_back(entry.path());
+        }
+    }
+    int removed = 0;
+    for (const fs::path& leftover : leftovers) {
+        int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // A writer holds its lock until the rename: a temporary we can lock belongs to no one.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(leftover.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error) {

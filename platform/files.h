@@ -38,13 +38,19 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
                                         std::string* error = nullptr);
 
 // Writes a whole file so that a crash or power loss leaves either the old or the new file,
-// never a torn one: a temporary file in the same folder, flushed to disk, then renamed over
-// the target. Creates missing folders. On failure returns false with the reason in *error
-// and leaves no temporary file behind.
+// never a torn one: a temporary file in the same folder (<name>.tmp-<pid>-<random>, created
+// exclusively and locked while in use), flushed to disk, then renamed over the target, and
+// the folder flushed. Creates missing folders. On failure returns false with the reason in
+// *error and leaves no temporary file behind.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                      std::string* error = nullptr);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text,
                      std::string* error = nullptr);
+
+// Removes the temporaries that writes of path left behind when the game ended during a
+// write (a crash, a power loss); those of a write still under way are kept. Returns how many
+// were removed.
+int RemoveLeftoverTemporaries(const std::filesystem::path& path);
 
 // Creates the folder and its parents when missing; true when it exists as a folder.
 bool EnsureFolder(const std::filesystem::path& path, std::string* error = nullptr);

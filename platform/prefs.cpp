@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -143,10 +144,18 @@ json FloatToJson(float f) {
     return static_cast<double>(f);
 }
 
-// Reads a JSON value back into an entry; throws std::runtime_error naming the problem.
-std::variant<int, float, std::string> EntryFromJson(const std::string& key, const json& entry) {
-    auto fail = [&](const std::string& why) -> std::runtime_error {
-        return std::runtime_error("entry \"" + key + "\": " + why);
+// The entry's "value", looked at in place (a copy of a value nested a million deep would
+// recurse as deep); null when there is none.
+const json& ValueOf(const json& entry) {
+    static const json kNone;
+    auto it = entry.find("value");
+    return it == entry.end() ? kNone : *it;
+}
+
+// Reads a JSON value back into an entry; throws std::runtime_error saying what is wrong.
+std::variant<int, float, std::string> EntryFromJson(const json& entry) {
+    auto fail = [](const std::string& why) -> std::runtime_error {
+        return std::runtime_error(why);
     };
     if (!entry.is_object() || !entry.contains("type"))
         throw fail("not an object with a type");
@@ -155,18 +164,25 @@ std::variant<int, float, std::string> EntryFromJson(const std::string& key, cons
         throw fail("type is not a string");
     const std::string& t = type.get_ref<const std::string&>();
     if (t == "int") {
-        const json& v = entry.value("value", json());
+        const json& v = ValueOf(entry);
         if (!v.is_number_integer())
             throw fail("value is not an integer");
+        // Above the signed range a value would wrap round (18446744073709551615 as -1).
+        if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX))
+            throw fail("value is outside int");
         long long i = v.get<long long>();
         if (i < INT32_MIN || i > INT32_MAX)
             throw fail("value is outside int");
         return static_cast<int>(i);
     }
     if (t == "float") {
-        const json& v = entry.value("value", json());
-        if (v.is_number())
-            return static_cast<float>(v.get<double>());
+        const json& v = ValueOf(entry);
+        if (v.is_number()) {
+            const double d = v.get<double>();
+            if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                throw fail("value is outside float");
+            return static_cast<float>(d);
+        }
         if (v.is_string()) {
             if (auto f = ParseFloat(v.get_ref<const std::string&>()))
                 return *f;
@@ -183,7 +199,7 @@ std::variant<int, float, std::string> EntryFromJson(const std::string& key, cons
                 throw fail("bad base64");
             return std::move(*bytes);
         }
-        const json& v = entry.value("value", json());
+        const json& v = ValueOf(entry);
         if (!v.is_string())
             throw fail("value is not a string");
         return v.get<std::string>();
@@ -194,6 +210,11 @@ std::variant<int, float, std::string> EntryFromJson(const std::string& key, cons
 }  // namespace
 
 PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
+    // A game that ended during a save left its temporary behind; nothing will finish it.
+    if (int removed = RemoveLeftoverTemporaries(file_); removed > 0) {
+        Log::Info("Removed " + std::to_string(removed) + " unfinished temporary file" +
+                  (removed == 1 ? "" : "s") + " of " + file_.string());
+    }
     Load();
 }
 
@@ -213,34 +234,82 @@ void PreferenceStore::Load() {
         SetAside("cannot read it: " + error);
         return;
     }
+    std::string reason;
+    std::optional<ParsedPreferences> parsed = ParsePreferenceText(*text, &reason);
+    if (!parsed) {
+        SetAside(reason);
+        return;
+    }
+    values_ = std::move(parsed->values);
+    if (!parsed->skipped.empty())
+        KeepCopyOfDamaged(parsed->skipped);
+}
+
+std::optional<ParsedPreferences> ParsePreferenceText(std::string_view text, std::string* error) {
     try {
-        json doc = json::parse(*text);
+        json doc = json::parse(text);
         if (!doc.is_object())
             throw std::runtime_error("not a JSON object");
-        if (doc.value("version", 0) != kFileVersion) {
-            throw std::runtime_error("unknown version " + doc.value("version", json()).dump());
+        // Looked at in place: copying a value nested a million deep would recurse as deep.
+        auto version = doc.find("version");
+        if (version == doc.end() || *version != kFileVersion) {
+            std::string shown = "none";
+            if (version != doc.end()) {
+                shown = version->is_primitive()
+                            ? version->dump(-1, ' ', false, json::error_handler_t::replace)
+                            : std::string(version->type_name());
+            }
+            throw std::runtime_error("unknown version " + shown);
         }
         const json& entries = doc.at("values");
         if (!entries.is_object())
             throw std::runtime_error("values is not an object");
-        std::map<std::string, Value, std::less<>> loaded;
-        for (const auto& [key, entry] : entries.items())
-            loaded[key] = EntryFromJson(key, entry);
-        values_ = std::move(loaded);
+        ParsedPreferences parsed;
+        for (const auto& [key, entry] : entries.items()) {
+            // One unreadable entry costs only itself, not the other boards and settings.
+            try {
+                parsed.values[key] = EntryFromJson(entry);
+            } catch (const std::exception& e) {
+                parsed.skipped.push_back("the entry \"" + key + "\" (" + e.what() + ")");
+            }
+        }
+        return parsed;
     } catch (const std::exception& e) {
-        SetAside(e.what());
+        if (error != nullptr)
+            *error = e.what();
+        return std::nullopt;
+    }
+}
+
+fs::path PreferenceStore::DamagedName() const {
+    const std::string stamp = FormatDate(LocalNow(), "yyyyMMdd-HHmmss");
+    fs::path aside = file_;
+    aside += ".damaged-" + stamp;
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+        aside = file_;
+        aside += ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    return aside;
+}
+
+void PreferenceStore::KeepCopyOfDamaged(const std::vector<std::string>& skipped) {
+    // The next save drops the skipped entries; the file as it was stays beside it.
+    fs::path copy = DamagedName();
+    std::error_code ec;
+    fs::copy_file(file_, copy, ec);
+    const std::string kept = ec ? "could not keep a copy (" + ec.message() + ")"
+                                : "the file is kept as " + copy.string();
+    for (const std::string& why : skipped) {
+        Log::Warning("Preferences file " + file_.string() + ": skipped " + why + "; " + kept +
+                     ". The other entries are loaded.");
     }
 }
 
 void PreferenceStore::SetAside(const std::string& reason) {
     values_.clear();
-    fs::path aside = file_;
-    aside += ".damaged-" + FormatDate(LocalNow(), "yyyyMMdd-HHmmss");
+    fs::path aside = DamagedName();
     std::error_code ec;
-    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-        aside = file_;
-        aside += ".damaged-" + FormatDate(LocalNow(), "yyyyMMdd-HHmmss") + "-" + std::to_string(n);
-    }
     fs::rename(file_, aside, ec);
     if (ec) {
         Log::Warning("Preferences file " + file_.string() + " is damaged (" + reason +
@@ -280,19 +349,23 @@ void PreferenceStore::SetString(std::string_view key, std::string value) {
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end())
-        return defaultValue;
-    const int* v = std::get_if<int>(&it->second);
+    const int* v = FindInt(key);
     return v != nullptr ? *v : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end())
-        return defaultValue;
-    const float* v = std::get_if<float>(&it->second);
+    const float* v = FindFloat(key);
     return v != nullptr ? *v : defaultValue;
+}
+
+const int* PreferenceStore::FindInt(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+}
+
+const float* PreferenceStore::FindFloat(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : std::get_if<float>(&it->second);
 }
 
 const std::string* PreferenceStore::FindString(std::string_view key) const {

@@ -4,16 +4,32 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
+using PreferenceValue = std::variant<int, float, std::string>;
+
+// The entries of a preference file's text, and a reason for each entry that could not be
+// read (naming its key). Nullopt, with the reason in *error, when the text is not a store.
+struct ParsedPreferences {
+    std::map<std::string, PreferenceValue, std::less<>> values;
+    std::vector<std::string> skipped;
+};
+std::optional<ParsedPreferences> ParsePreferenceText(std::string_view text, std::string* error);
+
 class PreferenceStore {
   public:
-    // Loads the file when it exists. A file that cannot be read or parsed is logged as a
-    // warning, moved aside as <file>.damaged-<date> and the store starts empty.
+    // Removes temporaries left by saves that never finished, then loads the file when it
+    // exists. A file that cannot be read or is not a store at all is logged as a warning,
+    // moved aside as <file>.damaged-<date> and the store starts empty. An entry that cannot
+    // be read (wrong shape, unknown type, a value that does not fit its type) is skipped with
+    // a warning naming its key, a copy of the file is kept as <file>.damaged-<date>, and the
+    // other entries load.
     explicit PreferenceStore(std::filesystem::path file);
 
     void SetInt(std::string_view key, int value);
@@ -23,8 +39,11 @@ class PreferenceStore {
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
-    // The stored string without a copy, or nullptr; valid until the key next changes.
+    // The stored value without a copy, or nullptr when the key is missing or holds another
+    // type; valid until the key next changes.
     const std::string* FindString(std::string_view key) const;
+    const int* FindInt(std::string_view key) const;
+    const float* FindFloat(std::string_view key) const;
 
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
@@ -36,12 +55,14 @@ class PreferenceStore {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    using Value = std::variant<int, float, std::string>;
     void Load();
     void SetAside(const std::string& reason);
+    void KeepCopyOfDamaged(const std::vector<std::string>& skipped);
+    // <file>.damaged-<date>, with a number added when that name is taken.
+    std::filesystem::path DamagedName() const;
 
     std::filesystem::path file_;
-    std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, PreferenceValue, std::less<>> values_;
 };
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // Music and sound players and the two stored on/off settings, shared with the main menu
 // through the same preference keys. A player that is switched off is the setting itself.
 
+#include <string>
+
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"
@@ -24,7 +27,13 @@ void ApplyStored(platform::PreferenceStore& prefs, const char* key,
     platform::AudioSource* p = player.get();
     if (!p || !prefs.HasKey(key))
         return;
-    p->set_enabled(prefs.GetInt(key) > 0);
+    const int* on = prefs.FindInt(key);
+    if (!on) {
+        platform::Log::Warning(std::string("Saved value ") + key +
+                               " is not a whole number; the setting is left as it is");
+        return;
+    }
+    p->set_enabled(*on > 0);
     if (platform::Toggle* t = toggle.get())
         t->SetIsOnWithoutNotify(p->enabled());
 }

@@ -138,6 +138,10 @@ class GameController : public platform::ComponentBase<GameController> {
     void SaveAndWrite();
     // The board's save key: the name of its scene object.
     std::string BoardName() const;
+    // Saved hints and time, kept within this board's own settings (a warning names the key
+    // of a value that was not).
+    int LoadedHints(const std::string& key, int saved) const;
+    float LoadedTime(const std::string& key, float saved) const;
 
     platform::Ref<CameraController> cameraScript;
     platform::RoutineHandle delayedStart_;

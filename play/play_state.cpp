@@ -1,7 +1,9 @@
 // Countdown, hints, the loss, resetting and restarting, and the play state kept in the
 // preference store next to the board's own progress.
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "board/save_keys.h"
 #include "platform/format.h"
@@ -12,6 +14,14 @@
 
 namespace game {
 
+namespace {
+
+void WarnDamaged(const std::string& key, const std::string& what) {
+    platform::Log::Warning("Saved value " + key + " " + what);
+}
+
+}  // namespace
+
 void GameController::Load() {
     PuzzleController* board = puzzle.get();
     if (!board)
@@ -20,21 +30,63 @@ void GameController::Load() {
     const BoardSaveKeys keys(n);
     board->LoadProgress(n);
     platform::PreferenceStore& prefs = engine().prefs();
-    if (prefs.HasKey(keys.hints)) {
-        remainingHints = prefs.GetInt(keys.hints);
+    const std::string& hintsKey = keys.hints;
+    if (const int* saved = prefs.FindInt(hintsKey)) {
+        remainingHints = LoadedHints(hintsKey, *saved);
         if (platform::Text* label = hintCounterUI.get())
             label->text = platform::FormatInt(remainingHints);
     } else {
-        platform::Log::Info("No saved data found for: " + keys.hints);
+        if (prefs.HasKey(hintsKey)) {
+            WarnDamaged(hintsKey, "is not a whole number; the board starts with its own hints");
+        } else {
+            platform::Log::Info("No saved data found for: " + hintsKey);
+        }
         remainingHints = hintLimit;
     }
-    if (prefs.HasKey(keys.timer)) {
-        remainingTime = prefs.GetFloat(keys.timer);
+    const std::string& timerKey = keys.timer;
+    if (const float* saved = prefs.FindFloat(timerKey)) {
+        remainingTime = LoadedTime(timerKey, *saved);
     } else {
-        platform::Log::Info("No saved data found for: " + keys.timer);
+        if (prefs.HasKey(timerKey)) {
+            WarnDamaged(timerKey, "is not a number; the board starts with its own time");
+        } else {
+            platform::Log::Info("No saved data found for: " + timerKey);
+        }
         remainingTime = timer;
     }
     playStateLoaded = true;
+}
+
+// The store is outside data: a count the board never hands out (above its limit, or any
+// count on a board with unlimited hints) starts the board with its own hints.
+int GameController::LoadedHints(const std::string& key, int saved) const {
+    const bool fits = hintLimit < 0 ? saved < 0 : saved >= 0 && saved <= hintLimit;
+    if (fits)
+        return saved;
+    WarnDamaged(key, "(" + platform::FormatInt(saved) + ") is outside this board's " +
+                         (hintLimit < 0 ? "unlimited hints"
+                                        : "limit of " + platform::FormatInt(hintLimit)) +
+                         "; the board starts with its own hints");
+    return hintLimit;
+}
+
+// More time than the countdown gives, or a value that is no time at all, is damage; time that
+// ran out stays run out, at most one countdown's length ago.
+float GameController::LoadedTime(const std::string& key, float saved) const {
+    if (!std::isfinite(saved)) {
+        WarnDamaged(key, "(" + platform::FormatFloat(saved) +
+                             ") is not a time; the board starts with its own time");
+        return timer;
+    }
+    if (timer <= 0.0f)
+        return saved;
+    if (saved > timer) {
+        WarnDamaged(key, "(" + platform::FormatFloat(saved) + ") is more than this board's " +
+                             platform::FormatFloat(timer) + " seconds; kept to " +
+                             platform::FormatFloat(timer));
+        return timer;
+    }
+    return std::max(saved, -timer);
 }
 
 void GameController::Save() {
@@ -75,6 +127,9 @@ void GameController::ProcessTimer() {
         return;
     const float now = engine().time().time;
     if (timerTime < now) {
+        // The clock reads what is left, not the length it showed before the first frame.
+        if (platform::Text* label = timerCounterUI.get())
+            label->text = platform::Format("{0:0}:{1:00}", 0, 0);
         PlayMusic(musicLose, false);
         if (platform::GameObject* lose = loseUI.get())
             lose->SetActive(true);

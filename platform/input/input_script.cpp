@@ -1,5 +1,6 @@
 #include "platform/input/input_script.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "platform/format.h"
@@ -17,9 +18,16 @@ std::vector<std::string> Words(const std::string& line) {
     return out;
 }
 
+// Frames and counts beyond these are no recording anyone made; they would overflow the frame
+// counter or fill memory with the steps of one drag.
+constexpr float kMaxFrame = 1e9f;
+constexpr float kMaxDragFrames = 100000.0f;
+constexpr float kMaxFingerId = 2147483647.0f;
+
+// Finite numbers only: a position or count of NaN or infinity means nothing.
 bool Number(const std::string& s, float& out) {
     auto v = ParseFloat(s);
-    if (!v)
+    if (!v || !std::isfinite(*v))
         return false;
     out = *v;
     return true;
@@ -65,10 +73,16 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             float n;
             if (w.size() != 2 || !Number(w[1], n) || n < 0)
                 return fail("expected a frame count");
-            frame = cmd == "@" ? static_cast<long long>(n) : frame + static_cast<long long>(n);
+            if (n > kMaxFrame)
+                return fail("frame beyond " + FormatFloat(kMaxFrame));
+            const long long next =
+                cmd == "@" ? static_cast<long long>(n) : frame + static_cast<long long>(n);
+            if (next > static_cast<long long>(kMaxFrame))
+                return fail("frame beyond " + FormatFloat(kMaxFrame));
+            frame = next;
         } else if (cmd == "touch") {
             float id, x = 0, y = 0;
-            if (w.size() < 3 || !Number(w[2], id))
+            if (w.size() < 3 || !Number(w[2], id) || std::fabs(id) > kMaxFingerId)
                 return fail("expected touch down|move|up ID X Y");
             bool hasPos = w.size() >= 5 && Number(w[3], x) && Number(w[4], y);
             InputEvent e;
@@ -109,9 +123,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         } else if (cmd == "drag") {
             float x0, y0, x1, y1, n;
             if (w.size() != 6 || !Number(w[1], x0) || !Number(w[2], y0) || !Number(w[3], x1) ||
-                !Number(w[4], y1) || !Number(w[5], n) || n < 1) {
-                return fail("expected drag X0 Y0 X1 Y1 FRAMES");
+                !Number(w[4], y1) || !Number(w[5], n) || n < 1 || n > kMaxDragFrames) {
+                return fail("expected drag X0 Y0 X1 Y1 FRAMES (1 to " +
+                            FormatFloat(kMaxDragFrames) + ")");
             }
+            if (frame + static_cast<long long>(n) + 1 > static_cast<long long>(kMaxFrame))
+                return fail("frame beyond " + FormatFloat(kMaxFrame));
             int steps = static_cast<int>(n);
             add(frame, Mouse(InputEventType::MouseButtonDown, MouseButton::Left, {x0, y0}));
             for (int s = 1; s <= steps; ++s) {

@@ -1,6 +1,8 @@
 #include "platform/scenefile/scene_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -56,6 +58,58 @@ std::string ParseReason(const std::string& what) {
     return r.empty() ? what : r;
 }
 
+// Arrays and objects nested deeper than this are refused before parsing: checking and building
+// walk the tree recursively, and the engine's own objects nest as deep as the file does. Our
+// scenes nest about fifteen levels.
+constexpr int kMaxNesting = 256;
+// Prefabs inside prefabs, at most this many deep.
+constexpr size_t kMaxPrefabNesting = 16;
+
+// The byte offset of the first "[" or "{" nested deeper than limit, or npos. Strings are
+// skipped; the text need not be valid JSON (the parser says what else is wrong).
+size_t FindTooDeepNesting(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// A prefab names a file inside the assets folder: no absolute path and no way out of it (a
+// prefab of "../../dev/zero" would read forever).
+bool IsInsideAssets(const std::string& assetPath) {
+    const std::filesystem::path p(assetPath);
+    if (assetPath.empty() || p.is_absolute() || p.has_root_name())
+        return false;
+    for (const std::filesystem::path& part : p) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+// A number a transform can hold: 1e300 does not fit a float.
+bool FitsFloat(const json& v) {
+    if (!v.is_number())
+        return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 class Checker {
   public:
     Checker(std::string file, SceneDocument& doc, SceneFileError& error,
@@ -97,7 +151,7 @@ class Checker {
             j.is_array() && std::find(counts.begin(), counts.end(), j.size()) != counts.end();
         if (sizeOk) {
             for (const json& v : j) {
-                if (!v.is_number()) {
+                if (!FitsFloat(v)) {
                     sizeOk = false;
                     break;
                 }
@@ -121,7 +175,7 @@ class Checker {
                                   "Euler degrees [x, y, z] or a quaternion [x, y, z, w]"))
                     return false;
             } else if (key == "scale") {
-                if (!value.is_number() &&
+                if (!FitsFloat(value) &&
                     !CheckNumbers(value, p, obj, {3}, "an array of 3 numbers or one number"))
                     return false;
             } else {
@@ -192,8 +246,15 @@ class Checker {
     bool LoadPrefab(const std::string& assetPath, const std::string& ptr, const std::string& obj) {
         if (doc_.prefabs.count(assetPath))
             return true;
+        if (!IsInsideAssets(assetPath))
+            return Fail(ptr, obj, "prefab '" + assetPath + "' is not a file of the assets folder");
         if (std::find(loading_.begin(), loading_.end(), assetPath) != loading_.end())
             return Fail(ptr, obj, "prefab '" + assetPath + "' contains itself");
+        if (loading_.size() >= kMaxPrefabNesting) {
+            return Fail(ptr, obj,
+                        "prefab '" + assetPath + "' is nested in more than " +
+                            std::to_string(kMaxPrefabNesting) + " prefabs");
+        }
         std::string readError;
         std::optional<std::string> text = ReadTextFile(DataPath() / assetPath, &readError);
         if (!text)
@@ -222,11 +283,24 @@ bool ParseChecked(const std::string& text, const std::string& name, SceneDocumen
                   SceneFileError& error, bool isPrefab, std::vector<std::string>& loading) {
     out.file = name;
     out.prefabs.clear();
+    if (size_t at = FindTooDeepNesting(text, kMaxNesting); at != std::string::npos) {
+        error.file = name;
+        error.place = LineColumn(text, at + 1);
+        error.reason =
+            "nested deeper than " + std::to_string(kMaxNesting) + " levels of arrays and objects";
+        return false;
+    }
     try {
         out.root = json::parse(text);
     } catch (const json::parse_error& e) {
         error.file = name;
         error.place = LineColumn(text, e.byte);
+        error.reason = ParseReason(e.what());
+        return false;
+    } catch (const json::exception& e) {
+        // A number too large for any type, for one.
+        error.file = name;
+        error.place.clear();
         error.reason = ParseReason(e.what());
         return false;
     }
@@ -529,6 +603,10 @@ GameObject* BuildPrefab(Engine& engine, const SceneDocument& doc, AssetCache& as
 
 GameObject* InstantiatePrefab(Engine& engine, const std::string& assetPath, AssetCache& assets,
                               std::string& error, GameObject* parent) {
+    if (!IsInsideAssets(assetPath)) {
+        error = assetPath + ": not a file of the assets folder";
+        return nullptr;
+    }
     std::string readError;
     std::optional<std::string> text = ReadTextFile(DataPath() / assetPath, &readError);
     if (!text) {
@@ -561,6 +639,9 @@ std::shared_ptr<SceneLibrary> RegisterBuildList(Engine& engine,
     } catch (const json::parse_error& e) {
         error =
             buildFile.string() + ": " + LineColumn(*text, e.byte) + ": " + ParseReason(e.what());
+        return nullptr;
+    } catch (const json::exception& e) {
+        error = buildFile.string() + ": " + ParseReason(e.what());
         return nullptr;
     }
     if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) {

@@ -1,7 +1,10 @@
 // Saving and restoring a board's progress: the two lists, their grammar, damaged text,
 // number format under another locale, and the reset.
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <locale>
+#include <random>
 
 #include "board_fixture.h"
 #include "platform/format.h"
@@ -202,6 +205,119 @@ TEST_F(ProgressTest, AGoodRecordAfterADamagedOneIsStillRead) {
     EXPECT_EQ(board->movedPieces, (std::vector<int>{1, 2}));
     EXPECT_EQ(PiecePosition(2), Vector3(-7.5f, 1.0f, 0.0f));
     EXPECT_EQ(PiecePosition(1), Vector3(31.0f, 0.0f, 0.0f));
+}
+
+// Saving and loading again must not move a piece: the numbers come back through the board's
+// matrix and a float quaternion, which cannot hold every seven-digit value.
+TEST_F(ProgressTest, ASaveAndLoadCycleGivesTheSameText) {
+    MakeBoard(6, 1);
+    // Away from the origin and scaled, as framing leaves a generated board.
+    boardObject->transform().set_localPosition(Vector3(3.3f, -1.7f, 0.0f));
+    boardObject->transform().set_localScale(Vector3(0.83f));
+    board->Prepare();
+    board->randomizeRotation = true;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> where(-20.0f, 20.0f), turn(0.0f, 360.0f);
+    auto record = [&](int id) {
+        return platform::FormatInt(id) + "/" + platform::FormatFloat(where(rng)) + "/" +
+               platform::FormatFloat(where(rng)) + "/" +
+               platform::FormatFloat(-0.001f * static_cast<float>(id + 1)) + "/" +
+               platform::FormatFloat(turn(rng)) + "|";
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::string text = round == 0 ? "0/6.005017/-1.25/-0.001/6.005017|" : "";
+        for (int id = text.empty() ? 0 : 1; id < 6; ++id)
+            text += record(id);
+        SCOPED_TRACE(text);
+        prefs().SetString("Board", "");
+        prefs().SetString("Board_Positions", text);
+        board->LoadProgress("Board");
+        board->SaveProgress("Board");
+        ASSERT_EQ(Positions(), text);
+        // Also after the groups were rebuilt and after a second load.
+        Frames(2);
+        board->LoadProgress("Board");
+        board->SaveProgress("Board");
+        ASSERT_EQ(Positions(), text);
+    }
+}
+
+TEST_F(ProgressTest, APieceThatWasMovedSavesItsNewPlace) {
+    MakePreparedBoard(2, 1);
+    board->randomizeRotation = true;
+    prefs().SetString("Board", "1|");
+    prefs().SetString("Board_Positions", "0/6.005017/-1.25/-0.001/30|");
+    board->LoadProgress("Board");
+    PieceTransform(0).set_position(Vector3(6.00503f, -1.25f, -0.001f));
+    board->SaveProgress("Board");
+    EXPECT_EQ(Positions(), "0/6.00503/-1.25/-0.001/30|");
+    PieceTransform(0).set_eulerAngles(Vector3(0.0f, 0.0f, 31.5f));
+    board->SaveProgress("Board");
+    EXPECT_EQ(Positions(), "0/6.00503/-1.25/-0.001/31.5|");
+}
+
+// A piece no one could ever reach again goes back among the loose pieces, with a warning
+// naming the key; the next save holds a reachable place.
+TEST_F(ProgressTest, APieceFarOutsideTheTableIsScatteredAgain) {
+    const char* far[] = {"3.4E+38/0/0", "0/-1E+09/0", "2/1/1E+07", "1.5E+07/2/-0.001"};
+    for (bool anySide : {true, false}) {
+        for (const char* where : far) {
+            SCOPED_TRACE(std::string(where) + (anySide ? "" : ", no scatter side"));
+            MakePreparedBoard(3, 1);
+            if (!anySide)
+                board->decomposeToLeft = board->decomposeToRight = false;
+            prefs().SetString("Board", "0|");
+            prefs().SetString("Board_Positions",
+                              std::string("1/") + where + "/0|2/-4.5/-0.5/-0.003/0|");
+            LogCapture log;
+            platform::Log::SetQuiet(true);
+            board->LoadProgress("Board");
+            Frames(20);
+            platform::Log::SetQuiet(false);
+            EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+            EXPECT_TRUE(log.ContainsText("Saved progress Board_Positions: piece 1 at"));
+            EXPECT_EQ(PiecePosition(2), Vector3(-4.5f, -0.5f, -0.003f));
+            std::vector<int> moved = board->movedPieces;
+            std::sort(moved.begin(), moved.end());
+            EXPECT_EQ(moved, (std::vector<int>{1, 2}));
+            // Beside the picture, within the scatter distance.
+            const Vector3 p = PiecePosition(1);
+            EXPECT_LT(std::fabs(p.x - 1.5f), 12.0f) << p.x;
+            EXPECT_LT(std::fabs(p.y + 0.5f), 12.0f) << p.y;
+            EXPECT_LT(std::fabs(p.z), 6.0f) << p.z;
+            board->SaveProgress("Board");
+            EXPECT_EQ(Positions().find("E+"), std::string::npos) << Positions();
+        }
+    }
+}
+
+// On a start from a saved layout every piece is in one of the two lists. One whose record is
+// damaged or missing would count as home without ever being put there.
+TEST_F(ProgressTest, APieceInNeitherListGoesAmongTheLoosePieces) {
+    const char* positions[] = {"1/NaN/0/0/0|2/-4.5/-0.5/-0.003/0|", "2/-4.5/-0.5/-0.003/0|",
+                               "1/x|2/-4.5/-0.5/-0.003/0|"};
+    for (const char* text : positions) {
+        SCOPED_TRACE(text);
+        MakePreparedBoard(3, 1);
+        prefs().SetString("Board", "0|");
+        prefs().SetString("Board_Positions", text);
+        LogCapture log;
+        platform::Log::SetQuiet(true);
+        board->LoadProgress("Board");
+        Frames(20);
+        platform::Log::SetQuiet(false);
+        EXPECT_TRUE(log.ContainsText(
+            "Saved progress Board_Positions: no saved place for piece 1; put back among the "
+            "loose pieces"));
+        EXPECT_FALSE(board->IsAssembled());
+        std::vector<int> moved = board->movedPieces;
+        std::sort(moved.begin(), moved.end());
+        EXPECT_EQ(moved, (std::vector<int>{1, 2}));
+        EXPECT_GT(glm::distance(PiecePosition(1), PieceTransform(1).parent()->TransformPoint(
+                                                      board->pieces[1].startPosition)),
+                  0.5f)
+            << "not left at home";
+    }
 }
 
 // Decimal comma, as in many languages.

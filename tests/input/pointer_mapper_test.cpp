@@ -142,12 +142,30 @@ TEST(InputScript, ParsesFramesAndCommands) {
     EXPECT_TRUE(s->EventsFor(6)[1].modifiers.ctrl);
     EXPECT_EQ(s->EventsFor(7)[0].type, InputEventType::KeyUp);
 
-    const char* bad[] = {"jump 3", "touch down x 1 2", "@ -1", "key press NoSuchKey",
-                         "mouse down 1"};
+    // Numbers that are no frame or place are refused, not cast into a wrapped-round frame
+    // or a drag of a billion steps.
+    const char* bad[] = {"jump 3",
+                         "touch down x 1 2",
+                         "@ -1",
+                         "key press NoSuchKey",
+                         "mouse down 1",
+                         "@ NaN",
+                         "@ 1e30",
+                         "+ Infinity",
+                         "drag 1 2 3 4 1e9",
+                         "drag 1 2 3 4 NaN",
+                         "mouse move NaN 1",
+                         "touch down 1e30 1 2",
+                         "touch down 1 Infinity 2",
+                         "wheel NaN"};
     for (const char* b : bad) {
         EXPECT_FALSE(InputScript::Parse(b, &error)) << b;
         EXPECT_NE(error.find("line 1"), std::string::npos);
     }
+    // Frames add up past the end too.
+    EXPECT_FALSE(InputScript::Parse("@ 999999999\n+ 999999999\n", &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_FALSE(InputScript::Parse("@ 999999999\ndrag 1 2 3 4 10\n", &error));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -75,6 +76,38 @@ TEST(Format, ParseFloatReadsWhatFormatFloatWrites) {
         auto back = ParseFloat(FormatFloat(f));
         ASSERT_TRUE(back.has_value());
         EXPECT_LE(std::fabs(*back - f), std::fabs(f) * 5e-7f) << FormatFloat(f);
+    }
+}
+
+// Text written with seven digits, read back and written again is the same text, so saving and
+// loading never shifts a number (6.005017 must not come back as 6.005016).
+TEST(Format, SevenDigitTextIsStableThroughAFloat) {
+    const char* texts[] = {"6.005017", "6.005016",      "8.000001",     "9.999999",
+                           "1.000001", "0.1",           "-3.5",         "359.9999",
+                           "99.99999", "1E-05",         "1.234568E+07", "9999999",
+                           "0.0001",   "-0.0001234567", "3.402823E+38", "1.175494E-38",
+                           "-0",       "1.677722E+07"};
+    for (const char* text : texts) {
+        auto value = ParseFloat(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        const std::string written = FormatFloat(*value);
+        EXPECT_EQ(written, text);
+        auto again = ParseFloat(written);
+        ASSERT_TRUE(again.has_value()) << written;
+        EXPECT_EQ(FormatFloat(*again), written) << text;
+    }
+    // Any float at all, from random bit patterns.
+    std::mt19937 rng(20261224);
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t bits = rng();
+        float x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (!std::isfinite(x))
+            continue;
+        const std::string once = FormatFloat(x);
+        auto back = ParseFloat(once);
+        ASSERT_TRUE(back.has_value()) << once;
+        ASSERT_EQ(FormatFloat(*back), once) << x;
     }
 }
 

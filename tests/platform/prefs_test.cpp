@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -106,7 +111,10 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
     const char* damaged[] = {
         "{\"version\": 1, \"values\": {\"a\": {\"type\": \"int\", \"value\": 1}",  // cut short
         "[1, 2, 3]",
-        "{\"version\": 1, \"values\": {\"a\": {\"type\": \"int\", \"value\": \"x\"}}}",
+        "{\"version\": 1, \"values\": [\"a\"]}",
+        "{\"version\": 1}",
+        "{\"version\": [1], \"values\": {}}",
+        "{\"values\": {}}",
         "{\"version\": 9, \"values\": {}}",
         "\x01\x02 not json",
     };
@@ -131,6 +139,19 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
         EXPECT_EQ(Files().size(), 2u);
         EXPECT_EQ(PreferenceStore(file_).GetInt("fresh"), 1);
     }
+}
+
+TEST_F(PrefsTest, ADeeplyNestedVersionIsSetAsideWithoutRecursing) {
+    const std::string text =
+        R"({"values": {}, "version": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    ASSERT_TRUE(WriteFileAtomic(file_, std::string_view(text)));
+    LogCapture log;
+    Log::SetQuiet(true);
+    PreferenceStore prefs(file_);
+    Log::SetQuiet(false);
+    EXPECT_TRUE(log.ContainsText("unknown version array"));
+    EXPECT_EQ(Files().size(), 1u);
+    EXPECT_FALSE(fs::exists(file_));
 }
 
 TEST_F(PrefsTest, MissingFileIsAQuietFirstRun) {
@@ -164,6 +185,111 @@ TEST_F(PrefsTest, NonFiniteFloatsSurvive) {
     PreferenceStore prefs(file_);
     EXPECT_EQ(prefs.GetFloat("inf"), INFINITY);
     EXPECT_TRUE(std::isnan(prefs.GetFloat("nan")));
+}
+
+// A crash during a save leaves its temporary behind; a later run, often with the same process
+// id in a container, must still save, and the leftovers must not pile up.
+TEST_F(PrefsTest, LeftoversOfACrashedSaveNeitherBlockSavingNorPileUp) {
+    PreferenceStore prefs(file_);
+    prefs.SetInt("MusicPlayer", 1);
+    // Names an earlier run with this process id would have used for its first saves.
+    const std::string pid = std::to_string(::getpid());
+    for (int n = 0; n < 300; ++n) {
+        std::ofstream(dir_ / ("prefs.json.tmp-" + pid + "-" + std::to_string(n))) << "{\"half";
+    }
+    for (int save = 0; save < 3; ++save)
+        ASSERT_TRUE(prefs.Save()) << save;
+
+    LogCapture log;
+    PreferenceStore restarted(file_);
+    EXPECT_EQ(Files(), std::vector<fs::path>{"prefs.json"});
+    EXPECT_TRUE(log.ContainsText("Removed 300 unfinished temporary files"));
+    EXPECT_EQ(restarted.GetInt("MusicPlayer"), 1);
+}
+
+TEST_F(PrefsTest, ATemporaryStillBeingWrittenIsLeftAlone) {
+    ASSERT_TRUE(WriteFileAtomic(file_, std::string_view("{\"version\": 1, \"values\": {}}")));
+    // Another copy of the game in the middle of its save holds a lock on its temporary.
+    fs::path busy = dir_ / "prefs.json.tmp-1-busy";
+    fs::path stale = dir_ / "prefs.json.tmp-1-stale";
+    fs::path other = dir_ / "other.json.tmp-1-2";
+    for (const fs::path& p : {busy, stale, other})
+        std::ofstream(p) << "x";
+    int fd = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    PreferenceStore prefs(file_);
+    ::close(fd);
+    EXPECT_TRUE(fs::exists(busy));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other)) << "only the store's own temporaries are touched";
+}
+
+// One bad entry costs only itself: the music switch and every other board's progress load.
+TEST_F(PrefsTest, ABadEntryIsSkippedAndTheRestLoads) {
+    struct Case {
+        const char* entry;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"type": "int", "value": "x"})", "value is not an integer"},
+        {R"({"type": "int", "value": 1.5})", "value is not an integer"},
+        {R"({"type": "int", "value": 4294967296})", "value is outside int"},
+        {R"({"type": "int", "value": 18446744073709551615})", "value is outside int"},
+        {R"({"type": "float", "value": 1e300})", "value is outside float"},
+        {R"({"type": "float", "value": "fast"})", "value is not a float"},
+        {R"({"type": "float"})", "value is not a float"},
+        {R"({"type": "string", "value": 7})", "value is not a string"},
+        {R"({"type": "string", "base64": "%%%"})", "bad base64"},
+        {R"({"type": "colour", "value": 1})", "unknown type"},
+        {R"({"type": 3})", "type is not a string"},
+        {R"([1, 2])", "not an object with a type"},
+        {R"("0|1|")", "not an object with a type"},
+    };
+    // Nested far deeper than any value: looked at, never copied or printed.
+    const std::string deep =
+        R"({"type": "int", "value": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep.c_str(), "value is not an integer"});
+    for (const Case& c : all) {
+        SCOPED_TRACE(std::string(c.entry).substr(0, 80));
+        fs::remove_all(dir_);
+        std::string text = std::string(R"({"version": 1, "values": {)") +
+                           R"("MusicPlayer": {"type": "int", "value": 1},)" + R"("Broken": )" +
+                           c.entry + "," + R"("Puzzle": {"type": "string", "value": "0|3|"},)" +
+                           R"("Puzzle_timer": {"type": "float", "value": 42.5}}})";
+        ASSERT_TRUE(WriteFileAtomic(file_, std::string_view(text)));
+        LogCapture log;
+        Log::SetQuiet(true);
+        PreferenceStore prefs(file_);
+        Log::SetQuiet(false);
+        EXPECT_EQ(prefs.GetInt("MusicPlayer"), 1);
+        EXPECT_EQ(prefs.GetString("Puzzle"), "0|3|");
+        EXPECT_EQ(prefs.GetFloat("Puzzle_timer"), 42.5f);
+        EXPECT_FALSE(prefs.HasKey("Broken"));
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.ContainsText("\"Broken\"")) << "the warning names the key";
+        EXPECT_TRUE(log.ContainsText(c.why));
+        // The file itself stays where it was, with a copy of it as it was kept aside.
+        auto files = Files();
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0], "prefs.json");
+        EXPECT_EQ(files[1].string().rfind("prefs.json.damaged-", 0), 0u) << files[1];
+        EXPECT_EQ(ReadTextFile(dir_ / files[1]), text);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(PreferenceStore(file_).GetString("Puzzle"), "0|3|");
+    }
+}
+
+TEST_F(PrefsTest, TypedLookupsTellAWrongTypeFromAMissingKey) {
+    PreferenceStore prefs(file_);
+    prefs.SetString("Puzzle_hints", "3");
+    prefs.SetInt("Puzzle_timer", 30);
+    EXPECT_EQ(prefs.FindInt("Puzzle_hints"), nullptr);
+    EXPECT_EQ(prefs.FindFloat("Puzzle_timer"), nullptr);
+    ASSERT_NE(prefs.FindInt("Puzzle_timer"), nullptr);
+    EXPECT_EQ(*prefs.FindInt("Puzzle_timer"), 30);
+    EXPECT_EQ(prefs.FindInt("missing"), nullptr);
 }
 
 }  // namespace

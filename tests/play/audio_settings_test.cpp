@@ -72,6 +72,20 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredSetting,
                          ::testing::Values(StoredCase{5, true}, StoredCase{1, true},
                                            StoredCase{0, false}, StoredCase{-1, false}));
 
+// A setting of the wrong type is damage, not "off": the player keeps music and sound.
+TEST_F(AudioFixture, ASettingOfTheWrongTypeLeavesThePlayerOn) {
+    engine.prefs().SetString("MusicPlayer", "0");
+    engine.prefs().SetFloat("SoundPlayer", 0.0f);
+    LogCapture log;
+    Log::SetQuiet(true);
+    Start();
+    Log::SetQuiet(false);
+    EXPECT_TRUE(music().enabled());
+    EXPECT_TRUE(sound().enabled());
+    EXPECT_TRUE(log.ContainsText("Saved value MusicPlayer"));
+    EXPECT_TRUE(log.ContainsText("Saved value SoundPlayer"));
+}
+
 TEST_F(AudioFixture, MusicBackOnRestartsTheMainMusicLooping) {
     Start();
     loop->PlayMusic(loop->musicWin, false);

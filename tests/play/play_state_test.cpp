@@ -1,3 +1,7 @@
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "play_fixture.h"
 
 namespace play_test {
@@ -88,6 +92,99 @@ TEST_F(PlayFixture, TimeThatRanOutIsLostAgainInTheFirstFrame) {
     EXPECT_TRUE(loop->isGameFinished());
     EXPECT_TRUE(lose->activeSelf());
 }
+
+// The store is outside data: values a board never saves are kept within its own settings, with
+// a warning naming the key, and the clock never shows more than the countdown.
+struct SavedPlayCase {
+    const char* label;
+    int hintLimit;
+    float timer;
+    std::function<void(PreferenceStore&)> store;
+    int hints;
+    float time;
+    const char* warnedKey;  // null: no warning
+};
+
+class SavedPlayState : public PlayFixture, public ::testing::WithParamInterface<SavedPlayCase> {};
+
+TEST_P(SavedPlayState, IsKeptWithinTheBoardsSettings) {
+    const SavedPlayCase& c = GetParam();
+    auto* hintLabel = Panel("Hints")->AddComponent<Text>();
+    auto* timerLabel = Panel("Timer")->AddComponent<Text>();
+    BuildBoard(2, 1);
+    c.store(engine.prefs());
+    LogCapture log;
+    Log::SetQuiet(true);
+    StartLoop([&](GameController& g) {
+        g.hintLimit = c.hintLimit;
+        g.timer = c.timer;
+        g.hintCounterUI = hintLabel;
+        g.timerCounterUI = timerLabel;
+    });
+    Log::SetQuiet(false);
+    EXPECT_EQ(loop->remainingHintCount(), c.hints);
+    EXPECT_FLOAT_EQ(loop->remainingTimeValue(), c.time);
+    if (c.warnedKey) {
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.ContainsText(std::string("Saved value ") + c.warnedKey));
+    } else {
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
+    Frame();
+    EXPECT_LE(hintLabel->text.size(), 2u) << hintLabel->text;
+    if (c.timer > 0.0f) {
+        // At most the countdown's length, and 0:00 once the time is up.
+        const int shown = std::stoi(timerLabel->text) * 60 +
+                          std::stoi(timerLabel->text.substr(timerLabel->text.find(':') + 1));
+        EXPECT_LE(shown, static_cast<int>(c.timer)) << timerLabel->text;
+        if (c.time < 0.0f) {
+            EXPECT_EQ(timerLabel->text, "0:00");
+            EXPECT_TRUE(loop->isGameFinished());
+        } else {
+            EXPECT_FALSE(loop->isGameFinished());
+        }
+    }
+}
+
+auto Store(int hints, float time) {
+    return [=](PreferenceStore& p) {
+        p.SetInt("Board_hints", hints);
+        p.SetFloat("Board_timer", time);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SavedPlayState,
+    ::testing::Values(
+        SavedPlayCase{"Fine", 3, 300.0f, Store(2, 125.0f), 2, 125.0f, nullptr},
+        SavedPlayCase{"TimeNaN", 3, 300.0f, Store(2, NAN), 2, 300.0f, "Board_timer"},
+        SavedPlayCase{"TimeInfinite", 3, 300.0f, Store(2, INFINITY), 2, 300.0f, "Board_timer"},
+        SavedPlayCase{"TimeHuge", 3, 300.0f, Store(2, 3.4e38f), 2, 300.0f, "Board_timer"},
+        SavedPlayCase{"TimeAboveTheCountdown", 3, 300.0f, Store(2, 301.0f), 2, 300.0f,
+                      "Board_timer"},
+        // Time that ran out stays run out, however long ago.
+        SavedPlayCase{"TimeRanOut", 3, 300.0f, Store(2, -12.0f), 2, -12.0f, nullptr},
+        SavedPlayCase{"TimeRanOutLongAgo", 3, 300.0f, Store(2, -1e30f), 2, -300.0f, nullptr},
+        SavedPlayCase{"HintsHuge", 3, 300.0f, Store(2147483647, 100.0f), 3, 100.0f, "Board_hints"},
+        SavedPlayCase{"HintsAboveTheLimit", 3, 300.0f, Store(4, 100.0f), 3, 100.0f, "Board_hints"},
+        SavedPlayCase{"HintsNegativeOnALimitedBoard", 3, 300.0f, Store(-1, 100.0f), 3, 100.0f,
+                      "Board_hints"},
+        SavedPlayCase{"HintsCountedOnAnUnlimitedBoard", -1, 300.0f, Store(5, 100.0f), -1, 100.0f,
+                      "Board_hints"},
+        SavedPlayCase{"NoCountdownKeepsAFiniteTime", 3, 0.0f, Store(0, 7.0f), 0, 7.0f, nullptr},
+        SavedPlayCase{"HintsOfTheWrongType", 3, 300.0f,
+                      [](PreferenceStore& p) {
+                          p.SetString("Board_hints", "2");
+                          p.SetFloat("Board_timer", 100.0f);
+                      },
+                      3, 100.0f, "Board_hints"},
+        SavedPlayCase{"TimeOfTheWrongType", 3, 300.0f,
+                      [](PreferenceStore& p) {
+                          p.SetInt("Board_hints", 1);
+                          p.SetInt("Board_timer", 100);
+                      },
+                      1, 300.0f, "Board_timer"}),
+    [](const ::testing::TestParamInfo<SavedPlayCase>& info) { return info.param.label; });
 
 TEST_F(PlayFixture, UnlimitedHintsReturnAPieceEachPress) {
     auto* label = Panel("Hints")->AddComponent<Text>();
@@ -191,11 +288,14 @@ TEST_P(SavedLayout, DecidesWhetherTheBoardIsScattered) {
     PlayScreen s;
     s.BuildBoard(2, 2);
     s.board->enablePositionSaving = positionSaving;
-    s.engine.prefs().SetString("Board", "");
-    s.engine.prefs().SetString("Board_Positions", "");
+    // Three pieces home and one laid beside the board, as the game saves it.
+    s.engine.prefs().SetString("Board", "0|1|2|");
+    s.engine.prefs().SetString("Board_Positions", "3/9/-1/-0.004/0|");
     s.StartLoop();
-    const size_t expectedMoved = positionSaving ? 0u : 4u;
-    EXPECT_EQ(s.board->movedPieces.size(), expectedMoved);
+    EXPECT_EQ(s.board->movedPieces, std::vector<int>{3});
+    // Laid where it was saved, or scattered anew when positions are not saved.
+    const Vector3 laid(9.0f, -1.0f, -0.004f);
+    EXPECT_EQ(s.board->pieces[3].transform->position() == laid, positionSaving);
 }
 
 INSTANTIATE_TEST_SUITE_P(PositionSaving, SavedLayout, ::testing::Bool());

@@ -21,6 +21,10 @@ TEST_F(MalformedSceneTest, ErrorsNameTheFileThePlaceAndTheReason) {
         {R"({"objects": [{"active": true}]})", "/objects/0", "needs a \"name\""},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "transform": {"position": [1, 2]}}]}]})",
          "/objects/0/children/0/transform/position (object 'A/B')", "an array of 3 numbers"},
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e300, 0, 0]}}]})",
+         "/objects/0/transform/position (object 'A')", "an array of 3 numbers"},
+        {R"({"objects": [{"name": "A", "transform": {"scale": -1e39}}]})",
+         "/objects/0/transform/scale (object 'A')", "one number"},
         {R"({"objects": [{"name": "A", "transform": {"rotation": [1, 2]}}]})",
          "/objects/0/transform/rotation (object 'A')", "Euler degrees"},
         {R"({"objects": [{"name": "A", "components": {"type": "Camera"}}]})",
@@ -32,7 +36,26 @@ TEST_F(MalformedSceneTest, ErrorsNameTheFileThePlaceAndTheReason) {
         {R"({"objects": [{"prefab": "prefabs/none.json"}]})",
          "/objects/0/prefab (object 'prefabs/none.json')",
          "prefab 'prefabs/none.json' cannot be read"},
+        {R"({"objects": [{"prefab": "../../../dev/zero"}]})",
+         "/objects/0/prefab (object '../../../dev/zero')", "is not a file of the assets folder"},
+        {R"({"objects": [{"name": "A", "prefab": "/etc/passwd"}]})",
+         "/objects/0/prefab (object 'A')", "is not a file of the assets folder"},
+        {R"({"objects": [{"name": "A", "prefab": ""}]})", "/objects/0/prefab (object 'A')",
+         "is not a file of the assets folder"},
     };
+    // A number too large for any type is refused, not thrown out of the reader.
+    {
+        SceneDocument doc;
+        SceneFileError error;
+        EXPECT_FALSE(ParseSceneText(R"({"objects": [{"name": "A", "x": 1e99999}]})", "big.json",
+                                    doc, error));
+        EXPECT_EQ(error.file, "big.json");
+        EXPECT_NE(error.reason.find("number overflow"), std::string::npos) << error.message();
+        Write("big_build.json", R"({"scenes": [], "x": 1e99999})");
+        std::string message;
+        EXPECT_EQ(RegisterBuildList(engine, dir / "big_build.json", message), nullptr);
+        EXPECT_NE(message.find("number overflow"), std::string::npos) << message;
+    }
     for (const Case& c : cases) {
         SceneDocument doc;
         SceneFileError error;
@@ -84,6 +107,77 @@ TEST_F(MalformedSceneTest, ABadSceneKeepsThePreviousOneRunning) {
         ": /objects/0/transform/position (object 'X'): expected an array of 3 numbers";
     EXPECT_EQ(library->lastError(), expected);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene 'Bad' couldn't be loaded: " + expected));
+}
+
+// Objects nested `levels` deep, each the only child of the one above.
+std::string NestedObjects(int levels, const std::string& rootKey = "objects") {
+    std::string text = "{\"" + rootKey + "\": " + (rootKey == "objects" ? "[" : "");
+    for (int i = 0; i < levels; ++i) {
+        text += "{\"name\": \"n\"";
+        if (i + 1 < levels)
+            text += ", \"children\": [";
+    }
+    for (int i = 0; i < levels; ++i)
+        text += i == 0 ? "}" : "]}";
+    return text + (rootKey == "objects" ? "]}" : "}");
+}
+
+// A file nested far deeper than any scene is refused with a clear error, not a stack overflow
+// in the checker or the builder; scenes nested as deep as ours load as before.
+TEST_F(MalformedSceneTest, DeepNestingIsRefusedWithoutOverflowingTheStack) {
+    for (const std::string& text :
+         {NestedObjects(20000), std::string(100000, '[') + std::string(100000, ']'),
+          R"({"objects": [{"name": "A", "components": [{"type": "Camera", "fields": {"x": )" +
+              std::string(50000, '[')}) {
+        SceneDocument doc;
+        SceneFileError error;
+        EXPECT_FALSE(ParseSceneText(text, "deep.json", doc, error));
+        EXPECT_EQ(error.file, "deep.json");
+        EXPECT_NE(error.reason.find("nested deeper than"), std::string::npos) << error.message();
+        EXPECT_EQ(error.place.rfind("line 1, column ", 0), 0u) << error.place;
+    }
+    // In a prefab file too, named as the file at fault.
+    Write("prefabs/deep.json", NestedObjects(20000, "object"));
+    std::string message;
+    EXPECT_EQ(InstantiatePrefab(engine, "prefabs/deep.json", assets, message), nullptr);
+    EXPECT_NE(message.find("prefabs/deep.json: line 1"), std::string::npos) << message;
+    SceneDocument doc;
+    SceneFileError error;
+    EXPECT_FALSE(
+        ParseSceneText(R"({"objects": [{"prefab": "prefabs/deep.json"}]})", "s.json", doc, error));
+    EXPECT_EQ(error.file, "prefabs/deep.json");
+    EXPECT_NE(error.reason.find("nested deeper than"), std::string::npos) << error.message();
+
+    // Brackets inside strings do not count.
+    Load(R"({"objects": [{"name": ")" + std::string(1000, '[') + R"("}]})");
+    Load(NestedObjects(100));
+    GameObject* root = engine.Find("n");
+    ASSERT_NE(root, nullptr);
+    int depth = 1;
+    for (Transform* t = &root->transform(); t->childCount() > 0; t = t->GetChild(0))
+        ++depth;
+    EXPECT_EQ(depth, 100);
+}
+
+TEST_F(MalformedSceneTest, PrefabsNestedTooDeepAreRefused) {
+    // prefabs/p0.json holds p1, which holds p2, and so on.
+    for (int i = 0; i < 40; ++i) {
+        Write("prefabs/p" + std::to_string(i) + ".json",
+              R"({"object": {"name": "P", "children": [{"prefab": "prefabs/p)" +
+                  std::to_string(i + 1) + R"(.json"}]}})");
+    }
+    Write("prefabs/p40.json", R"({"object": {"name": "End"}})");
+    SceneDocument doc;
+    SceneFileError error;
+    EXPECT_FALSE(
+        ParseSceneText(R"({"objects": [{"prefab": "prefabs/p0.json"}]})", "s.json", doc, error));
+    EXPECT_NE(error.reason.find("is nested in more than 16 prefabs"), std::string::npos)
+        << error.message();
+    // Ten deep is fine.
+    Write("prefabs/p10.json", R"({"object": {"name": "End"}})");
+    EXPECT_TRUE(
+        ParseSceneText(R"({"objects": [{"prefab": "prefabs/p0.json"}]})", "s.json", doc, error))
+        << error.message();
 }
 
 TEST_F(MalformedSceneTest, BadBuildListsAreRefused) {
