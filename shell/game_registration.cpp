@@ -7,6 +7,8 @@
 #include "platform/ui/ui_components.h"
 #include "play/game_controller.h"
 #include "shell/generation_screen.h"
+#include "shell/level_store_registration.h"
+#include "shell/menu_registration.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void RegisterGameComponents() {
     RegisterPlayComponents();
     RegisterGenerationComponents();
     RegisterShellComponents();
+    RegisterLevelStoreComponents();
+    RegisterMenuComponents();
 }
 
 }  // namespace game

@@ -12,6 +12,8 @@
 //   --picture PATH_OR_URL  the picture the generation scene cuts
 //   --seed N            fix the millisecond clock the game seeds its random draws with
 //   --data-dir DIR      keep saved data in DIR instead of the user's data folder
+//   --autoplay          a built-in player solves every board it sees
+//   --no-ads            no advert is ever loaded or shown
 
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ struct AppOptions {
     std::string picture;
     int seed = -1;
     std::string dataDir;
+    bool autoplay = false;
+    bool noAds = false;
     bool help = false;
 
     // Nullopt with the reason in *error when an argument is not understood.
