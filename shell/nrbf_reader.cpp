@@ -147,8 +147,13 @@ class Reader {
     void AddId(int32_t id, IdKind kind, size_t index);
     void ReadHeader();
     // Reads the record standing at a place that admits `allowed`; returns its type and,
-    // for a run of nulls, its length in *nulls.
-    NrbfRecord Record(uint32_t allowed, uint64_t* nulls);
+    // for a run of nulls, its length in *nulls, for a boxed primitive its type and value.
+    struct RecordValue {
+        uint64_t nulls = 0;
+        NrbfPrimitive boxedType = NrbfPrimitive::Null;
+        uint64_t boxedBits = 0;
+    };
+    NrbfRecord Record(uint32_t allowed, RecordValue* value);
     void Library();
     void ClassRecord(NrbfRecord kind);
     void ArrayRecord(NrbfRecord kind);
@@ -169,7 +174,12 @@ class Reader {
     std::vector<Frame> frames_;
     bool rootFound_ = false;
     size_t rootMeta_ = 0;
-    std::vector<std::pair<size_t, uint64_t>> rootValues_;  // member index, bits
+    struct KeptValue {
+        size_t member;
+        NrbfPrimitive type;
+        uint64_t bits;
+    };
+    std::vector<KeptValue> rootValues_;
 };
 
 std::string_view Reader::LengthPrefixedString(const char* what) {
@@ -479,8 +489,9 @@ void Reader::ArrayRecord(NrbfRecord kind) {
     PushElements(count, kind == NrbfRecord::ArraySingleString ? kStringValue : kObjectValue);
 }
 
-NrbfRecord Reader::Record(uint32_t allowed, uint64_t* nulls) {
-    *nulls = 0;
+NrbfRecord Reader::Record(uint32_t allowed, RecordValue* value) {
+    *value = RecordValue{};
+    uint64_t* nulls = &value->nulls;
     for (;;) {
         const size_t start = pos_;
         uint8_t type = U8("record type");
@@ -518,7 +529,8 @@ NrbfRecord Reader::Record(uint32_t allowed, uint64_t* nulls) {
                 ArrayRecord(kind);
                 break;
             case NrbfRecord::MemberPrimitiveTyped:
-                Primitive(PrimitiveType("boxed value type"), "boxed value");
+                value->boxedType = PrimitiveType("boxed value type");
+                value->boxedBits = Primitive(value->boxedType, "boxed value");
                 break;
             case NrbfRecord::MemberReference:
                 references_.emplace_back(I32("reference"), start);
@@ -560,11 +572,13 @@ void Reader::StepFrame() {
         if (type.type == NrbfBinaryType::Primitive) {
             uint64_t bits = Primitive(type.primitive, "member value");
             if (top.keep)
-                rootValues_.emplace_back(member, bits);
+                rootValues_.push_back({member, type.primitive, bits});
             return;
         }
-        uint64_t nulls = 0;
-        Record(RecordsFor(type.type), &nulls);
+        // A member typed as any object (or written without types) may hold a boxed value.
+        RecordValue value;
+        if (Record(RecordsFor(type.type), &value) == NrbfRecord::MemberPrimitiveTyped && top.keep)
+            rootValues_.push_back({member, value.boxedType, value.boxedBits});
         return;
     }
     if (top.remaining == 0) {
@@ -572,8 +586,9 @@ void Reader::StepFrame() {
         return;
     }
     const size_t index = frames_.size() - 1;
-    uint64_t nulls = 0;
-    NrbfRecord r = Record(top.elementRecords, &nulls);
+    RecordValue value;
+    NrbfRecord r = Record(top.elementRecords, &value);
+    const uint64_t nulls = value.nulls;
     uint64_t used = 1;
     if (r == NrbfRecord::ObjectNullMultiple || r == NrbfRecord::ObjectNullMultiple256) {
         if (nulls > top.remaining)
@@ -596,10 +611,8 @@ NrbfObject Reader::Root() const {
     root.className = meta.name;
     if (meta.libraryIndex >= 0)
         root.libraryName = libraries_[static_cast<size_t>(meta.libraryIndex)];
-    for (const auto& [member, bits] : rootValues_) {
-        root.primitives.push_back(
-            NrbfPrimitiveValue{meta.memberNames[member], meta.memberTypes[member].primitive, bits});
-    }
+    for (const KeptValue& v : rootValues_)
+        root.primitives.push_back(NrbfPrimitiveValue{meta.memberNames[v.member], v.type, v.bits});
     return root;
 }
 
@@ -612,8 +625,8 @@ NrbfObject Reader::Read() {
             StepFrame();
             continue;
         }
-        uint64_t nulls = 0;
-        if (Record(kTopLevel, &nulls) == NrbfRecord::MessageEnd)
+        RecordValue value;
+        if (Record(kTopLevel, &value) == NrbfRecord::MessageEnd)
             break;
     }
     if (Remaining() != 0)

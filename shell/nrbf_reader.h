@@ -37,7 +37,8 @@ struct NrbfObject {
     std::string className;
     // The library the class comes from; empty for a class of the runtime itself.
     std::string libraryName;
-    // Primitive members, in the order of the class record.
+    // Primitive members, and members typed as any object that hold a boxed primitive, in
+    // the order of the class record.
     std::vector<NrbfPrimitiveValue> primitives;
 
     // The member of that name when it is an Int32.

@@ -130,9 +130,106 @@ TEST(NrbfReader, FindsTheCountAmongOtherMembers) {
     auto read = game::ReadNrbfRoot(w.bytes());
     ASSERT_TRUE(read.root);
     EXPECT_EQ(read.root->Int32Member("otro"), 99);
-    ASSERT_EQ(read.root->primitives.size(), 7u);
+    ASSERT_EQ(read.root->primitives.size(), 8u);  // "cosa" holds a boxed Single
+    EXPECT_EQ(read.root->primitives[7].type, NrbfPrimitive::Single);
     EXPECT_EQ(static_cast<int64_t>(read.root->primitives[0].bits), -9'000'000'000);
     EXPECT_EQ(read.root->primitives[2].bits, 0xF1u);  // ñ
+}
+
+// Raw record bytes, for the streams NrbfWriter has no call for.
+void Raw(NrbfWriter& w, std::initializer_list<int> bytes) {
+    for (int b : bytes)
+        w.Byte(static_cast<uint8_t>(b));
+}
+
+TEST(NrbfReader, ReadsNestedObjectsSharedClassInfoArraysAndUntypedMembers) {
+    constexpr const char* kLib = "Juego, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null";
+    const NrbfMemberInfo punto{"", NrbfBinaryType::Class, NrbfPrimitive::Int32, "Juego.Punto", 2};
+    {
+        // Objects of a class inside the root; the second one reuses the first one's class
+        // record by id, a third member refers back to the first.
+        NrbfWriter w;
+        w.Header(1);
+        w.Library(2, kLib);
+        NrbfMemberInfo members[] = {punto, {"nivelesDesbloqueados"}, punto, punto};
+        members[0].name = "inicio";
+        members[2].name = "fin";
+        members[3].name = "mismo";
+        w.ClassWithMembersAndTypes(1, "Juego.DatosAGuardar", members, 2);
+        const NrbfMemberInfo xy[] = {{"x"},
+                                     {"y", NrbfBinaryType::Primitive, NrbfPrimitive::Single}};
+        w.ClassWithMembersAndTypes(3, "Juego.Punto", xy, 2);
+        w.Int32(-5);
+        w.Int32(0x3FC00000);
+        w.Int32(4);  // nivelesDesbloqueados
+        Raw(w, {0x01});
+        w.Int32(4);
+        w.Int32(3);
+        w.Int32(7);
+        w.Int32(0x40200000);
+        Raw(w, {0x09});
+        w.Int32(3);
+        w.MessageEnd();
+        std::string error;
+        EXPECT_EQ(Count(w.bytes(), &error), 4) << error;
+    }
+    {
+        // A rectangular Int32 array, strings with runs of nulls and a reference, bytes, and
+        // an array of arrays.
+        NrbfWriter w;
+        w.Header(1);
+        w.Library(2, kLib);
+        const NrbfMemberInfo members[] = {
+            {"tabla", NrbfBinaryType::Object},
+            {"nombres", NrbfBinaryType::StringArray},
+            {"bytes", NrbfBinaryType::PrimitiveArray, NrbfPrimitive::Byte},
+            {"nivelesDesbloqueados"},
+            {"listas", NrbfBinaryType::ObjectArray},
+        };
+        w.ClassWithMembersAndTypes(1, "DatosAGuardar", members, 2);
+        Raw(w, {0x07, 3, 0, 0, 0, 2, 2, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 8});
+        for (int v = 0; v < 6; ++v)
+            w.Int32(v);
+        Raw(w, {0x11, 4, 0, 0, 0, 0x2C, 1, 0, 0});  // 300 strings
+        w.String(5, "uno");
+        Raw(w, {0x0D, 200, 0x0E, 97, 0, 0, 0, 0x09, 5, 0, 0, 0, 0x0A});
+        Raw(w, {0x0F, 6, 0, 0, 0, 3, 0, 0, 0, 2, 1, 2, 3});
+        w.Int32(8);
+        Raw(w, {0x10, 7, 0, 0, 0, 2, 0, 0, 0, 0x0F, 8, 0, 0, 0, 1, 0, 0, 0, 6});
+        w.Double(3.25);
+        Raw(w, {0x0A});
+        w.MessageEnd();
+        std::string error;
+        EXPECT_EQ(Count(w.bytes(), &error), 8) << error;
+    }
+    {
+        // Members without types hold records: boxed values, a class of the runtime, and a
+        // string whose library record comes just before it.
+        NrbfWriter w;
+        w.Header(1);
+        w.Library(2, kLib);
+        Raw(w, {0x03, 1, 0, 0, 0});
+        w.LengthPrefixedString("DatosAGuardar");
+        w.Int32(4);
+        for (const char* name : {"a", "nivelesDesbloqueados", "c", "d"})
+            w.LengthPrefixedString(name);
+        w.Int32(2);
+        Raw(w, {0x08, 9});
+        w.Int64(int64_t{1} << 40);
+        Raw(w, {0x08, 8});
+        w.Int32(9);
+        Raw(w, {0x04, 3, 0, 0, 0});
+        w.LengthPrefixedString("System.Guid");
+        w.Int32(1);
+        w.LengthPrefixedString("_a");
+        Raw(w, {0, 8});
+        w.Int32(1);
+        w.Library(9, "Otra");
+        w.String(4, "¿qué?");
+        w.MessageEnd();
+        std::string error;
+        EXPECT_EQ(Count(w.bytes(), &error), 9) << error;
+    }
 }
 
 TEST(NrbfReader, WalksDeepNestingWithoutRecursion) {
