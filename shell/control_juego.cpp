@@ -59,6 +59,8 @@ void ControlJuego::llenarpuzzle() {
         loop->backgroundTransparency = 0.4f;
         loop->puzzle = nivelpuzzle[static_cast<size_t>(k)];
         loop->background = At(ImagenesPuzzle, k);
+        if (k < static_cast<int>(tiempos.size()))
+            loop->timer = tiempos[static_cast<size_t>(k)];
     }
     if (platform::Camera* cam = camara.get()) {
         if (k < static_cast<int>(tamanocam.size()))
@@ -141,6 +143,7 @@ void RegisterControlJuego() {
     platform::AddField(t, "game", &C::game);
     platform::AddField(t, "tamanocam", &C::tamanocam);
     platform::AddField(t, "camara", &C::camara);
+    platform::AddField(t, "tiempos", &C::tiempos);
     platform::AddField(t, "Datos", &C::Datos);
     platform::AddField(t, "foto", &C::foto);
     platform::AddField(t, "imagenCarga", &C::imagenCarga);

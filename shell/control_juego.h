@@ -38,6 +38,9 @@ class ControlJuego : public platform::ComponentBase<ControlJuego> {
     platform::Ref<GameController> game;
     std::vector<float> tamanocam;
     platform::Ref<platform::Camera> camara;
+    // Countdown of each level in seconds (0: none), given to the play loop with the board;
+    // a level without an entry keeps the play loop's own.
+    std::vector<float> tiempos;
     // The object kept across scene loads; not used here.
     platform::Ref<platform::Component> Datos;
     // Each level's picture, for saving it or making it the wallpaper.
