@@ -40,7 +40,7 @@ std::filesystem::path TempDir(const std::string& name) {
 }
 
 AppOptions Headless(const std::filesystem::path& dataDir, long long frames) {
-    return e2e::HeadlessRun("Puzzle", dataDir, frames, kSeed);
+    return e2e::HeadlessRun("Nivel1", dataDir, frames, kSeed);
 }
 
 game::GameController* PlayLoop(Engine& e) {
@@ -119,7 +119,7 @@ TEST(PuzzleScene, ReplayedDragsSolveTheBoardAndTheWinIsSavedAndShown) {
     game::GameRunHooks readLayout;
     readLayout.onFinish = [&](Engine& e) { layout = ReadLayout(e); };
     ASSERT_EQ(game::RunGame(first, readLayout), 0);
-    ASSERT_EQ(layout.pieceCount, 12);
+    ASSERT_EQ(layout.pieceCount, 6);
     ASSERT_EQ(static_cast<int>(layout.moves.size()), layout.pieceCount)
         << "every piece starts away from home";
 
