@@ -44,6 +44,8 @@ void ControlJuego::ActualizarBotones() {
         if (platform::GameObject* lock = At(imagenesMenu, i))
             lock->SetActive(false);
     }
+    platform::Log::Info("Levels open: " + std::to_string(open < 0 ? 0 : open + 1) + " of " +
+                        std::to_string(botonesMenu.size()));
 }
 
 void ControlJuego::llenarpuzzle() {
@@ -67,6 +69,9 @@ void ControlJuego::llenarpuzzle() {
             cam->orthographicSize = tamanocam[static_cast<size_t>(k)];
     }
     nivelActual = k + 1;
+    if (const PuzzleController* board = nivelpuzzle[static_cast<size_t>(k)].get())
+        platform::Log::Info("Level " + std::to_string(nivelActual) + " plays " +
+                            board->gameObject().name());
 }
 
 void ControlJuego::DesbloquearNivel() {
