@@ -29,17 +29,27 @@ struct GameRun {
     std::string log;
 };
 
+// Mesa's software driver, unloaded at exit, leaves a few blocks the leak checker of a
+// sanitizer build cannot tell from leaks; a test program keeps the driver loaded
+// (support/mesa_driver_kept.h) but a child process cannot, so the child skips the leak check.
+// The game's own code is leak-checked by the in-process runs of the other end-to-end tests.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kChildEnvironment = "ASAN_OPTIONS=detect_leaks=0 ";
+#else
+constexpr const char* kChildEnvironment = "";
+#endif
+
 // Runs the game binary headless at 60 frames a second of game time.
 GameRun RunGame(const fs::path& dir, const std::string& name, const std::string& script,
-            const std::string& extraFlags, long long frames) {
+                const std::string& extraFlags, long long frames) {
     const fs::path scriptFile = dir / (name + ".txt");
     const fs::path logFile = dir / (name + ".log");
     std::ofstream(scriptFile) << script;
     std::ostringstream cmd;
-    cmd << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" << JIGSAW_GAME_BINARY
-        << "' --headless --fixed-step 0.0166667 --seed 11 --frames " << frames << " --data-dir '"
-        << (dir / "data").string() << "' --script '" << scriptFile.string() << "' " << extraFlags
-        << " > '" << logFile.string() << "' 2>&1";
+    cmd << kChildEnvironment << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '"
+        << JIGSAW_GAME_BINARY << "' --headless --fixed-step 0.0166667 --seed 11 --frames " << frames
+        << " --data-dir '" << (dir / "data").string() << "' --script '" << scriptFile.string()
+        << "' " << extraFlags << " > '" << logFile.string() << "' 2>&1";
     GameRun run;
     const int status = std::system(cmd.str().c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -118,19 +128,19 @@ TEST(GameFlow, FromAFreshFolderLevelOneIsSolvedAndUnlocksLevelTwoForTheNextRun) 
 
     // The first run: splash, menu, level 1 by the built-in player, Continue, the advert.
     const GameRun first = RunGame(dir, "first",
-                              "wait Level1\n"
-                              "+ 5\n"
-                              "click Level1\n"
-                              "wait Continue\n"
-                              "+ 5\n"
-                              "click Continue\n"
-                              "wait AdClose\n"
-                              "+ 5\n"
-                              "click AdClose\n"
-                              "wait Level2\n"
-                              "+ 5\n"
-                              "quit\n",
-                              "--autoplay", 3000);
+                                  "wait Level1\n"
+                                  "+ 5\n"
+                                  "click Level1\n"
+                                  "wait Continue\n"
+                                  "+ 5\n"
+                                  "click Continue\n"
+                                  "wait AdClose\n"
+                                  "+ 5\n"
+                                  "click AdClose\n"
+                                  "wait Level2\n"
+                                  "+ 5\n"
+                                  "quit\n",
+                                  "--autoplay", 3000);
     ASSERT_EQ(first.exitCode, 0) << first.log;
     // Each scene in order; the menu first with one level open, then with two.
     const size_t splash = At(first, "Scene opened: Splash");
@@ -158,13 +168,13 @@ TEST(GameFlow, FromAFreshFolderLevelOneIsSolvedAndUnlocksLevelTwoForTheNextRun) 
 
     // The second run reads the file and opens level 2; nothing finishes, so nothing is written.
     const GameRun second = RunGame(dir, "second",
-                               "wait Level2\n"
-                               "+ 5\n"
-                               "click Level2\n"
-                               "wait Board2\n"
-                               "+ 5\n"
-                               "quit\n",
-                               "--no-ads", 1200);
+                                   "wait Level2\n"
+                                   "+ 5\n"
+                                   "click Level2\n"
+                                   "wait Board2\n"
+                                   "+ 5\n"
+                                   "quit\n",
+                                   "--no-ads", 1200);
     ASSERT_EQ(second.exitCode, 0) << second.log;
     EXPECT_TRUE(Has(second, "Levels open: 2 of 8")) << second.log;
     EXPECT_TRUE(Has(second, "Level 2 plays Board2")) << second.log;
@@ -179,7 +189,8 @@ TEST(GameFlow, FromAFreshFolderLevelOneIsSolvedAndUnlocksLevelTwoForTheNextRun) 
 
 TEST(GameFlow, AScriptClickOnALevelThatIsNotThereFailsTheRunNamingTheLine) {
     const fs::path dir = e2e::TempDir("flow", "missing");
-    const GameRun run = RunGame(dir, "missing", "wait Level1\n+ 2\nclick Level9\n", "--no-ads", 1200);
+    const GameRun run =
+        RunGame(dir, "missing", "wait Level1\n+ 2\nclick Level9\n", "--no-ads", 1200);
     EXPECT_EQ(run.exitCode, 1) << run.log;
     EXPECT_TRUE(Has(run, "line 3: click Level9: there is no object of that name")) << run.log;
 }
