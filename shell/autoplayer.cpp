@@ -41,8 +41,8 @@ GameController* PlayedLoop(platform::Engine& engine) {
     return loop;
 }
 
-bool OverControl(platform::Engine& engine, const Vector2& screen) {
-    for (const platform::UiGraphicEntry& e : platform::LayoutCanvases(engine)) {
+bool OverControl(const std::vector<platform::UiGraphicEntry>& ui, const Vector2& screen) {
+    for (const platform::UiGraphicEntry& e : ui) {
         if (!e.graphic->raycastTarget || !e.blocksRaycasts)
             continue;
         const Vector2 p = e.toScreen.Invert(screen);
@@ -79,6 +79,7 @@ void Autoplayer::operator()(platform::Engine& engine, std::vector<InputEvent>& e
         }
         if (board.movedPieces.size() <= skipped_.size())
             skipped_.clear();  // everything left was skipped once: try them all again
+        const std::vector<platform::UiGraphicEntry> ui = platform::LayoutCanvases(engine);
         const float w = static_cast<float>(engine.screenWidth());
         const float h = static_cast<float>(engine.screenHeight());
         // The latest moved piece lies on top: take pieces from the back of the list.
@@ -91,7 +92,7 @@ void Autoplayer::operator()(platform::Engine& engine, std::vector<InputEvent>& e
                 continue;
             const Vector3 s = camera.WorldToScreenPoint(piece.bounds().center);
             const Vector2 at(std::round(s.x), std::round(s.y));
-            if (at.x < 1 || at.y < 1 || at.x > w - 1 || at.y > h - 1 || OverControl(engine, at)) {
+            if (at.x < 1 || at.y < 1 || at.x > w - 1 || at.y > h - 1 || OverControl(ui, at)) {
                 skipped_.push_back(id);
                 continue;
             }
