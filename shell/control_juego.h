@@ -19,6 +19,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "play/game_controller.h"
+#include "shell/datos.h"
 
 namespace game {
 
@@ -41,8 +42,8 @@ class ControlJuego : public platform::ComponentBase<ControlJuego> {
     // Countdown of each level in seconds (0: none), given to the play loop with the board;
     // a level without an entry keeps the play loop's own.
     std::vector<float> tiempos;
-    // The object kept across scene loads; not used here.
-    platform::Ref<platform::Component> Datos;
+    // The component whose object is kept across scene loads; not used here.
+    platform::Ref<datos> Datos;
     // Each level's picture, for saving it or making it the wallpaper.
     std::vector<platform::TexturePtr> foto;
     // --- loading screen, in both scenes
