@@ -185,6 +185,9 @@ TEST(GameFlow, FromAFreshFolderLevelOneIsSolvedAndUnlocksLevelTwoForTheNextRun) 
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was not replaced";
+    // Kept after a failure: the scripts, the logs and the data folder show what went wrong.
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
 
 TEST(GameFlow, AScriptClickOnALevelThatIsNotThereFailsTheRunNamingTheLine) {
@@ -193,6 +196,8 @@ TEST(GameFlow, AScriptClickOnALevelThatIsNotThereFailsTheRunNamingTheLine) {
         RunGame(dir, "missing", "wait Level1\n+ 2\nclick Level9\n", "--no-ads", 1200);
     EXPECT_EQ(run.exitCode, 1) << run.log;
     EXPECT_TRUE(Has(run, "line 3: click Level9: there is no object of that name")) << run.log;
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
 
 }  // namespace
