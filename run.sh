@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and runs it. Arguments go to the game.
-# With no display it runs headless and writes a screenshot.
+# With no display it runs headless past the splash and writes a screenshot of the menu.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
@@ -8,6 +8,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)" --target jigsaw
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]]; then
   echo "No display found: running headless."
-  exec ./build/jigsaw --headless --frames 120 --screenshot build/screenshot.png "$@"
+  exec ./build/jigsaw --headless --frames 330 --fixed-step 0.0166667 \
+    --screenshot build/screenshot.png "$@"
 fi
 exec ./build/jigsaw "$@"

@@ -14,6 +14,9 @@
 #include <random>
 #include <system_error>
 
+#include "platform/clock.h"
+#include "platform/format.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -202,6 +205,86 @@ std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error
     if (!bytes)
         return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<std::vector<uint8_t>> ReadSmallFile(const fs::path& path, size_t maxBytes,
+                                                  std::string* error) {
+    // Non-blocking so that a pipe put in the file's place cannot hang the game.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(error, ErrnoText(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        SetError(error, ErrnoText(errno));
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetError(error, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
+        ::close(fd);
+        return std::nullopt;
+    }
+    const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        SetError(error, tooLarge);
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read one byte past the limit to notice a file that grew since fstat.
+    std::vector<uint8_t> bytes(maxBytes + 1);
+    size_t have = 0;
+    while (have < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            SetError(error, ErrnoText(errno));
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (have > maxBytes) {
+        SetError(error, tooLarge);
+        return std::nullopt;
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
+std::optional<fs::path> MoveAsideDamaged(const fs::path& path, std::string* error) {
+    const std::string stamp = FormatDate(LocalNow(), "yyyyMMdd-HHmmss");
+    for (int n = 0; n < 1000; ++n) {
+        fs::path aside = path;
+        aside += ".damaged-" + stamp;
+        if (n > 0)
+            aside += "-" + std::to_string(n);
+        // RENAME_NOREPLACE makes "is the name free" and the move one step, so a file kept
+        // aside earlier is never replaced.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        int err = errno;
+        if (err == EEXIST)
+            continue;
+        if (err == EINVAL || err == ENOSYS) {
+            // A file system without RENAME_NOREPLACE: check first, then move.
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(aside, ec)))
+                continue;
+            if (::rename(path.c_str(), aside.c_str()) == 0)
+                return aside;
+            err = errno;
+        }
+        SetError(error, ErrnoText(err));
+        return std::nullopt;
+    }
+    SetError(error, "too many damaged copies already kept");
+    return std::nullopt;
 }
 
 bool EnsureFolder(const fs::path& path, std::string* error) {

@@ -37,6 +37,12 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path,
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
                                         std::string* error = nullptr);
 
+// Reads a small file whole: nullopt, with the reason in *error, when the path is not a
+// regular file (a folder, a pipe, a device) or holds more than maxBytes bytes. Never reads
+// more than maxBytes + 1 bytes and never waits on a pipe.
+std::optional<std::vector<uint8_t>> ReadSmallFile(const std::filesystem::path& path,
+                                                  size_t maxBytes, std::string* error = nullptr);
+
 // Writes a whole file so that a crash or power loss leaves either the old or the new file,
 // never a torn one: a temporary file in the same folder (<name>.tmp-<pid>-<random>, created
 // exclusively and locked while in use), flushed to disk, then renamed over the target, and
@@ -51,6 +57,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text,
 // write (a crash, a power loss); those of a write still under way are kept. Returns how many
 // were removed.
 int RemoveLeftoverTemporaries(const std::filesystem::path& path);
+
+// Moves a damaged file (or whatever stands at its path) aside as
+// <path>.damaged-<yyyyMMdd-HHmmss>, adding -1, -2, ... when that name is taken, so the player's
+// data is kept for a look later and never replaced. Returns the new path, or nullopt with the
+// reason in *error.
+std::optional<std::filesystem::path> MoveAsideDamaged(const std::filesystem::path& path,
+                                                      std::string* error = nullptr);
 
 // Creates the folder and its parents when missing; true when it exists as a folder.
 bool EnsureFolder(const std::filesystem::path& path, std::string* error = nullptr);

@@ -79,4 +79,8 @@ std::string Format(std::string_view pattern, const Args&... args) {
 // all other characters. Example: "MMddyyyyHHmmss".
 std::string FormatDate(const LocalDateTime& time, std::string_view pattern);
 
+// True when the bytes are well-formed UTF-8: no overlong forms, no surrogates, nothing
+// beyond U+10FFFF, no sequence cut short.
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace platform

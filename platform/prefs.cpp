@@ -24,43 +24,6 @@ namespace {
 
 constexpr int kFileVersion = 1;
 
-bool IsValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t extra;
-        uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string ToBase64(std::string_view in) {
@@ -308,16 +271,14 @@ void PreferenceStore::KeepCopyOfDamaged(const std::vector<std::string>& skipped)
 
 void PreferenceStore::SetAside(const std::string& reason) {
     values_.clear();
-    fs::path aside = DamagedName();
-    std::error_code ec;
-    fs::rename(file_, aside, ec);
-    if (ec) {
+    std::string error;
+    if (auto aside = MoveAsideDamaged(file_, &error)) {
         Log::Warning("Preferences file " + file_.string() + " is damaged (" + reason +
-                     "); could not move it aside (" + ec.message() +
-                     "), it will be replaced on the next save. Starting with empty preferences.");
+                     "); kept as " + aside->string() + ". Starting with empty preferences.");
     } else {
         Log::Warning("Preferences file " + file_.string() + " is damaged (" + reason +
-                     "); kept as " + aside.string() + ". Starting with empty preferences.");
+                     "); could not move it aside (" + error +
+                     "), it will be replaced on the next save. Starting with empty preferences.");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/adverts/house_adverts.h"
+#include "platform/adverts/no_adverts.h"
 #include "platform/audio/clip_asset_loader.h"
 #include "platform/audio/mixer_backend.h"
 #include "platform/files.h"
@@ -12,6 +14,7 @@
 #include "platform/text/text_renderer.h"
 #include "platform/toast/toast_overlay.h"
 #include "platform/ui/ui_renderer.h"
+#include "shell/autoplayer.h"
 #include "shell/game_registration.h"
 #include "shell/picture_source.h"
 
@@ -52,13 +55,25 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
             out.push_back(s);
         }
     });
+    // Adverts of our own on the desktop; none at all with --no-ads.
+    std::unique_ptr<platform::AdvertService> adverts;
+    if (options.noAds)
+        adverts = std::make_unique<platform::NoAdverts>();
+    else
+        adverts = std::make_unique<platform::HouseAdverts>(app.engine(),
+                                                           platform::DataPath() / "adverts");
+    app.engine().set_adverts(adverts.get());
+    if (options.autoplay)
+        app.set_inputSource(Autoplayer{});
     // --picture and dropped files replace the generation screen's own picture.
     PictureSource picture(options.picture);
     app.engine().scenes().set_onSceneLoaded([&](int) { picture.ApplyTo(app.engine()); });
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
     if (hooks.onFinish)
         app.set_onFinish(hooks.onFinish);
-    return app.Run();
+    const int code = app.Run();
+    app.engine().set_adverts(nullptr);
+    return code;
 }
 
 }  // namespace game

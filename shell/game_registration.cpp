@@ -9,6 +9,8 @@
 #include "shell/dialog_registration.h"
 #include "shell/generation_screen.h"
 #include "shell/picture_export_registration.h"
+#include "shell/level_store_registration.h"
+#include "shell/menu_registration.h"
 
 namespace game {
 
@@ -22,6 +24,8 @@ void RegisterGameComponents() {
     RegisterShellComponents();
     RegisterPictureExportComponents();
     RegisterDialogComponents();
+    RegisterLevelStoreComponents();
+    RegisterMenuComponents();
 }
 
 }  // namespace game

@@ -1,11 +1,14 @@
 #include "platform/input/input_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "platform/format.h"
 
 namespace platform {
+
+using Step = InputScript::Step;
 
 namespace {
 
@@ -44,12 +47,6 @@ InputEvent Mouse(InputEventType type, MouseButton button, Vector2 at) {
 
 }  // namespace
 
-const std::vector<InputEvent>& InputScript::EventsFor(long long frame) const {
-    static const std::vector<InputEvent> none;
-    auto it = events_.find(frame);
-    return it == events_.end() ? none : it->second;
-}
-
 std::optional<InputScript> InputScript::Parse(const std::string& text, std::string* error) {
     InputScript script;
     long long frame = 0;
@@ -61,7 +58,21 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             *error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
         return std::nullopt;
     };
-    auto add = [&](long long f, InputEvent e) { script.events_[f].push_back(std::move(e)); };
+    auto add = [&](long long f, InputEvent e) {
+        Step step;
+        step.kind = Step::Kind::Event;
+        step.line = lineNo;
+        step.frame = f;
+        step.event = std::move(e);
+        script.steps_.push_back(std::move(step));
+    };
+    // Where the commands since the last wait begin: they are put in frame order on their own.
+    size_t segment = 0;
+    auto closeSegment = [&] {
+        std::stable_sort(script.steps_.begin() + static_cast<std::ptrdiff_t>(segment),
+                         script.steps_.end(),
+                         [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    };
 
     while (std::getline(in, line)) {
         ++lineNo;
@@ -178,6 +189,29 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             e.type = InputEventType::DropFile;
             e.path = path;
             add(frame, e);
+        } else if (cmd == "click") {
+            if (w.size() != 2)
+                return fail("expected click NAME");
+            Step step;
+            step.kind = Step::Kind::Click;
+            step.line = lineNo;
+            step.frame = frame;
+            step.name = w[1];
+            script.steps_.push_back(std::move(step));
+            frame += 1;
+        } else if (cmd == "wait") {
+            float n = 3600;
+            if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && (!Number(w[2], n) || n < 1)))
+                return fail("expected wait NAME [FRAMES]");
+            closeSegment();
+            Step step;
+            step.kind = Step::Kind::Wait;
+            step.line = lineNo;
+            step.frame = frame;
+            step.name = w[1];
+            step.timeout = static_cast<long long>(n);
+            script.steps_.push_back(std::move(step));
+            segment = script.steps_.size();
         } else if (cmd == "quit") {
             InputEvent e;
             e.type = InputEventType::Quit;
@@ -186,7 +220,54 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             return fail("unknown command " + cmd);
         }
     }
+    closeSegment();
     return script;
+}
+
+std::vector<InputEvent> InputScriptPlayer::Next(long long frame, ScriptWorld& world) {
+    std::vector<InputEvent> out;
+    while (!delayed_.empty() && delayed_.front().first <= frame) {
+        out.push_back(delayed_.front().second);
+        delayed_.pop_front();
+    }
+    if (failed())
+        return out;
+    const auto& steps = script_.steps();
+    auto lineOf = [](const Step& s) { return "line " + std::to_string(s.line) + ": "; };
+    while (next_ < steps.size()) {
+        const Step& step = steps[next_];
+        const long long due = step.frame + shift_;
+        if (due > frame)
+            break;
+        if (step.kind == Step::Kind::Event) {
+            out.push_back(step.event);
+        } else if (step.kind == Step::Kind::Click) {
+            std::string why;
+            auto at = world.ElementCentre(step.name, why);
+            if (!at) {
+                error_ = lineOf(step) + "click " + step.name + ": " + why;
+                return out;
+            }
+            out.push_back(Mouse(InputEventType::MouseButtonDown, MouseButton::Left, *at));
+            delayed_.emplace_back(frame + 1,
+                                  Mouse(InputEventType::MouseButtonUp, MouseButton::Left, *at));
+        } else {
+            if (!waitingSince_)
+                waitingSince_ = frame;
+            if (!world.IsShown(step.name)) {
+                if (frame - *waitingSince_ >= step.timeout) {
+                    error_ = lineOf(step) + "wait " + step.name + ": not shown within " +
+                             std::to_string(step.timeout) + " frames";
+                }
+                return out;
+            }
+            // What follows counts its frames from now.
+            shift_ += frame - due;
+            waitingSince_.reset();
+        }
+        ++next_;
+    }
+    return out;
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@ const char* AppOptions::Usage() {
     return "usage: jigsaw [--headless] [--size WxH] [--scene NAME] [--frames N]\n"
            "              [--fixed-step S] [--script FILE] [--screenshot FILE]\n"
            "              [--picture PATH_OR_URL] [--seed N] [--data-dir DIR]\n"
-           "              [--pictures-dir DIR]\n";
+            "              [--pictures-dir DIR] [--autoplay] [--no-ads]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, std::string* error) {
@@ -31,6 +31,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, s
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--size") {

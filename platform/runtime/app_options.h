@@ -13,6 +13,8 @@
 //   --seed N            fix the millisecond clock the game seeds its random draws with
 //   --data-dir DIR      keep saved data in DIR instead of the user's data folder
 //   --pictures-dir DIR  put gallery albums in DIR instead of the user's Pictures folder
+//   --autoplay          a built-in player solves every board it sees
+//   --no-ads            no advert is ever loaded or shown
 
 #include <optional>
 #include <string>
@@ -32,6 +34,8 @@ struct AppOptions {
     int seed = -1;
     std::string dataDir;
     std::string picturesDir;
+    bool autoplay = false;
+    bool noAds = false;
     bool help = false;
 
     // Nullopt with the reason in *error when an argument is not understood.

@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "platform/printing/cups_printer.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/runtime/engine_script_world.h"
 #include "platform/scene/audio_source.h"
 #include "platform/services/device_services.h"
 #include "platform/view/scene_view_capturer.h"
@@ -146,11 +147,12 @@ int Application::Run() {
                          error.c_str());
             return 2;
         }
-        script_ = InputScript::Parse(*text, &error);
-        if (!script_) {
+        auto parsed = InputScript::Parse(*text, &error);
+        if (!parsed) {
             std::fprintf(stderr, "Input script %s: %s\n", options_.script.c_str(), error.c_str());
             return 2;
         }
+        script_.emplace(std::move(*parsed));
     }
     if (!Open(error)) {
         std::fprintf(stderr, "Can't start the game: %s\n", error.c_str());
@@ -173,14 +175,23 @@ int Application::Run() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     std::vector<InputEvent> events;
+    EngineScriptWorld world(*engine_);
+    int exitCode = 0;
     for (long long frame = 0;; ++frame) {
         mapper_.BeginFrame(engine_->input());
         events.clear();
         window_->PollEvents(events);
-        if (script_) {
-            const auto& scripted = script_->EventsFor(frame);
+        if (script_ && !script_->failed()) {
+            auto scripted = script_->Next(frame, world);
             events.insert(events.end(), scripted.begin(), scripted.end());
+            if (script_->failed()) {
+                Log::Error("Input script " + options_.script + ", " + script_->error());
+                exitCode = 1;
+                engine_->Quit();
+            }
         }
+        if (inputSource_)
+            inputSource_(*engine_, events);
         for (const InputEvent& e : events)
             HandleEvent(e);
 
@@ -207,7 +218,7 @@ int Application::Run() {
     engine_->RunQuitSteps();
     // What the game stored during the session reaches the disk when it ends.
     engine_->prefs().Save();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace platform

@@ -32,6 +32,10 @@ class Application {
     void set_onDropFile(std::function<void(const std::string&)> fn) { onDrop_ = std::move(fn); }
     // Installed once the window exists: gives the application the sound output to own.
     void set_audio(std::unique_ptr<AudioBackend> audio);
+    // Input of the game's own making (a built-in player), asked for once a frame after the
+    // device's and the script's events.
+    using InputSource = std::function<void(Engine&, std::vector<InputEvent>&)>;
+    void set_inputSource(InputSource source) { inputSource_ = std::move(source); }
     // Called after the last frame, before the quit steps.
     void set_onFinish(std::function<void(Engine&)> fn) { onFinish_ = std::move(fn); }
 
@@ -50,7 +54,8 @@ class Application {
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<SceneView> view_;
     std::unique_ptr<AudioBackend> audio_;
-    std::optional<InputScript> script_;
+    std::optional<InputScriptPlayer> script_;
+    InputSource inputSource_;
     PointerMapper mapper_;
     SceneView::OverlaySource overlay_;
     std::function<void(const std::string&)> onDrop_;

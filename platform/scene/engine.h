@@ -24,6 +24,7 @@ class Renderer;
 class PreferenceStore;
 class AudioBackend;
 class DeviceServices;
+class AdvertService;
 
 struct EngineConfig {
     int screenWidth = 1280;
@@ -92,6 +93,9 @@ class Engine {
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
     void set_audio(AudioBackend* backend) { audio_ = backend; }
+    // The advert service; none: no advert is asked for.
+    AdvertService* adverts() const { return adverts_; }
+    void set_adverts(AdvertService* service) { adverts_ = service; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
@@ -134,7 +138,8 @@ class Engine {
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::function<void(Engine&)> drawHook_;
-    AudioBackend* audio_ = nullptr;  // owned by the application
+    AudioBackend* audio_ = nullptr;     // owned by the application
+    AdvertService* adverts_ = nullptr;  // owned by the game's run
     int screenWidth_, screenHeight_;
     bool quitRequested_ = false;
     bool quitStepsRun_ = false;

@@ -1,5 +1,5 @@
-// The level's picture taken out of the game end to end, headless: the tour skipped, the board
-// solved by replayed drags, "Save picture" on the win panel clicked and F12 pressed. The
+// The level's picture taken out of the game end to end, headless: the built-in player skips
+// the tour and solves level 1, "Save picture" on the win panel is clicked and F12 pressed. The
 // level's picture lands in the Pictures folder given, and the capture is a PNG of the
 // window's size.
 #include <gtest/gtest.h>
@@ -20,9 +20,6 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 constexpr int kSeed = 424;
-constexpr long long kLayoutFrames = 90;
-// The win panel's Save picture button, canvas pixels (the panel sits right of the board).
-constexpr int kSavePictureX = 1106, kSavePictureY = 256;
 
 std::vector<fs::path> Files(const fs::path& folder) {
     std::vector<fs::path> out;
@@ -35,29 +32,12 @@ std::vector<fs::path> Files(const fs::path& folder) {
 
 TEST(PictureExportRun, SavePictureAndCaptureReachThePicturesFolder) {
     const fs::path dir = TempDir("export", "save");
-    platform::AppOptions first = HeadlessRun("Puzzle", dir / "layout-data", kLayoutFrames, kSeed);
-    std::ostringstream skipOnly;
-    SkipTour(skipOnly);
-    std::ofstream(dir / "skip.txt") << skipOnly.str();
-    first.script = (dir / "skip.txt").string();
-    Layout layout;
-    game::GameRunHooks readLayout;
-    readLayout.onFinish = [&](platform::Engine& e) { layout = ReadLayout(e); };
-    ASSERT_EQ(game::RunGame(first, readLayout), 0);
-    ASSERT_EQ(layout.pieceCount, 12);
-
-    std::ostringstream script;
-    SkipTour(script);
-    long long frame = kLayoutFrames + 10;
-    DragHome(script, frame, layout);
-    // The last piece glides home and the win panel grows in.
-    frame += 60;
-    Click(script, frame, kSavePictureX, kSavePictureY);
-    script << "@ " << frame << "\nkey press F12\n";
-    frame += 10;
-    std::ofstream(dir / "export.txt") << script.str();
-
-    platform::AppOptions second = HeadlessRun("Puzzle", dir / "data", frame, kSeed);
+    // The built-in player skips the tour and solves level 1; the script waits for the win
+    // panel's button, lets the panel grow in, clicks it and captures the screen.
+    std::ofstream(dir / "export.txt") << "wait SavePicture\n+ 30\nclick SavePicture\n+ 5\n"
+                                         "key press F12\n+ 10\nquit\n";
+    platform::AppOptions second = HeadlessRun("Nivel1", dir / "data", 3000, kSeed);
+    second.autoplay = true;
     second.script = (dir / "export.txt").string();
     second.picturesDir = (dir / "Pictures").string();
     std::vector<std::string> toasts;
@@ -102,16 +82,12 @@ TEST(PictureExportRun, SavePictureAndCaptureReachThePicturesFolder) {
 
 TEST(PictureExportRun, ThePausePanelsCameraButtonCapturesAtTheWindowsSize) {
     const fs::path dir = TempDir("export", "capture");
-    // A smaller window: the canvas shrinks the panels with it (to 0.75).
-    std::ostringstream script;
-    SkipTour(script, 0.75f);
-    script << "@ 80\nkey press Escape\n";
-    long long frame = 100;
-    // The camera button, 190 and 110 canvas units right of and above the panel's centre.
-    Click(script, frame, static_cast<int>((640 + 190) * 0.75f),
-          static_cast<int>((360 + 110) * 0.75f));
-    std::ofstream(dir / "capture.txt") << script.str();
-    platform::AppOptions o = HeadlessRun("Puzzle", dir / "data", frame, kSeed);
+    // A smaller window: the canvas shrinks the panels with it. The built-in player skips the
+    // tour; Escape pauses, and the camera button is clicked where the layout draws it.
+    std::ofstream(dir / "capture.txt")
+        << "@ 40\nkey press Escape\nwait Capture\n+ 30\nclick Capture\n+ 10\nquit\n";
+    platform::AppOptions o = HeadlessRun("Nivel1", dir / "data", 3000, kSeed);
+    o.autoplay = true;
     o.width = 960;
     o.height = 540;
     o.script = (dir / "capture.txt").string();

@@ -38,7 +38,7 @@ std::filesystem::path TempDir(const std::string& name) {
 }
 
 AppOptions Headless(const std::filesystem::path& dataDir, long long frames) {
-    return e2e::HeadlessRun("Puzzle", dataDir, frames, kSeed);
+    return e2e::HeadlessRun("Nivel1", dataDir, frames, kSeed);
 }
 
 nlohmann::json ReadStore(const std::filesystem::path& file) {
@@ -61,7 +61,7 @@ TEST(PuzzleScene, ReplayedDragsSolveTheBoardAndTheWinIsSavedAndShown) {
     game::GameRunHooks readLayout;
     readLayout.onFinish = [&](Engine& e) { layout = ReadLayout(e); };
     ASSERT_EQ(game::RunGame(first, readLayout), 0);
-    ASSERT_EQ(layout.pieceCount, 12);
+    ASSERT_EQ(layout.pieceCount, 6);
     ASSERT_EQ(static_cast<int>(layout.moves.size()), layout.pieceCount)
         << "every piece starts away from home";
 
@@ -143,9 +143,9 @@ TEST(PuzzleScene, ReplayedDragsSolveTheBoardAndTheWinIsSavedAndShown) {
     EXPECT_EQ(store[n + "_hints"]["value"], 3);
     ASSERT_TRUE(store.contains(n + "_timer"));
     EXPECT_EQ(store[n + "_timer"]["type"], "float");
+    // The first level has no countdown: what is stored is the time since its start, spent.
     const float timeLeft = store[n + "_timer"]["value"].get<float>();
-    EXPECT_GT(timeLeft, 0.0f);
-    EXPECT_LT(timeLeft, 300.0f);
+    EXPECT_LE(timeLeft, 0.0f);
     ASSERT_TRUE(store.contains("MusicPlayer"));
     EXPECT_EQ(store["MusicPlayer"]["value"], 1);
     ASSERT_TRUE(store.contains("SoundPlayer"));

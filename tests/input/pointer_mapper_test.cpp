@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "platform/input/input_script.h"
 #include "platform/input/pointer_mapper.h"
@@ -128,19 +132,51 @@ TEST_F(Mapper, EscapeIsReportedAsReleasedOnItsRelease) {
     EXPECT_FALSE(input.GetKeyUp(Key::Escape));
 }
 
+// Answers a script from a table: which objects are shown, and where their elements are.
+class TableWorld : public ScriptWorld {
+  public:
+    std::map<std::string, Vector2> elements;
+    std::set<std::string> shown;
+    std::optional<Vector2> ElementCentre(const std::string& name, std::string& why) override {
+        auto it = elements.find(name);
+        if (it == elements.end()) {
+            why = "no such element";
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    bool IsShown(const std::string& name) override { return shown.count(name) > 0; }
+};
+
+// Every frame's events up to a last frame, keyed by frame.
+std::map<long long, std::vector<InputEvent>> Play(InputScriptPlayer& player, ScriptWorld& world,
+                                                  long long frames) {
+    std::map<long long, std::vector<InputEvent>> out;
+    for (long long f = 0; f < frames; ++f) {
+        auto events = player.Next(f, world);
+        if (!events.empty())
+            out[f] = events;
+    }
+    return out;
+}
+
 TEST(InputScript, ParsesFramesAndCommands) {
     std::string error;
     auto s = InputScript::Parse(
         "# a drag and a key\n@ 2\ndrag 10 10 30 10 2\n+ 1\nkey press Escape\nwheel -1 ctrl\n",
         &error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->EventsFor(2).size(), 1u);
-    EXPECT_EQ(s->EventsFor(2)[0].type, InputEventType::MouseButtonDown);
-    EXPECT_EQ(s->EventsFor(4)[0].position, Vector2(30, 10));
-    EXPECT_EQ(s->EventsFor(5)[0].type, InputEventType::MouseButtonUp);
-    EXPECT_EQ(s->EventsFor(6)[0].type, InputEventType::KeyDown);
-    EXPECT_TRUE(s->EventsFor(6)[1].modifiers.ctrl);
-    EXPECT_EQ(s->EventsFor(7)[0].type, InputEventType::KeyUp);
+    InputScriptPlayer player(*s);
+    TableWorld world;
+    auto f = Play(player, world, 10);
+    ASSERT_EQ(f[2].size(), 1u);
+    EXPECT_EQ(f[2][0].type, InputEventType::MouseButtonDown);
+    EXPECT_EQ(f[4][0].position, Vector2(30, 10));
+    EXPECT_EQ(f[5][0].type, InputEventType::MouseButtonUp);
+    EXPECT_EQ(f[6][0].type, InputEventType::KeyDown);
+    EXPECT_TRUE(f[6][1].modifiers.ctrl);
+    EXPECT_EQ(f[7][0].type, InputEventType::KeyUp);
+    EXPECT_TRUE(player.finished());
 
     // Numbers that are no frame or place are refused, not cast into a wrapped-round frame
     // or a drag of a billion steps.
@@ -157,7 +193,12 @@ TEST(InputScript, ParsesFramesAndCommands) {
                          "mouse move NaN 1",
                          "touch down 1e30 1 2",
                          "touch down 1 Infinity 2",
-                         "wheel NaN"};
+                         "wheel NaN",
+                         "click",
+                         "click a b",
+                         "wait",
+                         "wait X 0",
+                         "wait X many"};
     for (const char* b : bad) {
         EXPECT_FALSE(InputScript::Parse(b, &error)) << b;
         EXPECT_NE(error.find("line 1"), std::string::npos);
@@ -166,6 +207,74 @@ TEST(InputScript, ParsesFramesAndCommands) {
     EXPECT_FALSE(InputScript::Parse("@ 999999999\n+ 999999999\n", &error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_FALSE(InputScript::Parse("@ 999999999\ndrag 1 2 3 4 10\n", &error));
+}
+
+TEST(InputScript, AnAtGoingBackStillHappensInFrameOrderBeforeAWait) {
+    auto s = InputScript::Parse("@ 5\nkey press A\n@ 1\nmouse down 1 1\n", nullptr);
+    ASSERT_TRUE(s);
+    InputScriptPlayer player(*s);
+    TableWorld world;
+    auto f = Play(player, world, 8);
+    ASSERT_EQ(f[1].size(), 1u);
+    EXPECT_EQ(f[1][0].type, InputEventType::MouseButtonDown);
+    EXPECT_EQ(f[5][0].type, InputEventType::KeyDown);
+}
+
+TEST(InputScript, WaitHoldsTheCommandsAfterItUntilTheObjectIsShown) {
+    auto s = InputScript::Parse("wait Menu\n+ 2\nclick Level1\nkey press A\n", nullptr);
+    ASSERT_TRUE(s);
+    InputScriptPlayer player(*s);
+    TableWorld world;
+    world.elements["Level1"] = Vector2(100, 50);
+    std::map<long long, std::vector<InputEvent>> f;
+    for (long long frame = 0; frame < 20; ++frame) {
+        if (frame == 10)
+            world.shown.insert("Menu");
+        auto events = player.Next(frame, world);
+        if (!events.empty())
+            f[frame] = events;
+    }
+    EXPECT_FALSE(player.failed()) << player.error();
+    // Shown on frame 10: the click two frames later, pressed and released at the element.
+    ASSERT_EQ(f.count(12), 1u);
+    EXPECT_EQ(f[12][0].type, InputEventType::MouseButtonDown);
+    EXPECT_EQ(f[12][0].position, Vector2(100, 50));
+    EXPECT_EQ(f[13][0].type, InputEventType::MouseButtonUp);
+    EXPECT_EQ(f[13][0].position, Vector2(100, 50));
+    // The click moved the script's frame on by one: the key comes with the release.
+    EXPECT_EQ(f[13][1].type, InputEventType::KeyDown);
+    EXPECT_EQ(f.begin()->first, 12);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScript, AClickOnAMissingElementOrAnExpiredWaitNamesTheLine) {
+    struct Case {
+        const char* script;
+        long long failsAt;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"@ 3\nclick Nowhere\n", 3, "line 2: click Nowhere: no such element"},
+        {"# first\nwait Late 5\n", 5, "line 2: wait Late: not shown within 5 frames"},
+    };
+    for (const Case& c : cases) {
+        auto s = InputScript::Parse(c.script, nullptr);
+        ASSERT_TRUE(s) << c.script;
+        InputScriptPlayer player(*s);
+        TableWorld world;
+        long long failed = -1;
+        for (long long frame = 0; frame < 20 && failed < 0; ++frame) {
+            player.Next(frame, world);
+            if (player.failed())
+                failed = frame;
+        }
+        EXPECT_EQ(failed, c.failsAt) << c.script;
+        EXPECT_EQ(player.error(), c.message);
+    }
+    // Without FRAMES a wait gives up after 3600 frames.
+    auto s = InputScript::Parse("wait Late\n", nullptr);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->steps()[0].timeout, 3600);
 }
 
 }  // namespace

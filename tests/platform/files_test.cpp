@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -110,6 +112,46 @@ TEST_F(FilesTest, AssetsAreFoundBesideTheProgramThenInItsInstalledLayoutThenTheP
     fs::create_directories(bin / "assets");
     EXPECT_EQ(FindAssetFolder(bin, installed), bin / "assets");
     EXPECT_FALSE(ExecutableFolder().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, SmallFileReadsRefuseFoldersPipesAndLargeFiles) {
+    fs::path file = dir_ / "small.bin";
+    ASSERT_TRUE(WriteFileAtomic(file, std::string_view("12345")));
+    EXPECT_EQ(ReadSmallFile(file, 5), (std::vector<uint8_t>{'1', '2', '3', '4', '5'}));
+    std::string error;
+    EXPECT_FALSE(ReadSmallFile(file, 4, &error));
+    EXPECT_EQ(error, "it is larger than 4 bytes");
+    EXPECT_FALSE(ReadSmallFile(dir_, 100, &error));
+    EXPECT_EQ(error, "it is a folder");
+    fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadSmallFile(fifo, 100, &error));
+    EXPECT_EQ(error, "it is not a regular file");
+    EXPECT_FALSE(ReadSmallFile(dir_ / "missing", 100, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(FilesTest, MovingAsideNeverReplacesAnEarlierCopy) {
+    fs::path file = dir_ / "store.dat";
+    std::vector<fs::path> kept;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WriteFileAtomic(file, std::to_string(i)));
+        auto aside = MoveAsideDamaged(file);
+        ASSERT_TRUE(aside);
+        EXPECT_EQ(aside->filename().string().rfind("store.dat.damaged-", 0), 0u) << *aside;
+        EXPECT_FALSE(fs::exists(file));
+        kept.push_back(*aside);
+    }
+    // Within one second the names differ by a counter; each kept copy holds its own bytes.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadTextFile(kept[static_cast<size_t>(i)]), std::to_string(i));
+    std::string error;
+    EXPECT_FALSE(MoveAsideDamaged(dir_ / "missing", &error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

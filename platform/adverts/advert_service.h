@@ -1,0 +1,57 @@
+#pragma once
+// The advertising service the game reaches its adverts through: a banner view at an edge of
+// the screen and a full-screen advert shown between screens. A phone build plugs an SDK in
+// behind this interface; the desktop shows house adverts of our own (house_adverts.h), and
+// --no-ads a back end that never has an advert to show (no_adverts.h).
+//
+// Loading is asynchronous everywhere: an advert reports loaded only once it can be shown, on
+// a later frame than the one that asked for it. Everything is called on the main thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The standard banner is 320 x 50 density-independent units.
+struct AdSize {
+    int width = 320;
+    int height = 50;
+};
+
+enum class AdPosition { Bottom, Top };
+
+class BannerView {
+  public:
+    virtual ~BannerView() = default;
+    // Asks for an advert; it shows once loaded if Show was called.
+    virtual void LoadAd() = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool IsLoaded() const = 0;
+    // Loaded, asked to show and not hidden: on screen.
+    virtual bool IsVisible() const = 0;
+};
+
+class FullScreenAd {
+  public:
+    virtual ~FullScreenAd() = default;
+    virtual void LoadAd() = 0;
+    // True from the frame the advert can be shown until it has been shown once.
+    virtual bool IsLoaded() const = 0;
+    // Shows the advert when loaded; the player closes it. Does nothing otherwise.
+    virtual void Show() = 0;
+    virtual bool IsShowing() const = 0;
+};
+
+class AdvertService {
+  public:
+    virtual ~AdvertService() = default;
+    // Calls done once the service is ready (at once on the desktop).
+    virtual void Initialize(std::function<void()> done) = 0;
+    virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
+                                                     AdPosition position) = 0;
+    virtual std::shared_ptr<FullScreenAd> CreateFullScreen(const std::string& adUnitId) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// Answers a running input script from the engine: "shown" is an object active in the
+// hierarchy, and a UI element is shown when the layout draws at least one visible graphic of
+// that object or of its children.
+
+#include "platform/input/input_script.h"
+
+namespace platform {
+
+class Engine;
+
+class EngineScriptWorld : public ScriptWorld {
+  public:
+    explicit EngineScriptWorld(Engine& engine) : engine_(engine) {}
+    std::optional<Vector2> ElementCentre(const std::string& name, std::string& why) override;
+    bool IsShown(const std::string& name) override;
+
+  private:
+    Engine& engine_;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// The game's adverts: a banner at the bottom of the screen and a full-screen advert between
+// screens, through the engine's advert service. One instance serves the whole run: the level
+// screen reaches it through AdShower::instance, and a later AdShower created while that one
+// lives removes itself (the component only, not its object). Without an instance, or without
+// an advert service, callers skip the advert.
+
+#include <memory>
+#include <string>
+
+#include "platform/adverts/advert_service.h"
+#include "platform/scene/component.h"
+
+namespace game {
+
+class AdShower : public platform::ComponentBase<AdShower> {
+  public:
+    AdShower() = default;
+    AdShower(const AdShower& other)
+        : ComponentBase(other), Banner(other.Banner), FullScreenID(other.FullScreenID) {}
+    ~AdShower() override;
+
+    // The live instance, or null. Cleared when that instance is destroyed.
+    static inline AdShower* instance = nullptr;
+
+    // Ad unit identifiers of the banner and of the full-screen advert.
+    std::string Banner = "house-banner";
+    std::string FullScreenID = "house-fullscreen";
+
+    void RequestBanner();
+    void RequestFullScreen();
+    void ShowFullScreen();
+    void HideBanner();
+
+    const std::shared_ptr<platform::BannerView>& BannerOneEon() const { return bannerOneEon_; }
+    const std::shared_ptr<platform::FullScreenAd>& FullScreen() const { return fullScreen_; }
+
+  protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroyed() override;
+
+  private:
+    std::shared_ptr<platform::BannerView> bannerOneEon_;
+    std::shared_ptr<platform::FullScreenAd> fullScreen_;
+};
+
+void RegisterAdShower();
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#include "shell/cargar_guardar.h"
+
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "shell/control_juego.h"
+#include "shell/datos_a_guardar.h"
+#include "shell/nrbf_reader.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+namespace Log = platform::Log;
+
+namespace {
+
+int SetAside(const fs::path& file, const std::string& reason) {
+    std::string error;
+    if (auto aside = platform::MoveAsideDamaged(file, &error)) {
+        Log::Warning("Level file " + file.string() + " is damaged (" + reason + "); kept as " +
+                     aside->string() + ". Only the first level is open.");
+    } else {
+        Log::Warning("Level file " + file.string() + " is damaged (" + reason +
+                     "); could not move it aside (" + error +
+                     "), it will be replaced when a level is completed. Only the first level "
+                     "is open.");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ReadLevelFile(const fs::path& file) {
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() == fs::file_type::not_found)
+        return 0;  // first run
+    std::string error;
+    auto bytes = platform::ReadSmallFile(file, kNrbfMaxBytes, &error);
+    if (!bytes)
+        return SetAside(file, error);
+    auto datos = DeserializeDatosAGuardar(*bytes, &error);
+    if (!datos)
+        return SetAside(file, error);
+    if (datos->nivelesDesbloqueados < 0) {
+        // Would lock even the first level; the file is rewritten on the next completed level.
+        Log::Warning("Level file " + file.string() + " holds a negative level count (" +
+                     std::to_string(datos->nivelesDesbloqueados) +
+                     "); only the first level is open.");
+        return 0;
+    }
+    return datos->nivelesDesbloqueados;
+}
+
+bool WriteLevelFile(const fs::path& file, int nivelesdesbloqueados) {
+    std::string error;
+    if (!platform::WriteFileAtomic(
+            file, SerializeDatosAGuardar(DatosAGuardar(nivelesdesbloqueados)), &error)) {
+        Log::Error("Could not save the level file " + file.string() + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+void CargarGuardar::OnCreate() {
+    rutaArchivo = (platform::PersistentDataPath() / "datos.dat").string();
+    if (primeravez) {
+        Cargar();
+        primeravez = false;
+    }
+}
+
+void CargarGuardar::Cargar() {
+    ControlJuego::nivelesdesbloqueados = ReadLevelFile(rutaArchivo);
+}
+
+void CargarGuardar::Guardar() {
+    WriteLevelFile(rutaArchivo, ControlJuego::nivelesdesbloqueados);
+}
+
+}  // namespace game

@@ -1,0 +1,169 @@
+#include "shell/control_juego.h"
+
+#include <string>
+
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
+#include "shell/ad_shower.h"
+#include "shell/cargar_guardar.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+T* At(const std::vector<platform::Ref<T>>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get()
+                                                       : nullptr;
+}
+
+}  // namespace
+
+void ControlJuego::OnCreate() {
+    cargarYGuardar = GetComponent<CargarGuardar>();
+}
+
+void ControlJuego::OnFirstFrame() {
+    if (AdShower* ads = AdShower::instance)
+        ads->RequestBanner();
+    if (engine().scenes().activeSceneName() == "MainMenu")
+        ActualizarBotones();
+    else
+        llenarpuzzle();
+}
+
+void ControlJuego::ActualizarBotones() {
+    // The count may be anything a file held; the buttons there are bound it.
+    const int last = static_cast<int>(botonesMenu.size()) - 1;
+    const int open = nivelesdesbloqueados < last ? nivelesdesbloqueados : last;
+    for (int i = 0; i <= open; ++i) {
+        if (platform::Button* b = At(botonesMenu, i))
+            b->interactable = true;
+        if (platform::GameObject* lock = At(imagenesMenu, i))
+            lock->SetActive(false);
+    }
+    platform::Log::Info("Levels open: " + std::to_string(open < 0 ? 0 : open + 1) + " of " +
+                        std::to_string(botonesMenu.size()));
+}
+
+void ControlJuego::llenarpuzzle() {
+    const int k = codigonivel;
+    GameController* loop = game.get();
+    if (k < 0 || k >= static_cast<int>(nivelpuzzle.size())) {
+        platform::Log::Warning("ControlJuego has no level " + std::to_string(k + 1) + " of " +
+                               std::to_string(nivelpuzzle.size()) +
+                               "; its board stays as authored");
+        return;
+    }
+    if (loop) {
+        loop->backgroundTransparency = 0.4f;
+        loop->puzzle = nivelpuzzle[static_cast<size_t>(k)];
+        loop->background = At(ImagenesPuzzle, k);
+        if (k < static_cast<int>(tiempos.size()))
+            loop->timer = tiempos[static_cast<size_t>(k)];
+    }
+    if (platform::Camera* cam = camara.get()) {
+        if (k < static_cast<int>(tamanocam.size()))
+            cam->orthographicSize = tamanocam[static_cast<size_t>(k)];
+    }
+    nivelActual = k + 1;
+    if (const PuzzleController* board = nivelpuzzle[static_cast<size_t>(k)].get())
+        platform::Log::Info("Level " + std::to_string(nivelActual) + " plays " +
+                            board->gameObject().name());
+}
+
+void ControlJuego::DesbloquearNivel() {
+    if (nivelesdesbloqueados < nivelActual) {
+        nivelesdesbloqueados = nivelActual;
+        nivelActual += 1;
+    }
+    if (AdShower* ads = AdShower::instance)
+        ads->ShowFullScreen();
+    if (CargarGuardar* store = cargarYGuardar.get())
+        store->Guardar();
+    ClickCarga(0);
+}
+
+void ControlJuego::ClickCarga(int nivel) {
+    if (!Imagenes.empty()) {
+        const int count = Imagenes.size() < 3 ? static_cast<int>(Imagenes.size()) : 3;
+        const int r = platform::Random::Range(0, count);
+        if (platform::Image* image = fondo.get())
+            image->sprite = Imagenes[static_cast<size_t>(r)];
+    }
+    if (platform::GameObject* screen = imagenCarga.get())
+        screen->SetActive(true);
+    StartCoroutine(loadlevelSlider(nivel));
+}
+
+platform::Routine ControlJuego::loadlevelSlider(int nivel) {
+    if (nivel != 0) {
+        codigonivel = nivel - 1;
+        syno = engine().scenes().LoadSceneAsync("Nivel1");
+    } else {
+        // Leaving a paused level must not leave the menu paused.
+        engine().time().timeScale = 1.0f;
+        syno = engine().scenes().LoadSceneAsync("MainMenu");
+        if (AdShower* ads = AdShower::instance)
+            ads->ShowFullScreen();
+    }
+    const std::shared_ptr<platform::AsyncOperation> op = syno;
+    while (!op->isDone) {
+        if (platform::Slider* bar = barra.get())
+            bar->set_value(op->progress);
+        co_await platform::NextFrame{};
+    }
+}
+
+void ControlJuego::Salir() {
+    engine().Quit();
+}
+
+void ControlJuego::RemapReferences(const platform::ObjectRemap& remap) {
+    for (auto& r : nivelpuzzle)
+        remap.Remap(r);
+    for (auto& r : ImagenesPuzzle)
+        remap.Remap(r);
+    remap.Remap(game);
+    remap.Remap(camara);
+    remap.Remap(Datos);
+    remap.Remap(imagenCarga);
+    remap.Remap(fondo);
+    remap.Remap(barra);
+    for (auto& r : botonesMenu)
+        remap.Remap(r);
+    for (auto& r : imagenesMenu)
+        remap.Remap(r);
+    remap.Remap(niveles);
+}
+
+void RegisterControlJuego() {
+    auto& registry = platform::ComponentRegistry::Instance();
+    using C = ControlJuego;
+    auto& t = registry.Register<C>("ControlJuego");
+    platform::AddField(t, "nivelpuzzle", &C::nivelpuzzle);
+    platform::AddField(t, "ImagenesPuzzle", &C::ImagenesPuzzle);
+    platform::AddField(t, "game", &C::game);
+    platform::AddField(t, "tamanocam", &C::tamanocam);
+    platform::AddField(t, "camara", &C::camara);
+    platform::AddField(t, "tiempos", &C::tiempos);
+    platform::AddField(t, "Datos", &C::Datos);
+    platform::AddField(t, "foto", &C::foto);
+    platform::AddField(t, "imagenCarga", &C::imagenCarga);
+    platform::AddField(t, "Imagenes", &C::Imagenes);
+    platform::AddField(t, "fondo", &C::fondo);
+    platform::AddField(t, "barra", &C::barra);
+    platform::AddField(t, "nivelActual", &C::nivelActual);
+    platform::AddField(t, "botonesMenu", &C::botonesMenu);
+    platform::AddField(t, "imagenesMenu", &C::imagenesMenu);
+    platform::AddField(t, "niveles", &C::niveles);
+    platform::AddOperation(t, "ClickCarga", &C::ClickCarga);
+    platform::AddOperation(t, "DesbloquearNivel", &C::DesbloquearNivel);
+    platform::AddOperation(t, "Salir", &C::Salir);
+    platform::AddOperation(t, "ActualizarBotones", &C::ActualizarBotones);
+    platform::AddOperation(t, "llenarpuzzle", &C::llenarpuzzle);
+}
+
+}  // namespace game
