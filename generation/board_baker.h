@@ -32,7 +32,7 @@ struct BakeSettings {
     int elementBaseSize = 200;
     bool shadows = false;
     ShapeStyle style = ShapeStyle::Template;
-    CurveShapes curves;
+    CurveShapes curves{};
     bool bevel = false;
     // The shadow and board settings the runtime generator gives a board by default.
     platform::Vector3 shadowOffset{0.1f, -0.1f, 1.0f};

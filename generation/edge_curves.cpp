@@ -11,10 +11,10 @@ namespace {
 // Proportions of a tab, in knob radii: the knob's centre height and the height of the
 // narrowest point of the neck above the edge, the neck's half width and the shoulders' width.
 constexpr double kRadiusPerTabSize = 0.8;
-constexpr double kKnobTop = 1.75;
+constexpr double kKnobTop = 1.55;
 constexpr double kNeckHalf = 0.58;
-constexpr double kNeckHeight = 0.25;
-constexpr double kShoulder = 0.7;
+constexpr double kNeckHeight = 0.2;
+constexpr double kShoulder = 0.45;
 // The quarter-circle handle of a cubic.
 constexpr double kArc = 0.5523;
 // How much of the triangle along the edge a tab may fill.

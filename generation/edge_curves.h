@@ -27,7 +27,7 @@ struct CurveShapes {
     static constexpr float kMinTabSize = 0.10f;
     static constexpr float kMaxTabSize = 0.30f;
     static constexpr float kMaxJitter = 0.13f;
-    // Tab size 0.10..0.30: the knob is about 1.6 x this wide and sticks out about 1.35 x it.
+    // Tab size 0.10..0.30: the knob is about 1.6 x this wide and sticks out about 1.25 x it.
     float tabSize = 0.20f;
     // 0..0.13: how far the tab's place, size, neck and tilt wander from edge to edge.
     float jitter = 0.07f;

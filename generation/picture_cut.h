@@ -33,7 +33,7 @@ struct CutRequest {
     int elementBaseSize = 200;
     int seed = 0;
     ShapeStyle style = ShapeStyle::Template;
-    CurveShapes curves;
+    CurveShapes curves{};
     // A soft bevel along each piece's outline, lit from the top left.
     bool bevel = false;
     // A soft shadow picture for each piece (PuzzleElement::shadow).

@@ -199,7 +199,7 @@ TEST(CurveCut, SameSeedSameShapesAndEveryEdgeItsOwn) {
     const game::PictureCut a = game::CutPicture(*picture, *TabTemplate(), Curves(3, 2, 417));
     const game::PictureCut b = game::CutPicture(*picture, *TabTemplate(), Curves(3, 2, 417));
     EXPECT_EQ(HashOf(a), HashOf(b));
-    EXPECT_EQ(HashOf(a), "a7fb0d97e562291f");
+    EXPECT_EQ(HashOf(a), "758f7c4a9dbb2182");
     EXPECT_NE(HashOf(game::CutPicture(*picture, *TabTemplate(), Curves(3, 2, 418))), HashOf(a));
 
     // The same edge kinds as the template style for the seed.
