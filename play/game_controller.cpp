@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/save_keys.h"
+#include "platform/input/pointer_mapper.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
@@ -146,6 +147,9 @@ void GameController::OnFrame() {
         bool drag = !e.input().pointerOverUI() && e.input().primaryHeld() &&
                     (!cameraScript || !cameraScript->IsCameraMoved());
         float rotation = GetRotationDirection();
+        board->pointerIsMouse =
+            e.input().touchCount() > 0 &&
+            e.input().GetTouch(0).fingerId == platform::PointerMapper::kMouseFinger;
         ReactTo(board->ProcessPuzzle(pointer, drag, rotation));
         ProcessTimer();
     } else if (gameFinished && (!loseUI || !loseUI->activeInHierarchy()) && !invertRules) {
