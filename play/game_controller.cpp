@@ -147,9 +147,12 @@ void GameController::OnFrame() {
         bool drag = !e.input().pointerOverUI() && e.input().primaryHeld() &&
                     (!cameraScript || !cameraScript->IsCameraMoved());
         float rotation = GetRotationDirection();
-        board->pointerIsMouse =
-            e.input().touchCount() > 0 &&
-            e.input().GetTouch(0).fingerId == platform::PointerMapper::kMouseFinger;
+        // A lifted finger is still listed in the frame it lifts: the drop is placed the way
+        // the drag was. With nothing listed the last kind holds.
+        if (!e.input().touches().empty()) {
+            board->pointerIsMouse =
+                e.input().touches().front().fingerId == platform::PointerMapper::kMouseFinger;
+        }
         ReactTo(board->ProcessPuzzle(pointer, drag, rotation));
         ProcessTimer();
     } else if (gameFinished && (!loseUI || !loseUI->activeInHierarchy()) && !invertRules) {
