@@ -172,6 +172,7 @@ void PuzzleController::MovePiece(int _id, Vector3 _targetPosition, bool _useLoca
         return;
     }
     PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
+    piece.NoteTarget(_targetPosition, _useLocalSpace);
     if (_movementTime != 0.0f) {
         float time = _movementTime < 0.0f ? movementTime : _movementTime;
         StartCoroutine(piece.Move(_targetPosition, _useLocalSpace, time));

@@ -116,6 +116,12 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void DecomposePuzzle(bool _allowForUnassembled, const std::vector<int>* _filterList);
     void NonrandomPuzzle();
     void ShufflePuzzle();
+    // Lays the loose pieces (the ungrouped moved pieces; every moved piece without groups) in
+    // neat rows beside the picture, none over another; they glide there.
+    void GatherLoosePieces();
+    // The part of the table play uses: the picture and every loose piece, where it lies and
+    // where it is gliding to.
+    platform::Bounds TableBounds() const;
 
     // --- saved progress, under the board name
     void SaveProgress(const std::string& _saveKey);

@@ -46,6 +46,16 @@ PuzzlePiece::PuzzlePiece(platform::Transform& _transform, platform::MaterialPtr 
     }
 }
 
+Vector3 PuzzlePiece::TargetInWorld() const {
+    platform::Transform* t = transform.get();
+    if (!t)
+        return targetPosition;
+    if (!useLocalSpace)
+        return targetPosition;
+    platform::Transform* parent = t->parent();
+    return parent ? parent->TransformPoint(targetPosition) : targetPosition;
+}
+
 void PuzzlePiece::SetLifted(bool lifted) {
     platform::SpriteRenderer* r = shadow_.get();
     if (!r || lifted == lifted_)

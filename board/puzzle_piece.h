@@ -59,6 +59,14 @@ class PuzzlePiece {
     // stepping toward the newest target.
     platform::Routine Move(platform::Vector3 _targetPosition, bool _inLocalSpace,
                            float _movementTime);
+    // Records where a move takes the piece (Move does it too, for a glide).
+    void NoteTarget(platform::Vector3 _targetPosition, bool _inLocalSpace) {
+        targetPosition = _targetPosition;
+        useLocalSpace = _inLocalSpace;
+    }
+    // Where the latest move takes the piece, in world space.
+    platform::Vector3 TargetInWorld() const;
+
     // The home look: the shadow (first child) off, the assembled material on.
     void Assemble();
 
