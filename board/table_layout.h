@@ -17,13 +17,15 @@ std::vector<platform::Vector2> LayOutBesidePicture(const platform::Bounds& pictu
                                                    float gap);
 
 // An orthographic view that shows `table` whole, with `margin` pixels to spare on every side,
-// in a screen of width x height pixels whose top `topBar` pixels are covered by the top bar:
+// in a screen of width x height pixels whose top `topBar` pixels are covered by the top bar
+// and bottom `bottomBar` pixels by widgets along the bottom:
 // the camera's position (x, y) and its orthographic size (half the view's height in world
 // units).
 struct ViewFit {
     platform::Vector2 position{0.0f, 0.0f};
     float orthographicSize = 1.0f;
 };
-ViewFit FitView(const platform::Bounds& table, int width, int height, float topBar, float margin);
+ViewFit FitView(const platform::Bounds& table, int width, int height, float topBar, float margin,
+                float bottomBar = 0.0f);
 
 }  // namespace game

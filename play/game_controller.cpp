@@ -298,6 +298,7 @@ void GameController::Bind(platform::ComponentType& t) {
 
     platform::AddField(t, "fitViewToTable", &G::fitViewToTable);
     platform::AddField(t, "topBarHeight", &G::topBarHeight);
+    platform::AddField(t, "bottomBarHeight", &G::bottomBarHeight);
     platform::AddOperation(t, "Pause", &G::Pause);
     platform::AddOperation(t, "GatherLoosePieces", &G::GatherLoosePieces);
     platform::AddOperation(t, "FitViewToTable", &G::FitViewToTable);

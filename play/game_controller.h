@@ -73,6 +73,8 @@ class GameController : public platform::ComponentBase<GameController> {
     bool fitViewToTable = false;
     // The top bar's height in canvas units of a 1280 x 720 reference screen.
     float topBarHeight = 64.0f;
+    // The same for widgets along the bottom of the screen the table should stay clear of.
+    float bottomBarHeight = 0.0f;
 
     // --- play loop
     // Switches this component on 0.3 s after creation, after the level screen's first frame.

@@ -124,10 +124,11 @@ TEST(TableLayout, CellsBesideThePictureNeverOverlapAndAlternateSides) {
     EXPECT_TRUE(game::LayOutBesidePicture(picture, {}, 0.1f).empty());
 }
 
-TEST(TableLayout, AFittedViewHoldsTheTableBelowTheBar) {
+TEST(TableLayout, AFittedViewHoldsTheTableBetweenTheBars) {
     const Bounds table(Vector3(2.0f, -1.0f, 0.0f), Vector3(20.0f, 6.0f, 0.0f));
     for (const Size size : {Size{1280, 720}, Size{400, 900}}) {
-        const game::ViewFit fit = game::FitView(table, size.width, size.height, 64.0f, 10.0f);
+        const game::ViewFit fit =
+            game::FitView(table, size.width, size.height, 64.0f, 10.0f, 50.0f);
         const float unitsPerPixel = 2.0f * fit.orthographicSize / size.height;
         // The table's edges in screen pixels.
         const float left = size.width * 0.5f + (table.min().x - fit.position.x) / unitsPerPixel;
@@ -137,7 +138,7 @@ TEST(TableLayout, AFittedViewHoldsTheTableBelowTheBar) {
         EXPECT_GE(left, 10.0f - 1e-2f);
         EXPECT_LE(right, size.width - 10.0f + 1e-2f);
         EXPECT_LE(top, size.height - 64.0f - 10.0f + 1e-2f);
-        EXPECT_GE(bottom, 10.0f - 1e-2f);
+        EXPECT_GE(bottom, 50.0f + 10.0f - 1e-2f);
     }
 }
 
