@@ -1,15 +1,26 @@
 #include "generation/coverage_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
 namespace game {
 
 void CoverageRaster::Reset(int width, int height) {
+    // Rows not yet taken still hold areas of the last polygon.
+    for (size_t k = 0; k < touched_.size() && clean_; ++k)
+        clean_ = touched_[k] == 0;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    cells_.assign(stride() * static_cast<size_t>(height_), 0.0f);
+    const size_t size = stride() * static_cast<size_t>(height_);
+    if (!clean_) {
+        cells_.assign(std::max(size, cells_.size()), 0.0f);
+        clean_ = true;
+    } else if (cells_.size() < size) {
+        cells_.resize(size, 0.0f);
+    }
+    touched_.assign(words() * static_cast<size_t>(height_), 0);
 }
 
 void CoverageRaster::AddLine(CurvePoint a, CurvePoint b, CurvePoint origin) {
@@ -42,11 +53,17 @@ void CoverageRaster::AddLine(CurvePoint a, CurvePoint b, CurvePoint origin) {
         const double d = dy * sign;
         float* cells = cells_.data() + static_cast<size_t>(row) * stride();
         const int first = static_cast<int>(std::floor(lo));
+        uint64_t* touched = touched_.data() + static_cast<size_t>(row) * words();
+        auto touch = [touched](int c) {
+            touched[c >> 6] |= uint64_t{1} << (c & 63);
+            touched[(c + 1) >> 6] |= uint64_t{1} << ((c + 1) & 63);
+        };
         if (hi - lo < 1e-12 || static_cast<int>(std::ceil(hi)) - first <= 1) {
             // Within one column: the part of the pixel right of the line, the rest beyond.
             const double mid = 0.5 * (lo + hi) - first;
             cells[first] += static_cast<float>(d * (1.0 - mid));
             cells[first + 1] += static_cast<float>(d * mid);
+            touch(first);
             continue;
         }
         // Across several columns: each column gets the share of dy that the line spends in
@@ -62,6 +79,7 @@ void CoverageRaster::AddLine(CurvePoint a, CurvePoint b, CurvePoint origin) {
             const double mid = 0.5 * (xs + xe) - c;
             cells[c] += static_cast<float>(share * (1.0 - mid));
             cells[c + 1] += static_cast<float>(share * mid);
+            touch(c);
         }
     }
 }
@@ -71,7 +89,35 @@ void CoverageRaster::AddPolygon(const std::vector<CurvePoint>& polygon, CurvePoi
         AddLine(polygon[k], polygon[(k + 1) % polygon.size()], origin);
 }
 
+void CoverageRaster::TakeRowSpans(int y, std::vector<CoverageSpan>& spans) {
+    spans.clear();
+    uint64_t* touched = touched_.data() + static_cast<size_t>(y) * words();
+    float* cells = cells_.data() + static_cast<size_t>(y) * stride();
+    float sum = 0.0f;
+    int x = 0;
+    for (size_t w = 0; w < words(); ++w) {
+        uint64_t bits = touched[w];
+        touched[w] = 0;
+        while (bits) {
+            const int c = static_cast<int>(w * 64) + std::countr_zero(bits);
+            bits &= bits - 1;
+            const float area = cells[c];
+            cells[c] = 0.0f;
+            if (c >= width_)
+                continue;
+            if (c > x)
+                spans.push_back({x, c, std::min(std::fabs(sum), 1.0f)});
+            sum += area;
+            spans.push_back({c, c + 1, std::min(std::fabs(sum), 1.0f)});
+            x = c + 1;
+        }
+    }
+    if (x < width_)
+        spans.push_back({x, width_, std::min(std::fabs(sum), 1.0f)});
+}
+
 void CoverageRaster::Resolve() {
+    clean_ = false;
     for (int y = 0; y < height_; ++y) {
         float* cells = cells_.data() + static_cast<size_t>(y) * stride();
         float sum = 0.0f;

@@ -5,11 +5,19 @@
 // opposite directions, get coverages that add up to that of their union: neighbouring pieces
 // cut along the same line have no gap and no overlap.
 
+#include <cstdint>
 #include <vector>
 
 #include "generation/edge_curves.h"
 
 namespace game {
+
+// A run of pixels [begin, end) of one row with the same coverage.
+struct CoverageSpan {
+    int begin = 0;
+    int end = 0;
+    float coverage = 0.0f;
+};
 
 class CoverageRaster {
   public:
@@ -24,6 +32,16 @@ class CoverageRaster {
     // Turns the accumulated areas into coverage in 0..1, row by row; call once, after the
     // polygon's lines.
     void Resolve();
+    // Instead of Resolve, row by row: the runs of equal coverage that make up row y, in order
+    // and covering it. The coverage changes only at the cells the outline crossed, so the
+    // rest of the row is never read; the row's areas are spent (and cleared) by this.
+    void TakeRowSpans(int y, std::vector<CoverageSpan>& spans);
+
+    // Before Resolve: the areas row y accumulated; their running sum along the row, taken
+    // as an absolute value and limited to 1, is the coverage (what Resolve stores).
+    const float* AccumulatedRow(int y) const {
+        return cells_.data() + static_cast<size_t>(y) * stride();
+    }
 
     // After Resolve: the coverage of pixel (x, y).
     float At(int x, int y) const { return cells_[static_cast<size_t>(y) * stride() + x]; }
@@ -36,6 +54,11 @@ class CoverageRaster {
     int width_ = 0;
     int height_ = 0;
     std::vector<float> cells_;
+    // One bit per cell a line wrote to, row by row; cells without theirs hold 0.
+    size_t words() const { return (stride() + 63) / 64; }
+    std::vector<uint64_t> touched_;
+    // Every cell is 0 outside the rows a polygon is being drawn into: Reset need not clear.
+    bool clean_ = true;
 };
 
 }  // namespace game

@@ -19,7 +19,10 @@ constexpr double kShoulder = 0.45;
 constexpr double kArc = 0.5523;
 // How much of the triangle along the edge a tab may fill.
 constexpr double kRoomUse = 0.92;
-constexpr int kStepsPerCurve = 10;
+// Each cubic is flattened into chords of about this many pixels, between these many steps.
+constexpr double kChordPixels = 3.0;
+constexpr int kMinSteps = 2;
+constexpr int kMaxSteps = 12;
 
 struct Cubic {
     CurvePoint p0, c0, c1, p1;
@@ -103,11 +106,17 @@ std::vector<CurvePoint> MakeEdgeCurve(CurvePoint from, CurvePoint to, int kind, 
     }
 
     std::vector<CurvePoint> local;
-    local.reserve(curves.size() * kStepsPerCurve + 1);
+    local.reserve(curves.size() * kMaxSteps + 1);
     local.push_back(q0);
     for (const Cubic& cubic : curves) {
-        for (int s = 1; s <= kStepsPerCurve; ++s)
-            local.push_back(At(cubic, static_cast<double>(s) / kStepsPerCurve));
+        // The control polygon's length bounds the curve's.
+        const double reach = std::hypot(cubic.c0.x - cubic.p0.x, cubic.c0.y - cubic.p0.y) +
+                             std::hypot(cubic.c1.x - cubic.c0.x, cubic.c1.y - cubic.c0.y) +
+                             std::hypot(cubic.p1.x - cubic.c1.x, cubic.p1.y - cubic.c1.y);
+        const int steps =
+            std::clamp(static_cast<int>(std::ceil(reach / kChordPixels)), kMinSteps, kMaxSteps);
+        for (int s = 1; s <= steps; ++s)
+            local.push_back(At(cubic, static_cast<double>(s) / steps));
     }
     local.back() = q8;
 

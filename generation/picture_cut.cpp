@@ -192,6 +192,7 @@ PictureCut CutAlongCurves(const platform::Texture& picture, const CutRequest& re
     edges.vertical.resize(static_cast<size_t>(rows) * std::max(cols - 1, 0));
     std::vector<PuzzleElement>& grid = cut.cells;
     CoverageRaster raster;
+    std::vector<CoverageSpan> spans;
     std::vector<CurvePoint> polygon;
 
     for (int i = 0; i < rows; ++i) {
@@ -256,13 +257,19 @@ PictureCut CutAlongCurves(const platform::Texture& picture, const CutRequest& re
             platform::Texture& texture = *element.texture;
             raster.Reset(texture.width(), texture.height());
             raster.AddPolygon(polygon, {static_cast<double>(px), static_cast<double>(py)});
-            raster.Resolve();
+            // Row by row, the runs of equal coverage: a run wholly inside needs nothing, a run
+            // outside is cleared, and only the pixels along the outline are scaled.
             std::vector<platform::Color32>& pixels = texture.mutablePixels32();
+            const int width = texture.width();
             for (int y = 0; y < texture.height(); ++y) {
-                const float* coverage = raster.Row(y);
-                platform::Color32* row = pixels.data() + static_cast<size_t>(y) * texture.width();
-                for (int x = 0; x < texture.width(); ++x)
-                    row[x].a = ScaleByte(row[x].a, coverage[x]);
+                raster.TakeRowSpans(y, spans);
+                platform::Color32* row = pixels.data() + static_cast<size_t>(y) * width;
+                for (const CoverageSpan& span : spans) {
+                    if (span.coverage >= 1.0f)
+                        continue;
+                    for (int k = span.begin; k < span.end; ++k)
+                        row[k].a = span.coverage <= 0.0f ? 0 : ScaleByte(row[k].a, span.coverage);
+                }
             }
             texture.Apply();
             element.pivot = {static_cast<float>((topLeft.x - px) / texture.width()),

@@ -199,7 +199,7 @@ TEST(CurveCut, SameSeedSameShapesAndEveryEdgeItsOwn) {
     const game::PictureCut a = game::CutPicture(*picture, *TabTemplate(), Curves(3, 2, 417));
     const game::PictureCut b = game::CutPicture(*picture, *TabTemplate(), Curves(3, 2, 417));
     EXPECT_EQ(HashOf(a), HashOf(b));
-    EXPECT_EQ(HashOf(a), "758f7c4a9dbb2182");
+    EXPECT_EQ(HashOf(a), "bb1389153f9c74a7");
     EXPECT_NE(HashOf(game::CutPicture(*picture, *TabTemplate(), Curves(3, 2, 418))), HashOf(a));
 
     // The same edge kinds as the template style for the seed.
@@ -259,6 +259,23 @@ TEST(CoverageRaster, AreaOfASquareAndOfTwoHalvesSharingAnEdge) {
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x)
             EXPECT_NEAR(left.At(x, y) + right.At(x, y), whole.At(x, y), 1e-5) << x << ", " << y;
+    }
+    // Taken as runs, row by row, the same coverage; the grid is clean for the next polygon.
+    game::CoverageRaster runs;
+    std::vector<game::CoverageSpan> spans;
+    for (int round = 0; round < 2; ++round) {
+        runs.Reset(8, 8);
+        runs.AddPolygon({{1.5, 1.5}, {4.2, 1.5}, {2.9, 5.5}, {1.5, 5.5}}, {0, 0});
+        for (int y = 0; y < 8; ++y) {
+            runs.TakeRowSpans(y, spans);
+            int x = 0;
+            for (const game::CoverageSpan& span : spans) {
+                EXPECT_EQ(span.begin, x);
+                for (; x < span.end; ++x)
+                    EXPECT_NEAR(span.coverage, left.At(x, y), 1e-6) << x << ", " << y;
+            }
+            EXPECT_EQ(x, 8);
+        }
     }
 }
 
