@@ -1,4 +1,5 @@
-// Cutting a 4000 x 3000 picture into 35 x 35 and 10 x 10 pieces: the cut alone (CutPicture)
+// Cutting a 4000 x 3000 picture into 35 x 35 and 10 x 10 pieces: the cut alone (CutPicture,
+// in the template style and in the curves style, bare and with the baked bevel and shadow)
 // and the generator component's whole board, scene objects and board preparation included,
 // beside a reference loop that does only the unavoidable work on the same cells: copy each
 // cell's block with its margins out of the picture and multiply its alpha by a mask of the
@@ -156,9 +157,15 @@ void BM_CreatePuzzleFromImage(benchmark::State& state) {
 }
 BENCHMARK(BM_CreatePuzzleFromImage)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// Arguments: cells per side, the shape style (0 template, 1 curves) and whether the bevel and
+// the shadow pictures are baked too.
 void BM_CutPicture(benchmark::State& state) {
     const int cells = static_cast<int>(state.range(0));
-    const game::CutRequest request{cells, cells, 200, 123};
+    game::CutRequest request{cells, cells, 200, 123};
+    request.style = state.range(1) == 1 ? game::ShapeStyle::Curves : game::ShapeStyle::Template;
+    request.bevel = request.shadows = state.range(2) == 1;
+    state.SetLabel(std::string(game::NameOf(request.style)) +
+                   (request.bevel ? " + bevel + shadow" : ""));
     Picture();
     size_t peak = 0;
     for (auto _ : state) {
@@ -174,7 +181,14 @@ void BM_CutPicture(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
     state.counters["pieces"] = cells * cells;
 }
-BENCHMARK(BM_CutPicture)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutPicture)
+    ->Args({35, 0, 0})
+    ->Args({35, 1, 0})
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({35, 0, 1})
+    ->Args({35, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // One cell's block as the generator cuts it, and a mask of the block's size.
 struct Block {

@@ -1,5 +1,7 @@
 // The board's per-frame drag-and-drop step: pick up, follow, turn, tilt, drop.
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
@@ -38,11 +40,18 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
                 currentObject = pieceObject;
                 currentObjectTransform = piece.transform;
             }
+            // A mouse holds the piece where it took it; a finger takes it by its centre and
+            // floats it above itself.
+            if (pointerIsMouse) {
+                const Vector3 at = currentObjectTransform->position();
+                pieceCenterOffset = Vector3(px - at.x, py - at.y, 0.0f);
+            }
             if (!changeOnlyRotation) {
                 platform::Transform& held = *currentObjectTransform;
                 float z = fullyIn3D ? held.position().z - dragOffsetZ : -dragOffsetZ;
                 held.set_position(Vector3(px - pieceCenterOffset.x, py - pieceCenterOffset.y, z));
             }
+            ForEachHeldPiece([](PuzzlePiece& p) { p.SetLifted(true); });
             state = PuzzleState::DragPiece;
         }
     }
@@ -55,7 +64,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
         return PuzzleState::None;
     }
 
-    const float yLifted = py + maxPieceSize.y * mobileDragOffsetY;
+    const float yLifted = pointerIsMouse ? py : py + maxPieceSize.y * mobileDragOffsetY;
     if (!changeOnlyRotation) {
         held->set_position(
             Vector3(px - pieceCenterOffset.x, yLifted - pieceCenterOffset.y, held->position().z));
@@ -66,6 +75,11 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
         pieceCenterOffset = Vector3(piece.GetPieceCenterOffset(), 0.0f);
         Vector3 pivot = piece.bounds().center;
         held->RotateAround(pivot, Vector3(0, 0, 1), rotationSpeed * _rotationDirection * dt);
+        // The grab point stays under the mouse through the turn.
+        if (pointerIsMouse) {
+            const Vector3 at = held->position();
+            pieceCenterOffset = Vector3(px - at.x, py - at.y, 0.0f);
+        }
         state = PuzzleState::RotatePiece;
     }
 
@@ -82,17 +96,63 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
     return DropHeldObject();
 }
 
+void PuzzleController::ForEachHeldPiece(const std::function<void(PuzzlePiece&)>& visit) {
+    if (PuzzlePieceGroup* group = currentGroup.get()) {
+        for (PuzzlePiece* m : group->puzzlePieces)
+            visit(*m);
+    } else if (ValidId(currentPiece)) {
+        visit(pieces[static_cast<size_t>(currentPiece)]);
+    }
+}
+
+void PuzzleController::BringToFront(platform::Transform& dropped) {
+    // The loose objects (pieces straight under the board, and groups) from back to front by
+    // their depth, the dropped one last, then spaced again one step apart: the dropped one
+    // lies on top of whatever pile it fell on, and depths never drift toward the camera.
+    std::vector<platform::Transform*> loose;
+    platform::Transform& board = BoardTransform();
+    for (int k = 0; k < board.childCount(); ++k) {
+        platform::Transform* child = board.GetChild(k);
+        if (child == &dropped)
+            continue;
+        const bool group = child->gameObject().GetComponent<PuzzlePieceGroup>() != nullptr;
+        const bool movedPiece = [&] {
+            for (int id : movedPieces) {
+                if (ValidId(id) && pieces[static_cast<size_t>(id)].transform == child)
+                    return true;
+            }
+            return false;
+        }();
+        if (group || movedPiece)
+            loose.push_back(child);
+    }
+    std::stable_sort(loose.begin(), loose.end(),
+                     [](platform::Transform* a, platform::Transform* b) {
+                         return a->position().z > b->position().z;
+                     });
+    loose.push_back(&dropped);
+    for (size_t k = 0; k < loose.size(); ++k) {
+        const Vector3 p = loose[k]->position();
+        loose[k]->set_position(Vector3(p.x, p.y, -kDepthStep * static_cast<float>(k + 1)));
+    }
+}
+
 PuzzleState PuzzleController::DropHeldObject() {
     platform::Transform& held = *currentObjectTransform;
     platform::Quaternion q = held.localRotation();
     held.set_localRotation(platform::Quat(0.0f, 0.0f, q.z, q.w));
     if (!changeOnlyRotation)
         held.set_position(held.position() + Vector3(0.0f, 0.0f, dragOffsetZ));
+    ForEachHeldPiece([](PuzzlePiece& p) { p.SetLifted(false); });
+    // Flat boards keep loose pieces in drop order; in 3D the depth is the piece's own.
+    if (!changeOnlyRotation && !fullyIn3D)
+        BringToFront(held);
 
     // Taken before joining: joining never changes which kind of object is held.
     PuzzlePieceGroup* group = currentGroup.get();
+    bool joined = false;
     if (enablePiecesGroups)
-        OfferHeldForJoining();
+        joined = OfferHeldForJoining();
 
     if (group) {
         bool placed = invertedRules;
@@ -113,6 +173,8 @@ PuzzleState PuzzleController::DropHeldObject() {
                 }
             }
             engine().Destroy(&group->gameObject());
+            for (PuzzlePiece* m : members)
+                StartCoroutine(m->Highlight(kHighlightSeconds));
             state = PuzzleState::ReturnPiece;
         } else {
             state = PuzzleState::DropPiece;
@@ -128,9 +190,23 @@ PuzzleState PuzzleController::DropHeldObject() {
             } else {
                 ReturnPiece(currentPiece, movementTime);
             }
+            StartCoroutine(pieces[static_cast<size_t>(currentPiece)].Highlight(kHighlightSeconds));
             state = PuzzleState::ReturnPiece;
         } else {
             state = PuzzleState::DropPiece;
+        }
+    }
+    // Joined but not home: the whole new group glows once.
+    if (joined && state == PuzzleState::DropPiece) {
+        PuzzlePiece& current = pieces[static_cast<size_t>(currentPiece)];
+        platform::Transform* parent = current.transform ? current.transform->parent() : nullptr;
+        PuzzlePieceGroup* now =
+            parent ? parent->gameObject().GetComponent<PuzzlePieceGroup>() : nullptr;
+        if (now) {
+            for (PuzzlePiece* m : now->puzzlePieces)
+                StartCoroutine(m->Highlight(kHighlightSeconds));
+        } else {
+            StartCoroutine(current.Highlight(kHighlightSeconds));
         }
     }
 
@@ -139,7 +215,7 @@ PuzzleState PuzzleController::DropHeldObject() {
     return state;
 }
 
-void PuzzleController::OfferHeldForJoining() {
+bool PuzzleController::OfferHeldForJoining() {
     PuzzlePiece& current = pieces[static_cast<size_t>(currentPiece)];
     PuzzlePieceGroup* group = currentGroup.get();
     const platform::Bounds currentBox = current.bounds();
@@ -169,6 +245,7 @@ void PuzzleController::OfferHeldForJoining() {
     overlappedPieces.clear();
     if (merged)
         UpdateUngroupedPiecesList();
+    return merged;
 }
 
 }  // namespace game

@@ -103,12 +103,21 @@ int PuzzleController::GetPointedPieceId(Vector3 _pointerPosition, bool _onlyMove
         return b.Contains(Vector3(_pointerPosition.x, _pointerPosition.y, b.center.z));
     };
     if (_onlyMoved) {
+        // The piece seen under the pointer: the nearest to the camera (the smallest depth),
+        // and among equally near ones the latest in the list.
+        int best = -1;
+        float bestZ = 0.0f;
         for (int i = static_cast<int>(movedPieces.size()) - 1; i >= 0; --i) {
             int id = movedPieces[static_cast<size_t>(i)];
-            if (ValidId(id) && hit(id))
-                return id;
+            if (!ValidId(id) || !hit(id))
+                continue;
+            const float z = pieces[static_cast<size_t>(id)].bounds().center.z;
+            if (best < 0 || z < bestZ - 1e-6f) {
+                best = id;
+                bestZ = z;
+            }
         }
-        return -1;
+        return best;
     }
     for (int id = static_cast<int>(pieces.size()) - 1; id >= 0; --id) {
         if (hit(id))
@@ -163,6 +172,7 @@ void PuzzleController::MovePiece(int _id, Vector3 _targetPosition, bool _useLoca
         return;
     }
     PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
+    piece.NoteTarget(_targetPosition, _useLocalSpace);
     if (_movementTime != 0.0f) {
         float time = _movementTime < 0.0f ? movementTime : _movementTime;
         StartCoroutine(piece.Move(_targetPosition, _useLocalSpace, time));

@@ -10,6 +10,7 @@
 //   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
 //   registration.cpp       Bind: the fields and operations scene files and bindings reach
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     float allowedRotation = 10.0f;
     float finalTransparency = 0.7f;
     bool invertedRules = false;
+    // Set by the play loop each frame: the pointer is a mouse. A held piece then keeps the
+    // point where it was taken under the pointer; a finger takes it by its centre and floats
+    // it mobileDragOffsetY above itself.
+    bool pointerIsMouse = false;
 
     // --- public state
     PuzzleState state = PuzzleState::None;
@@ -111,6 +116,12 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void DecomposePuzzle(bool _allowForUnassembled, const std::vector<int>* _filterList);
     void NonrandomPuzzle();
     void ShufflePuzzle();
+    // Lays the loose pieces (the ungrouped moved pieces; every moved piece without groups) in
+    // neat rows beside the picture, none over another; they glide there.
+    void GatherLoosePieces();
+    // The part of the table play uses: the picture and every loose piece, where it lies and
+    // where it is gliding to.
+    platform::Bounds TableBounds() const;
 
     // --- saved progress, under the board name
     void SaveProgress(const std::string& _saveKey);
@@ -148,7 +159,13 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     platform::Transform& BoardTransform() const;
     // Drop half of ProcessPuzzle.
     PuzzleState DropHeldObject();
-    void OfferHeldForJoining();
+    // True when the held piece or group joined another.
+    bool OfferHeldForJoining();
+    void ForEachHeldPiece(const std::function<void(PuzzlePiece&)>& visit);
+    // Puts the dropped object in front of every loose piece and group.
+    void BringToFront(platform::Transform& dropped);
+    static constexpr float kDepthStep = 0.001f;
+    static constexpr float kHighlightSeconds = 0.35f;
     // The random turn of scattering.
     void RandomTurn(PuzzlePiece& piece);
     // Sends the listed pieces home; by id, 1 for each piece sent home.

@@ -36,6 +36,75 @@ PuzzlePiece::PuzzlePiece(platform::Transform& _transform, platform::MaterialPtr 
     platform::Bounds box = bounds();
     size = box.size();
     localBoxCenter_ = _transform.InverseTransformPoint(box.center);
+    if (_transform.childCount() > 0) {
+        platform::Transform& child = *_transform.GetChild(0);
+        shadow_ = child.gameObject().GetComponent<platform::SpriteRenderer>();
+        shadowPosition_ = child.localPosition();
+        shadowScale_ = child.localScale();
+        if (platform::SpriteRenderer* r = shadow_.get())
+            shadowColor_ = r->color();
+    }
+}
+
+Vector3 PuzzlePiece::TargetInWorld() const {
+    platform::Transform* t = transform.get();
+    if (!t)
+        return targetPosition;
+    if (!useLocalSpace)
+        return targetPosition;
+    platform::Transform* parent = t->parent();
+    return parent ? parent->TransformPoint(targetPosition) : targetPosition;
+}
+
+void PuzzlePiece::SetLifted(bool lifted) {
+    platform::SpriteRenderer* r = shadow_.get();
+    if (!r || lifted == lifted_)
+        return;
+    lifted_ = lifted;
+    platform::Transform& t = r->gameObject().transform();
+    if (lifted) {
+        // Higher above the table: the shadow falls farther off, spreads and softens.
+        t.set_localPosition(
+            Vector3(shadowPosition_.x * 2.5f, shadowPosition_.y * 2.5f, shadowPosition_.z));
+        t.set_localScale(shadowScale_ * 1.08f);
+        platform::Color c = shadowColor_;
+        c.a *= 0.75f;
+        r->set_color(c);
+    } else {
+        t.set_localPosition(shadowPosition_);
+        t.set_localScale(shadowScale_);
+        r->set_color(shadowColor_);
+    }
+}
+
+platform::Routine PuzzlePiece::Highlight(float duration) {
+    platform::SpriteRenderer* r = shadow_.get();
+    if (!r)
+        co_return;
+    ++glows_;
+    const platform::Color glow{1.0f, 0.93f, 0.62f, 0.95f};
+    const float length = std::max(duration, 0.01f);
+    float elapsed = 0.0f;
+    while (platform::SpriteRenderer* shadow = shadow_.get()) {
+        const float k = 1.0f - std::min(elapsed / length, 1.0f);
+        shadow->gameObject().SetActive(true);
+        shadow->set_color(platform::Color{shadowColor_.r + (glow.r - shadowColor_.r) * k,
+                                          shadowColor_.g + (glow.g - shadowColor_.g) * k,
+                                          shadowColor_.b + (glow.b - shadowColor_.b) * k,
+                                          shadowColor_.a + (glow.a - shadowColor_.a) * k});
+        if (elapsed >= length)
+            break;
+        co_await platform::NextFrame();
+        elapsed += shadow->gameObject().engine().time().deltaTime;
+    }
+    // The last glow to end puts the shadow back as the piece's state wants it.
+    if (--glows_ == 0) {
+        if (platform::SpriteRenderer* shadow = shadow_.get()) {
+            shadow->set_color(shadowColor_);
+            if (assembled_)
+                shadow->gameObject().SetActive(false);
+        }
+    }
 }
 
 platform::Bounds PuzzlePiece::bounds() const {
@@ -83,7 +152,9 @@ void PuzzlePiece::Assemble() {
     platform::Transform* t = transform.get();
     if (!t)
         return;
-    if (t->childCount() > 0)
+    assembled_ = true;
+    // A glow still running turns the shadow off when it ends.
+    if (t->childCount() > 0 && glows_ == 0)
         t->GetChild(0)->gameObject().SetActive(false);
     if (platform::Renderer* r = renderer.get())
         r->set_sharedMaterial(materialAssembled);
@@ -92,6 +163,7 @@ void PuzzlePiece::Assemble() {
 void PuzzlePiece::RemapReferences(const platform::ObjectRemap& remap) {
     remap.Remap(transform.object());
     remap.Remap(renderer);
+    remap.Remap(shadow_);
 }
 
 }  // namespace game

@@ -59,8 +59,24 @@ class PuzzlePiece {
     // stepping toward the newest target.
     platform::Routine Move(platform::Vector3 _targetPosition, bool _inLocalSpace,
                            float _movementTime);
+    // Records where a move takes the piece (Move does it too, for a glide).
+    void NoteTarget(platform::Vector3 _targetPosition, bool _inLocalSpace) {
+        targetPosition = _targetPosition;
+        useLocalSpace = _inLocalSpace;
+    }
+    // Where the latest move takes the piece, in world space.
+    platform::Vector3 TargetInWorld() const;
+
     // The home look: the shadow (first child) off, the assembled material on.
     void Assemble();
+
+    // A held piece looks lifted: its shadow (the first child, when it has one) falls farther
+    // away, larger and fainter. Dropping puts the shadow back.
+    void SetLifted(bool lifted);
+    // A short glow when the piece snaps home or joins a neighbour: the shadow lights up in a
+    // warm white and fades back over `duration` seconds (and goes off again on a piece at
+    // home). Run on the board.
+    platform::Routine Highlight(float duration);
 
     // Remaps the scene references after the board was cloned.
     void RemapReferences(const platform::ObjectRemap& remap);
@@ -75,6 +91,14 @@ class PuzzlePiece {
     platform::Vector3 velocity{0.0f};
     platform::MaterialPtr materialAssembled;
     platform::Vector3 localBoxCenter_{0.0f};
+    // The shadow as the board found it, to go back to after a lift or a glow.
+    platform::Ref<platform::SpriteRenderer> shadow_;
+    platform::Vector3 shadowPosition_{0.0f};
+    platform::Vector3 shadowScale_{1.0f};
+    platform::Color shadowColor_{0.0f, 0.0f, 0.0f, 0.5f};
+    bool lifted_ = false;
+    bool assembled_ = false;
+    int glows_ = 0;
 };
 
 }  // namespace game

@@ -65,9 +65,16 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
     std::string boardName;
     try {
         platform::TexturePtr image = ScaledForCut(picture.texture, settings.imageScale);
-        request =
-            ClampedToLimits({settings.cols, settings.rows, settings.elementBaseSize, settings.seed},
-                            tab.texture->width());
+        CutRequest wanted;
+        wanted.cols = settings.cols;
+        wanted.rows = settings.rows;
+        wanted.elementBaseSize = settings.elementBaseSize;
+        wanted.seed = settings.seed;
+        wanted.style = settings.style;
+        wanted.curves = settings.curves;
+        wanted.bevel = settings.bevel;
+        wanted.shadows = settings.shadows;
+        request = ClampedToLimits(wanted, tab.texture->width());
         cut = CutPicture(*image, *tab.texture, request);
         boardName = BoardNameOf(image->name(), request.cols, request.rows);
     } catch (const std::exception& e) {
@@ -108,12 +115,28 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
              json::array({{{"type", "SpriteRenderer"}, {"fields", {{"sprite", sprite}}}}})}};
         if (settings.shadows) {
             const platform::Color c = settings.shadowColor;
+            json shadowSprite = sprite;
+            if (cell.shadow) {
+                const fs::path shadowPng = baked.pieceFolder / (name + "_shadow.png");
+                try {
+                    platform::SavePNGFile(shadowPng.string(), *cell.shadow);
+                } catch (const std::exception& e) {
+                    error = e.what();
+                    return std::nullopt;
+                }
+                shadowSprite = {
+                    {"texture", AssetPath(shadowPng)},
+                    {"rect", json::array({0.0f, 0.0f, static_cast<float>(cell.shadow->width()),
+                                          static_cast<float>(cell.shadow->height())})},
+                    {"pivot", json::array({cell.shadowPivot.x, cell.shadowPivot.y})},
+                    {"pixelsPerUnit", static_cast<float>(pixelsPerUnit) * cell.shadowScale}};
+            }
             entry["children"] = json::array(
                 {{{"name", name + "_Shadow"},
                   {"transform", {{"position", Vec(settings.shadowOffset)}}},
                   {"components", json::array({{{"type", "SpriteRenderer"},
                                                {"fields",
-                                                {{"sprite", sprite},
+                                                {{"sprite", shadowSprite},
                                                  {"color", json::array({c.r, c.g, c.b, c.a})},
                                                  {"sortingOrder", -1}}}}})}}});
         }

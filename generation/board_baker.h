@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "generation/picture_cut.h"
 #include "platform/math.h"
 
 namespace game {
@@ -30,6 +31,9 @@ struct BakeSettings {
     int pixelsPerUnit = 100;
     int elementBaseSize = 200;
     bool shadows = false;
+    ShapeStyle style = ShapeStyle::Template;
+    CurveShapes curves{};
+    bool bevel = false;
     // The shadow and board settings the runtime generator gives a board by default.
     platform::Vector3 shadowOffset{0.1f, -0.1f, 1.0f};
     platform::Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};

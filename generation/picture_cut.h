@@ -5,22 +5,39 @@
 // sprite pivot at the top-left corner of its square and its place on the board. No engine,
 // clock or global state is involved: the same inputs give the same pieces.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "generation/edge_curves.h"
 #include "generation/puzzle_element.h"
 #include "platform/math.h"
 #include "platform/texture.h"
 
 namespace game {
 
-// What to cut: the grid, the side of a cell's square in element pixels and the seed of the
-// edge draws.
+// How the edges are shaped: every tab a copy of the tab template, or every inner edge a curve
+// of its own.
+enum class ShapeStyle { Template, Curves };
+
+// "template" or "curves"; nullopt for any other name.
+std::optional<ShapeStyle> ShapeStyleNamed(std::string_view name);
+const char* NameOf(ShapeStyle style);
+
+// What to cut: the grid, the side of a cell's square in element pixels, the seed of the edge
+// draws, the shape style with its curve settings, and the relief baked into each piece.
 struct CutRequest {
     int cols = 2;
     int rows = 2;
     int elementBaseSize = 200;
     int seed = 0;
+    ShapeStyle style = ShapeStyle::Template;
+    CurveShapes curves{};
+    // A soft bevel along each piece's outline, lit from the top left.
+    bool bevel = false;
+    // A soft shadow picture for each piece (PuzzleElement::shadow).
+    bool shadows = false;
 };
 
 // The limits the generator holds its settings to.
@@ -56,9 +73,10 @@ struct PictureCut {
 };
 
 // Cuts `picture` with the tab template `tabTemplate` (alpha holds a tab pointing up, base on
-// the bottom row). Throws std::invalid_argument when the template has no pixels or the grid
-// has fewer than one column or row, and the errors of PuzzleElement and of a block that does
-// not fit the picture (a picture too small for the grid).
+// the bottom row), or along curves of its own in the curves style, where the template only
+// bounds the element base size as in the template style. Throws std::invalid_argument when the
+// template has no pixels or the grid has fewer than one column or row, and the errors of
+// PuzzleElement and of a block that does not fit the picture (a picture too small for the grid).
 PictureCut CutPicture(const platform::Texture& picture, const platform::Texture& tabTemplate,
                       const CutRequest& request);
 

@@ -99,6 +99,26 @@ PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _
     mask = std::move(built);
 }
 
+PuzzleElement::PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize,
+                             int _margin) {
+    RequireEdgeKind("top", _top);
+    RequireEdgeKind("left", _left);
+    RequireEdgeKind("bottom", _bottom);
+    RequireEdgeKind("right", _right);
+    if (_baseSize < 0 || _margin < 0) {
+        throw std::invalid_argument("PuzzleElement: negative base size or margin");
+    }
+    top = _top;
+    left = _left;
+    bottom = _bottom;
+    right = _right;
+    const float m = static_cast<float>(_margin);
+    pixelOffset = {left == 1 ? m : 0.0f, top == 1 ? m : 0.0f, right == 1 ? m : 0.0f,
+                   bottom == 1 ? m : 0.0f};
+    maskWidth = _baseSize + static_cast<int>(pixelOffset.x + pixelOffset.width);
+    maskHeight = _baseSize + static_cast<int>(pixelOffset.y + pixelOffset.height);
+}
+
 void PuzzleElement::BuildMask(int _baseSize, int subW, int subH, const PixelArray& _topPixels,
                               const PixelArray& _leftPixels, std::vector<float>& _mask) const {
     const int base = _baseSize;
@@ -176,6 +196,8 @@ void PuzzleElement::ApplyMask(PixelArray& _sourcePixels, platform::Texture& _res
             "PuzzleElement::ApplyMask: " + std::to_string(_sourcePixels.size()) + " pixels for a " +
             std::to_string(W) + " x " + std::to_string(H) + " texture");
     }
+    if (!mask)
+        throw std::logic_error("PuzzleElement::ApplyMask: an element cut along curves has no mask");
     if (maskWidth <= 0 || maskHeight <= 0) {
         if (W > 0 && H > 0)
             throw std::invalid_argument("PuzzleElement::ApplyMask: the mask is empty");
@@ -198,6 +220,8 @@ void PuzzleElement::ApplyMask(platform::Texture& _result) const {
         _result.Apply();
         return;
     }
+    if (!mask)
+        throw std::logic_error("PuzzleElement::ApplyMask: an element cut along curves has no mask");
     if (maskWidth <= 0 || maskHeight <= 0)
         throw std::invalid_argument("PuzzleElement::ApplyMask: the mask is empty");
 

@@ -46,6 +46,11 @@ class PuzzleElement {
                   const platform::Texture& _subElement, const PixelArray& _topPixels,
                   const PixelArray& _leftPixels, MaskCache* _cache = nullptr);
 
+    // An element cut along curves rather than with the template: each tab edge adds a margin of
+    // `_margin` element pixels; the element has no mask of its own (the cut draws the piece's
+    // outline straight at the piece picture's size).
+    PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize, int _margin);
+
     int top = 0;
     int left = 0;
     int bottom = 0;
@@ -56,6 +61,14 @@ class PuzzleElement {
     platform::Rect pixelOffset;
     int maskWidth = 0;
     int maskHeight = 0;
+    // Where the piece picture's lower-left corner lies in the picture it was cut from.
+    int blockX = 0;
+    int blockY = 0;
+    // The soft shadow baked with the piece when asked for: its picture (white, the shadow in
+    // the alpha) at `shadowScale` of the piece picture's resolution, and its pivot.
+    platform::TexturePtr shadow;
+    platform::Vector2 shadowPivot{0.0f, 0.0f};
+    float shadowScale = 1.0f;
 
     // Multiplies the alpha of every pixel of `_sourcePixels` (exactly `_result`'s size) by the
     // mask resampled nearest-neighbour to that size, writes the array into `_result` and
@@ -68,6 +81,7 @@ class PuzzleElement {
     // Mask value of cell (x, y), row 0 at the bottom; for tests and tools.
     float MaskAt(int x, int y) const { return (*mask)[static_cast<size_t>(y) * maskWidth + x]; }
     const std::vector<float>& maskValues() const { return *mask; }
+    bool hasMask() const { return mask != nullptr; }
 
   private:
     void BuildMask(int _baseSize, int subW, int subH, const PixelArray& _topPixels,

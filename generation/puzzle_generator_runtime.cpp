@@ -53,8 +53,22 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(platform::Textu
     if (subElement->width() < 1 || subElement->height() < 1) {
         throw std::invalid_argument("PuzzleGenerator_Runtime: the tab template has no pixels");
     }
-    const CutRequest request =
-        ClampedToLimits({cols, rows, elementBaseSize, seed}, subElement->width());
+    CutRequest wanted;
+    wanted.cols = cols;
+    wanted.rows = rows;
+    wanted.elementBaseSize = elementBaseSize;
+    wanted.seed = seed;
+    if (auto style = ShapeStyleNamed(shapeStyle)) {
+        wanted.style = *style;
+    } else {
+        platform::Log::Warning("PuzzleGenerator_Runtime: unknown shape style \"" + shapeStyle +
+                               "\"; cutting with the tab template");
+    }
+    wanted.curves.tabSize = tabSize;
+    wanted.curves.jitter = tabJitter;
+    wanted.bevel = bevel;
+    wanted.shadows = useShadows;
+    const CutRequest request = ClampedToLimits(wanted, subElement->width());
     cols = request.cols;
     rows = request.rows;
     elementBaseSize = request.elementBaseSize;
@@ -107,6 +121,14 @@ platform::GameObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
             shadow->transform().set_localPosition(shadowOffset);
             shadow->set_name(piece->name() + "_Shadow");
             auto* shadowRenderer = shadow->GetComponent<platform::SpriteRenderer>();
+            // The soft shadow baked with the piece, where the cut made one.
+            if (cell.shadow) {
+                const platform::Rect all{0.0f, 0.0f, static_cast<float>(cell.shadow->width()),
+                                         static_cast<float>(cell.shadow->height())};
+                shadowRenderer->set_sprite(
+                    platform::Sprite::Create(cell.shadow, all, cell.shadowPivot,
+                                             static_cast<float>(pixelsPerUnit) * cell.shadowScale));
+            }
             shadowRenderer->set_color(shadowColor);
             shadowRenderer->set_sortingOrder(-1);
         }
@@ -171,6 +193,10 @@ void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {
     platform::AddField(t, "imageScale", &G::imageScale);
     platform::AddField(t, "elementBaseSize", &G::elementBaseSize);
     platform::AddField(t, "pixelsPerUnit", &G::pixelsPerUnit);
+    platform::AddField(t, "shapeStyle", &G::shapeStyle);
+    platform::AddField(t, "tabSize", &G::tabSize);
+    platform::AddField(t, "tabJitter", &G::tabJitter);
+    platform::AddField(t, "bevel", &G::bevel);
     platform::AddField(t, "useShadows", &G::useShadows);
     platform::AddField(t, "shadowOffset", &G::shadowOffset);
     platform::AddField(t, "shadowColor", &G::shadowColor);

@@ -42,6 +42,14 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     // Side of a cell's square in element pixels; clamped to 2..4 template widths.
     int elementBaseSize = 200;
     int pixelsPerUnit = 100;  // clamped to 10..1024
+    // "template" (every tab the template) or "curves" (every inner edge a shape of its own,
+    // of tab size 0.10..0.30 and jitter 0..0.13 of the side).
+    std::string shapeStyle = "template";
+    float tabSize = 0.20f;
+    float tabJitter = 0.07f;
+    // A soft bevel baked into each piece.
+    bool bevel = false;
+    // A shadow under each piece: its own soft shadow picture, baked with the piece.
     bool useShadows = false;
     platform::Vector3 shadowOffset{0.1f, -0.1f, 1.0f};
     platform::Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};

@@ -36,6 +36,8 @@ class CameraController : public platform::ComponentBase<CameraController> {
     bool IsCameraMoved() const { return inMovement; }
     // Back to the initial position and, when asked, the initial zoom.
     void ReturnCamera(bool resetZoom);
+    // The camera's current view becomes the one it returns to and zooms and pans from.
+    void TakeCurrentViewAsHome() { SetUp(); }
 
     float initialZoomValue() const { return initialZoom; }
     const platform::Vector3& initialPositionValue() const { return initialPosition; }

@@ -1,8 +1,11 @@
 #include "play/game_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/save_keys.h"
+#include "board/table_layout.h"
+#include "platform/input/pointer_mapper.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
@@ -85,6 +88,8 @@ void GameController::OnActivate() {
         PrepareBackground(background.get());
     }
     Load();
+    if (fitViewToTable && puzzle)
+        FitViewToTable();
     LoadAudioActivity();
     PlayMusic(musicMain, true);
 
@@ -140,12 +145,26 @@ void GameController::OnFrame() {
         Pause();
 
     PuzzleController* board = puzzle.get();
+    if (board && e.time().timeScale > 0.0f && !gameFinished &&
+        e.input().GetKeyDown(platform::Key::G))
+        GatherLoosePieces();
+    // A resized window or fullscreen: the table fits the new view, unless a piece is held.
+    if (board && fitViewToTable && !board->GetCurrentPiece() &&
+        (e.screenWidth() != fittedWidth_ || e.screenHeight() != fittedHeight_)) {
+        FitViewToTable();
+    }
     if (board && e.time().timeScale > 0.0f && !gameFinished) {
         Vector3 pointer = GetPointerPosition(gameCamera.get());
         // The order matters only for reading: any of these going false drops a held piece.
         bool drag = !e.input().pointerOverUI() && e.input().primaryHeld() &&
                     (!cameraScript || !cameraScript->IsCameraMoved());
         float rotation = GetRotationDirection();
+        // A lifted finger is still listed in the frame it lifts: the drop is placed the way
+        // the drag was. With nothing listed the last kind holds.
+        if (!e.input().touches().empty()) {
+            board->pointerIsMouse =
+                e.input().touches().front().fingerId == platform::PointerMapper::kMouseFinger;
+        }
         ReactTo(board->ProcessPuzzle(pointer, drag, rotation));
         ProcessTimer();
     } else if (gameFinished && (!loseUI || !loseUI->activeInHierarchy()) && !invertRules) {
@@ -211,6 +230,35 @@ float GameController::GetRotationDirection() const {
            SignedAngle(t0.position - t0.deltaPosition, t1.position - t1.deltaPosition);
 }
 
+void GameController::GatherLoosePieces() {
+    PuzzleController* board = puzzle.get();
+    if (!board || gameFinished)
+        return;
+    board->GatherLoosePieces();
+    if (fitViewToTable)
+        FitViewToTable();
+}
+
+void GameController::FitViewToTable() {
+    PuzzleController* board = puzzle.get();
+    platform::Camera* camera = gameCamera.get();
+    if (!board || !camera || !camera->orthographic || !board->IsPrepared())
+        return;
+    const int width = engine().screenWidth(), height = engine().screenHeight();
+    fittedWidth_ = width;
+    fittedHeight_ = height;
+    // Canvas units to pixels as the scenes' canvases scale a 1280 x 720 reference.
+    const float scale =
+        std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+    const ViewFit fit =
+        FitView(board->TableBounds(), width, height, topBarHeight * scale, 12.0f * scale);
+    const Vector3 at = camera->transform().position();
+    camera->transform().set_position(Vector3(fit.position.x, fit.position.y, at.z));
+    camera->orthographicSize = fit.orthographicSize;
+    if (CameraController* controller = cameraScript.get())
+        controller->TakeCurrentViewAsHome();
+}
+
 CameraController* GameController::cameraScriptValue() const {
     return cameraScript.get();
 }
@@ -248,7 +296,12 @@ void GameController::Bind(platform::ComponentType& t) {
     platform::AddField(t, "invertRules", &G::invertRules);
     platform::AddReference(t, "cameraScript", &G::cameraScript);
 
+    platform::AddField(t, "fitViewToTable", &G::fitViewToTable);
+    platform::AddField(t, "topBarHeight", &G::topBarHeight);
+    platform::AddField(t, "bottomBarHeight", &G::bottomBarHeight);
     platform::AddOperation(t, "Pause", &G::Pause);
+    platform::AddOperation(t, "GatherLoosePieces", &G::GatherLoosePieces);
+    platform::AddOperation(t, "FitViewToTable", &G::FitViewToTable);
     platform::AddOperation(t, "ShowHint", &G::ShowHint);
     platform::AddOperation(t, "ResetPuzzle", &G::ResetPuzzle);
     platform::AddOperation(t, "Restart", &G::Restart);

@@ -68,6 +68,13 @@ class GameController : public platform::ComponentBase<GameController> {
     int hintLimit = -1;
     // Pieces start home and each counts once picked up and dropped.
     bool invertRules = false;
+    // The view shows the whole table (the picture and every loose piece) below the top bar
+    // when a board starts, after the window changes size and after gathering.
+    bool fitViewToTable = false;
+    // The top bar's height in canvas units of a 1280 x 720 reference screen.
+    float topBarHeight = 64.0f;
+    // The same for widgets along the bottom of the screen the table should stay clear of.
+    float bottomBarHeight = 0.0f;
 
     // --- play loop
     // Switches this component on 0.3 s after creation, after the level screen's first frame.
@@ -87,6 +94,12 @@ class GameController : public platform::ComponentBase<GameController> {
     static platform::Vector3 GetPointerPosition(const platform::Camera* _camera);
     // This frame's two-finger turn, degrees.
     float GetRotationDirection() const;
+
+    // --- a tidy table
+    // Lays the loose pieces in rows beside the picture (a button, or the G key).
+    void GatherLoosePieces();
+    // Sizes and places the camera so that the whole table shows below the top bar.
+    void FitViewToTable();
 
     // --- countdown, hints, outcome and saved play state
     void SwitchPuzzle(PuzzleController* _puzzle, platform::Renderer* _background);
@@ -145,6 +158,9 @@ class GameController : public platform::ComponentBase<GameController> {
 
     platform::Ref<CameraController> cameraScript;
     platform::RoutineHandle delayedStart_;
+    // The screen size the view was last fitted to.
+    int fittedWidth_ = 0;
+    int fittedHeight_ = 0;
     float timerTime = 20.0f;
     float remainingTime = 0.0f;
     bool gameFinished = false;

@@ -3,7 +3,8 @@
 //
 //   bake_board --picture PATH --out assets/boards/NAME.json [--cols 4] [--rows 3]
 //              [--template assets/textures/tab_template.png] [--seed 0..999]
-//              [--scale 1] [--ppu 100] [--base 200] [--shadows] [--assets DIR]
+//              [--scale 1] [--ppu 100] [--base 200] [--style template|curves]
+//              [--tab-size 0.2] [--jitter 0.07] [--bevel] [--shadows] [--assets DIR]
 //
 // The piece pictures go into a folder named after the board beside the prefab file; the
 // prefab's texture paths are relative to the assets folder (the source tree's, or DIR), so
@@ -23,6 +24,10 @@ bool ParseArgs(int argc, char** argv, game::BakeSettings& o, std::string& assets
         const std::string a = argv[i];
         if (a == "--shadows") {
             o.shadows = true;
+            continue;
+        }
+        if (a == "--bevel") {
+            o.bevel = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -48,6 +53,15 @@ bool ParseArgs(int argc, char** argv, game::BakeSettings& o, std::string& assets
             o.pixelsPerUnit = std::atoi(v.c_str());
         } else if (a == "--base") {
             o.elementBaseSize = std::atoi(v.c_str());
+        } else if (a == "--style") {
+            const auto style = game::ShapeStyleNamed(v);
+            if (!style)
+                return false;
+            o.style = *style;
+        } else if (a == "--tab-size") {
+            o.curves.tabSize = std::strtof(v.c_str(), nullptr);
+        } else if (a == "--jitter") {
+            o.curves.jitter = std::strtof(v.c_str(), nullptr);
         } else {
             return false;
         }
@@ -64,7 +78,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: bake_board --picture PATH --out ASSETS/boards/NAME.json [--cols N] "
                      "[--rows N] [--template PATH] [--seed 0..999] [--scale S] [--ppu N] "
-                     "[--base N] [--shadows] [--assets DIR]\n");
+                     "[--base N] [--style template|curves] [--tab-size 0.1..0.3] "
+                     "[--jitter 0..0.13] [--bevel] [--shadows] [--assets DIR]\n");
         return 2;
     }
     if (!assets.empty())

@@ -15,6 +15,7 @@ void InputState::BeginFrame() {
     for (Touch& t : touches_) {
         t.deltaPosition = Vector2(0.0f);
         t.phase = TouchPhase::Stationary;
+        t.began = false;
     }
     primaryPressed_ = primaryReleased_ = false;
     pressed_.clear();
@@ -52,7 +53,7 @@ void InputState::TouchDown(int fingerId, Vector2 position) {
         (void)t;
         return;
     }
-    touches_.push_back({fingerId, position, Vector2(0.0f), TouchPhase::Began});
+    touches_.push_back({fingerId, position, Vector2(0.0f), TouchPhase::Began, true});
 }
 
 void InputState::TouchMove(int fingerId, Vector2 position) {

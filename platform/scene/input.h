@@ -17,6 +17,9 @@ struct Touch {
     Vector2 position{0.0f};
     Vector2 deltaPosition{0.0f};  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
+    // It went down this frame: still true when it also lifted in the same frame (a quick
+    // click or tap), whose phase then reads Ended.
+    bool began = true;
 };
 
 class InputState {

@@ -20,7 +20,8 @@ PointerState ReadPointer(const InputState& input) {
     if (!touches.empty()) {
         const Touch& t = touches.front();
         p.position = t.position;
-        p.down = t.phase == TouchPhase::Began;
+        // A touch that went down and up within one frame is a tap: down and up at once.
+        p.down = t.began;
         p.up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         p.held = !p.up;
         return p;

@@ -65,11 +65,70 @@ TEST_F(DragTest, HeldPieceFloatsAboveThePointerAndIsLifted) {
     EXPECT_NEAR(BoxCenter(2).y, 4.0f, 1e-5f);
     EXPECT_NEAR(PiecePosition(2).z, -2.0f, 1e-5f);
     EXPECT_EQ(Frame(Vector3(12.0f, 3.0f, 0.0f), false), PuzzleState::DropPiece);
-    EXPECT_NEAR(PiecePosition(2).z, 0.0f, 1e-5f);
+    // Back on the table, one depth step in front of it: the front of the (one-piece) pile.
+    EXPECT_NEAR(PiecePosition(2).z, -0.001f, 1e-5f);
     EXPECT_NEAR(PiecePosition(2).y, 4.0f, 1e-5f);
     // The lean is gone after the drop.
     EXPECT_NEAR(PieceTransform(2).localRotation().x, 0.0f, 1e-6f);
     EXPECT_NEAR(PieceTransform(2).localRotation().y, 0.0f, 1e-6f);
+}
+
+TEST_F(DragTest, MouseKeepsTheGrabPointUnderThePointer) {
+    SetUpLoosePiece();
+    board->maxPieceSize.y = 2.0f;
+    board->pointerIsMouse = true;
+    // Taken near its top-right corner: that point stays under the pointer, without a lift.
+    const Vector3 grab(10.9f, 5.8f, 0.0f);
+    const Vector3 grabbedFrom = grab - PiecePosition(2);
+    Frame(grab, true);
+    EXPECT_NEAR(PiecePosition(2).x, 10.5f, 1e-5f) << "no jump at pick-up";
+    EXPECT_NEAR(PiecePosition(2).y, 5.5f, 1e-5f);
+    for (const Vector3& p : {Vector3(12.0f, 3.0f, 0.0f), Vector3(-4.0f, 1.5f, 0.0f)}) {
+        Frame(p, true);
+        EXPECT_NEAR(p.x - PiecePosition(2).x, grabbedFrom.x, 1e-5f);
+        EXPECT_NEAR(p.y - PiecePosition(2).y, grabbedFrom.y, 1e-5f);
+    }
+    Frame(Vector3(-4.0f, 1.5f, 0.0f), false);
+    EXPECT_NEAR(1.5f - PiecePosition(2).y, grabbedFrom.y, 1e-5f) << "dropped where it was";
+}
+
+TEST_F(DragTest, TouchFloatsThePieceAboveTheFingerAfterAMouseDrag) {
+    SetUpLoosePiece();
+    board->maxPieceSize.y = 2.0f;
+    board->pointerIsMouse = true;
+    Frame(Vector3(10.9f, 5.8f, 0.0f), true);
+    Frame(Vector3(10.9f, 5.8f, 0.0f), false);
+    // A finger takes it by its centre and keeps it mobileDragOffsetY x 2 above itself.
+    board->pointerIsMouse = false;
+    Frame(Vector3(10.6f, 5.6f, 0.0f), true);
+    Frame(Vector3(3.0f, 2.0f, 0.0f), true);
+    EXPECT_NEAR(BoxCenter(2).x, 3.0f, 1e-5f);
+    EXPECT_NEAR(BoxCenter(2).y, 3.0f, 1e-5f);
+}
+
+TEST_F(DragTest, ADroppedPieceLiesOnTopOfThePileItFellOn) {
+    MakePreparedBoard(4, 1);
+    // Three loose pieces on a pile, each at its own depth, and a fourth beside it.
+    for (int id : {0, 1, 2})
+        MoveAway(id, Vector3(10.5f + 0.1f * id, 5.5f, -0.001f * (id + 1)));
+    MoveAway(3, Vector3(20.5f, 5.5f, -0.004f));
+    Frame(Vector3(20.5f, 5.5f, 0.0f), true);
+    Frame(Vector3(10.6f, 5.5f, 0.0f), true);
+    Frame(Vector3(10.6f, 5.5f, 0.0f), false);
+    for (int id : {0, 1, 2})
+        EXPECT_LT(PiecePosition(3).z, PiecePosition(id).z) << "in front of piece " << id;
+    EXPECT_GT(PiecePosition(3).z, -0.1f) << "and still on the table";
+    // The pile keeps its own order behind it, and the piece seen on top is the one picked.
+    EXPECT_LT(PiecePosition(2).z, PiecePosition(1).z);
+    EXPECT_LT(PiecePosition(1).z, PiecePosition(0).z);
+    EXPECT_EQ(board->GetPointedPieceId(Vector3(10.65f, 5.5f, 0.0f), true), 3);
+    // Drops over and over never creep toward the camera.
+    for (int k = 0; k < 50; ++k) {
+        Frame(Vector3(10.6f, 5.5f, 0.0f), true);
+        Frame(Vector3(10.6f, 5.5f, 0.0f), false);
+    }
+    for (int id : {0, 1, 2, 3})
+        EXPECT_GE(PiecePosition(id).z, -0.0045f);
 }
 
 TEST_F(DragTest, FullyIn3DLiftsFromTheOwnDepthAndPutsBack) {
@@ -246,3 +305,60 @@ TEST_F(DragTest, ResetDuringADragEndsIt) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace {
+
+using boardtest::BoardFixture;
+using platform::Vector3;
+
+struct LiftTest : BoardFixture {
+    // A board whose pieces carry a sprite shadow as their first child.
+    platform::SpriteRenderer* ShadowOf(int id) {
+        return PieceTransform(id)
+            .GetChild(0)
+            ->gameObject()
+            .GetComponent<platform::SpriteRenderer>();
+    }
+    void MakeShadowedBoard() {
+        MakeBoard(3, 1, true);
+        for (int k = 0; k < 3; ++k) {
+            platform::Transform& shadow = *boardObject->transform().GetChild(k)->GetChild(0);
+            shadow.set_localPosition(Vector3(0.1f, -0.1f, 1.0f));
+            auto* sr = shadow.gameObject().AddComponent<platform::SpriteRenderer>();
+            sr->set_sprite(boardtest::UnitSprite());
+            sr->set_color(platform::Color(0.0f, 0.0f, 0.0f, 0.5f));
+        }
+        board->Prepare();
+    }
+};
+
+TEST_F(LiftTest, AHeldPieceCastsAFartherLargerSofterShadowUntilDropped) {
+    MakeShadowedBoard();
+    MoveAway(2, Vector3(10.5f, 5.5f, 0.0f));
+    Frame(Vector3(10.5f, 5.5f, 0.0f), true);
+    platform::Transform& shadow = ShadowOf(2)->gameObject().transform();
+    EXPECT_NEAR(shadow.localPosition().x, 0.25f, 1e-5f);
+    EXPECT_NEAR(shadow.localPosition().y, -0.25f, 1e-5f);
+    EXPECT_GT(shadow.localScale().x, 1.0f);
+    EXPECT_LT(ShadowOf(2)->color().a, 0.5f);
+    Frame(Vector3(10.5f, 5.5f, 0.0f), false);
+    EXPECT_NEAR(shadow.localPosition().x, 0.1f, 1e-5f);
+    EXPECT_FLOAT_EQ(shadow.localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(ShadowOf(2)->color().a, 0.5f);
+}
+
+TEST_F(LiftTest, APieceThatSnapsHomeGlowsBrieflyThenLosesItsShadow) {
+    MakeShadowedBoard();
+    MoveAway(2, Vector3(10.5f, 5.5f, 0.0f));
+    // Home is (2.5, -0.5); a finger floats the piece mobileDragOffsetY x height above itself.
+    DragAndDrop(Vector3(10.5f, 5.5f, 0.0f), Vector3(2.5f, -0.5f, 0.0f));
+    ASSERT_EQ(std::count(board->movedPieces.begin(), board->movedPieces.end(), 2), 0);
+    Frames(1);
+    EXPECT_TRUE(ShadowOf(2)->gameObject().activeSelf()) << "glowing";
+    EXPECT_GT(ShadowOf(2)->color().r, 0.5f);
+    Frames(30);
+    EXPECT_FALSE(ShadowOf(2)->gameObject().activeSelf()) << "the home look has no shadow";
+    EXPECT_FLOAT_EQ(ShadowOf(2)->color().r, 0.0f);
+}
+
+}  // namespace

@@ -49,19 +49,19 @@ inline Layout ReadLayout(platform::Engine& e) {
     layout.boardName = board.gameObject().name();
     layout.pieceCount = static_cast<int>(board.pieces.size());
     layout.clearColor = platform::ToColor32(camera.backgroundColor);
-    // The held piece follows the pointer with its box centre, lifted by this much.
-    const float lift = board.maxPieceSize.y * board.mobileDragOffsetY;
-    // Picking takes the latest moved piece under the pointer, and a piece sent home leaves
-    // the list: taking them from the back always grabs the one aimed at.
+    // The mouse keeps the point it took the piece by under it. Picking takes the piece in
+    // front, scattering puts later pieces in front and a piece sent home leaves the list:
+    // taking them from the back always grabs the one aimed at.
     for (auto it = board.movedPieces.rbegin(); it != board.movedPieces.rend(); ++it) {
         const game::PuzzlePiece& piece = board.pieces[static_cast<size_t>(*it)];
-        const platform::Vector2 offset = piece.GetPieceCenterOffset();
         const platform::Vector3 home = board.transform().TransformPoint(piece.startPosition);
+        const platform::Vector3 grab = piece.bounds().center;
+        const platform::Vector3 shift = home - piece.transform->position();
         Move m;
         m.id = *it;
-        m.from = camera.WorldToScreenPoint(piece.bounds().center);
+        m.from = camera.WorldToScreenPoint(grab);
         m.to = camera.WorldToScreenPoint(
-            platform::Vector3(home.x + offset.x, home.y + offset.y - lift, 0));
+            platform::Vector3(grab.x + shift.x, grab.y + shift.y, 0));
         layout.moves.push_back(m);
     }
     return layout;

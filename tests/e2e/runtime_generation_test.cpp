@@ -129,14 +129,12 @@ Layout ReadLayout(Engine& e) {
     const Camera& camera = *loop->gameCamera;
     layout.boardName = board.gameObject().name();
     layout.pieceCount = static_cast<int>(board.pieces.size());
-    // The held piece's box centre floats this far above the pointer.
-    const float lift = board.maxPieceSize.y * board.mobileDragOffsetY;
     auto safe = [](Vector2 p) {
         return p.x >= kSafeMargin && p.x <= kWidth - kSafeMargin && p.y >= kSafeMargin &&
                p.y <= kSafeTop;
     };
-    // Picking takes the latest moved piece under the pointer, and a piece sent home leaves
-    // the list: taking them from the back always grabs the one aimed at.
+    // Picking takes the piece in front, scattering puts later pieces in front and a piece
+    // sent home leaves the list: taking them from the back always grabs the one aimed at.
     for (auto it = board.movedPieces.rbegin(); it != board.movedPieces.rend(); ++it) {
         const game::PuzzlePiece& piece = board.pieces[static_cast<size_t>(*it)];
         const Bounds box = piece.bounds();
@@ -148,13 +146,15 @@ Layout ReadLayout(Engine& e) {
         const float x1 = std::min(std::max(lo.x, hi.x), kWidth - kSafeMargin - 1);
         const float y0 = std::max(std::min(lo.y, hi.y), kSafeMargin + 1);
         const float y1 = std::min(std::max(lo.y, hi.y), kSafeTop - 1);
-        const Vector2 offset = piece.GetPieceCenterOffset();
         const Vector3 home = board.transform().TransformPoint(piece.startPosition);
-        const Vector3 to =
-            camera.WorldToScreenPoint(Vector3(home.x + offset.x, home.y + offset.y - lift, 0));
         Move m;
         m.id = *it;
         m.from = Vector2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+        // The mouse keeps the point it took the piece by under it.
+        const Vector3 grab = camera.ScreenToWorldPoint(Vector3(m.from.x, m.from.y, 0.0f));
+        const Vector3 shift = home - piece.transform->position();
+        const Vector3 to =
+            camera.WorldToScreenPoint(Vector3(grab.x + shift.x, grab.y + shift.y, 0));
         m.to = Vector2(to.x, to.y);
         if (x0 >= x1 || y0 >= y1 || !safe(m.to)) {
             layout.problem = "piece " + std::to_string(m.id) + " cannot be dragged home on screen";

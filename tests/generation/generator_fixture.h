@@ -18,10 +18,13 @@
 namespace generation_test {
 
 // The committed tab template, as the scenes use it.
+// The tests' own copy of the first tab template our tool painted (a round knob on a narrow
+// neck, 60 x 40), kept so that the pinned hashes of the template cut do not move when the
+// game's template is repainted.
 inline TexturePtr TabTemplate() {
     static TexturePtr tab = [] {
-        platform::DecodedImage d = platform::LoadImageFile(std::string(JIGSAW_SOURCE_DIR) +
-                                                           "/assets/textures/tab_template.png");
+        platform::DecodedImage d = platform::LoadImageFile(
+            std::string(JIGSAW_SOURCE_DIR) + "/tests/generation/data/tab_template_round_knob.png");
         return d.texture;
     }();
     return tab;

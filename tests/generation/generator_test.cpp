@@ -168,7 +168,7 @@ TEST_F(GeneratorFixture, SameMillisecondsGiveTheSameLayout) {
     EXPECT_NE(layout(), first);
 }
 
-TEST_F(GeneratorFixture, ShadowsAreTintedCopiesBehindThePieces) {
+TEST_F(GeneratorFixture, ShadowsAreTintedSoftShadowsBehindThePieces) {
     generator->useShadows = true;
     auto material = std::make_shared<platform::Material>();
     material->name = "custom";
@@ -192,7 +192,15 @@ TEST_F(GeneratorFixture, ShadowsAreTintedCopiesBehindThePieces) {
         EXPECT_NE(sr->sharedMaterial(), material);
         auto* own = piece.gameObject().GetComponent<platform::SpriteRenderer>();
         EXPECT_EQ(own->sharedMaterial(), material);
-        EXPECT_EQ(own->sprite()->texture, sr->sprite()->texture);
+        // The piece's own soft shadow, baked with it: larger than the piece by its blur.
+        ASSERT_NE(generator->grid()[k].shadow, nullptr);
+        EXPECT_EQ(sr->sprite()->texture, generator->grid()[k].shadow);
+        const platform::Bounds pieceBox = own->bounds();
+        const platform::Bounds shadowBox = sr->bounds();
+        EXPECT_GT(shadowBox.size().x, pieceBox.size().x);
+        EXPECT_GT(shadowBox.size().y, pieceBox.size().y);
+        EXPECT_NEAR(shadowBox.center.x - pieceBox.center.x, 0.1f, 0.02f);
+        EXPECT_NEAR(shadowBox.center.y - pieceBox.center.y, -0.1f, 0.02f);
     }
 }
 

@@ -144,6 +144,28 @@ TEST_F(WidgetTest, MouseClicksLikeATouch) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(WidgetTest, PressAndReleaseWithinOneFrameIsAClick) {
+    auto* button = Widget<Button>("Button", {0, 0}, {100, 50});
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    // A finger down and up before the frame runs.
+    engine.input().TouchDown(0, At(0, 0));
+    engine.input().TouchUp(0);
+    Frame();
+    EXPECT_EQ(clicks, 1) << "tap";
+    Frame();
+    EXPECT_EQ(clicks, 1) << "the ended touch counts once";
+    // The mouse the way the desktop maps it: its button makes a touch as well.
+    engine.input().set_mousePosition(At(0, 0));
+    engine.input().TouchDown(-1, At(0, 0));
+    engine.input().SetPrimary(true);
+    engine.input().TouchUp(-1);
+    engine.input().SetPrimary(false);
+    Frame();
+    EXPECT_EQ(clicks, 2) << "click";
+    EXPECT_FALSE(button->pressed());
+}
+
 TEST_F(WidgetTest, ButtonBehindAnotherWidgetGetsNothing) {
     auto* back = Widget<Button>("Back", {0, 0}, {100, 50});
     auto* front = Widget<Button>("Front", {20, 0}, {100, 50});

@@ -1,0 +1,54 @@
+#include "board/table_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+std::vector<platform::Vector2> LayOutBesidePicture(const platform::Bounds& picture,
+                                                   const std::vector<platform::Vector2>& sizes,
+                                                   float gap) {
+    std::vector<platform::Vector2> centres;
+    centres.reserve(sizes.size());
+    if (sizes.empty())
+        return centres;
+    platform::Vector2 largest{0.0f, 0.0f};
+    for (const platform::Vector2& s : sizes)
+        largest = glm::max(largest, s);
+    gap = std::max(gap, 0.0f);
+    const float cellW = std::max(largest.x + gap, 1e-4f);
+    const float cellH = std::max(largest.y + gap, 1e-4f);
+    const float columnHeight = picture.size().y + 2.0f * cellH;
+    const int perColumn = std::max(1, static_cast<int>(std::floor(columnHeight / cellH)));
+    const float top = picture.center.y + 0.5f * static_cast<float>(perColumn) * cellH;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        const int column = static_cast<int>(k) / perColumn;
+        const int row = static_cast<int>(k) % perColumn;
+        // Columns alternate right and left, each pair one cell farther out.
+        const int out = column / 2;
+        const bool right = column % 2 == 0;
+        const float x = right ? picture.max().x + gap + cellW * (static_cast<float>(out) + 0.5f)
+                              : picture.min().x - gap - cellW * (static_cast<float>(out) + 0.5f);
+        const float y = top - cellH * (static_cast<float>(row) + 0.5f);
+        centres.emplace_back(x, y);
+    }
+    return centres;
+}
+
+ViewFit FitView(const platform::Bounds& table, int width, int height, float topBar, float margin,
+                float bottomBar) {
+    ViewFit fit;
+    const float w = static_cast<float>(std::max(width, 1));
+    const float h = static_cast<float>(std::max(height, 1));
+    const float usableW = std::max(w - 2.0f * margin, 1.0f);
+    const float usableH = std::max(h - topBar - bottomBar - 2.0f * margin, 1.0f);
+    const platform::Vector3 size = table.size();
+    // World units per pixel that hold the table across and down.
+    const float unitsPerPixel = std::max({size.x / usableW, size.y / usableH, 1e-6f});
+    fit.orthographicSize = 0.5f * h * unitsPerPixel;
+    // The table's centre sits in the middle of the part of the screen between the bars.
+    fit.position = {table.center.x, table.center.y + 0.5f * (topBar - bottomBar) * unitsPerPixel};
+    return fit;
+}
+
+}  // namespace game
