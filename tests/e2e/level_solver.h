@@ -89,14 +89,11 @@ inline void DragHome(std::ostringstream& script, long long& frame, const Layout&
     }
 }
 
-// A fresh data folder starts with the first-play tour; runs skip it on the same frames (its
-// Skip button, canvas pixels, once the tour's window has risen into place), so play starts
-// at the same moment in each. scale: pixels per canvas unit (below 1 in a smaller window).
-constexpr int kSkipTourX = 855, kSkipTourY = 74;
-inline void SkipTour(std::ostringstream& script, float scale = 1.0f) {
-    const int x = static_cast<int>(std::lround(kSkipTourX * scale));
-    const int y = static_cast<int>(std::lround(kSkipTourY * scale));
-    script << "@ 25\nmouse down " << x << ' ' << y << "\n+ 1\nmouse up " << x << ' ' << y << "\n";
+// A fresh data folder starts with the first-play tour; runs press its Skip button on the same
+// frame, once the tour's window has risen into place, so play starts at the same moment in
+// each.
+inline void SkipTour(std::ostringstream& script) {
+    script << "@ 25\nclick SkipButton\n";
 }
 
 }  // namespace e2e
