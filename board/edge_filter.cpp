@@ -36,6 +36,11 @@ bool PuzzleController::IsPickable(int id) const {
 }
 
 int PuzzleController::PickablePieceAt(platform::Vector3 pointer) const {
+    const int preferred = preferredPick_;
+    preferredPick_ = -1;
+    if (preferred >= 0 && IsPickable(preferred) &&
+        std::find(movedPieces.begin(), movedPieces.end(), preferred) != movedPieces.end())
+        return preferred;
     for (int i = static_cast<int>(movedPieces.size()) - 1; i >= 0; --i) {
         int id = movedPieces[static_cast<size_t>(i)];
         if (!ValidId(id) || !IsPickable(id))

@@ -145,8 +145,11 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void SetEdgePiecesOnly(bool on);
     bool edgePiecesOnly() const { return edgePiecesOnly_; }
     bool IsPickable(int id) const;
-    // The topmost moved piece under the pointer that may be picked up, or -1.
+    // The topmost moved piece under the pointer that may be picked up, or -1; a piece
+    // chosen with PreferPick is taken at the next pick-up wherever the pointer is.
     int PickablePieceAt(platform::Vector3 pointer) const;
+    // The keyboard's choice for the next pick-up.
+    void PreferPick(int id) { preferredPick_ = id; }
     // Fades exactly the pieces that cannot be picked; the board runs it after every step.
     void RefreshEdgeFade();
 
@@ -218,6 +221,7 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     SolveRecord solveRecord_;
     std::vector<platform::Vector3> stepStartPositions_;
     bool edgePiecesOnly_ = false;
+    mutable int preferredPick_ = -1;
     std::vector<bool> edgePieces_;
     std::optional<BoardSnapshot> stepBefore_;
 };

@@ -1,0 +1,48 @@
+#pragma once
+// Playing without a pointer: Tab and Shift+Tab walk the loose pieces (a group counts once),
+// the chosen one is marked and brought into view; Enter or Space picks it up, the arrow keys
+// carry it (with Shift in small steps), Q and E turn it on boards that turn, and Enter or
+// Space drops it, joining and homing as any drop does. The keys steer the same pointer and
+// press the board's drag-and-drop step reads from a finger, so nothing about a drop differs.
+
+#include "board/puzzle_controller.h"
+#include "platform/math.h"
+
+namespace platform {
+class Camera;
+class InputState;
+}  // namespace platform
+
+namespace game {
+
+class KeyboardPlay {
+  public:
+    // Turn of one Q or E press, degrees.
+    static constexpr float kTurnStep = 15.0f;
+    // Steps of one arrow press, as a share of the board's largest piece.
+    static constexpr float kStep = 0.5f;
+    static constexpr float kSmallStep = 0.1f;
+
+    // Reads this frame's keys; while the keys steer, replaces the pointer, the press and the
+    // turn the play loop hands the board. A press of a finger or button takes over again.
+    void Steer(const platform::InputState& input, PuzzleController& board, platform::Camera* camera,
+               float deltaTime, platform::Vector3& pointer, bool& drag, float& rotation);
+    // Forgets the choice and lets go (a new board, a reset, an undo).
+    void Forget(PuzzleController* board);
+
+    int chosenPiece() const { return chosen_; }
+    bool holding() const { return holding_; }
+
+  private:
+    // The next (or previous) loose piece the board lets be picked, after the chosen one.
+    int Walk(const PuzzleController& board, bool backwards) const;
+    void Mark(PuzzleController& board, int id, bool on) const;
+    void BringIntoView(const PuzzleController& board, platform::Camera* camera) const;
+
+    int chosen_ = -1;
+    bool holding_ = false;
+    bool remark_ = false;
+    platform::Vector3 pointer_{0.0f};
+};
+
+}  // namespace game
