@@ -6,10 +6,14 @@
 namespace game {
 
 std::vector<platform::Vector3> PuzzleController::PieceWorldPositions() const {
+    std::vector<unsigned char> moved(pieces.size(), 0);
+    for (int id : movedPieces) {
+        if (ValidId(id))
+            moved[static_cast<size_t>(id)] = 1;
+    }
     std::vector<platform::Vector3> at(pieces.size(), platform::Vector3(0.0f));
     for (size_t id = 0; id < pieces.size(); ++id) {
-        if (std::find(movedPieces.begin(), movedPieces.end(), static_cast<int>(id)) ==
-            movedPieces.end()) {
+        if (!moved[id]) {
             // A piece sent home may still be gliding; home is where it ends.
             at[id] = BoardTransform().TransformPoint(pieces[id].startPosition);
         } else if (const platform::Transform* t = pieces[id].transform.get()) {

@@ -31,6 +31,11 @@ BoardSnapshot CaptureBoard(const PuzzleController& board) {
     s.pieces.resize(board.pieces.size());
     Transform* boardTransform = &board.BoardTransform();
     std::map<const PuzzlePieceGroup*, int> groupIndex;
+    std::vector<unsigned char> moved(board.pieces.size(), 0);
+    for (int id : board.movedPieces) {
+        if (board.ValidId(id))
+            moved[static_cast<size_t>(id)] = 1;
+    }
     for (size_t id = 0; id < board.pieces.size(); ++id) {
         const PuzzlePiece& piece = board.pieces[id];
         PieceSnapshot& p = s.pieces[id];
@@ -40,8 +45,7 @@ BoardSnapshot CaptureBoard(const PuzzleController& board) {
         if (platform::Renderer* r = piece.renderer.get())
             p.material = r->sharedMaterial();
         p.shadowActive = t->childCount() == 0 || t->GetChild(0)->gameObject().activeSelf();
-        const bool home = std::find(board.movedPieces.begin(), board.movedPieces.end(),
-                                    static_cast<int>(id)) == board.movedPieces.end();
+        const bool home = !moved[id];
         if (home && t->parent() == boardTransform) {
             // A piece sent home may still be gliding there; home is where it ends.
             p.localPosition = piece.startPosition;

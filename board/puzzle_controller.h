@@ -217,7 +217,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     platform::Quaternion puzzleInitialRotation = platform::Quat(0, 0, 0, 0);
     bool prepared_ = false;
     void RecordMovesSince(const std::vector<platform::Vector3>& before);
-    MoveHistory<BoardSnapshot> history_;
+    // A snapshot of a 35 x 35 board is about 70 KB; a hundred steps back is plenty.
+    MoveHistory<BoardSnapshot> history_{100};
     SolveRecord solveRecord_;
     std::vector<platform::Vector3> stepStartPositions_;
     bool edgePiecesOnly_ = false;

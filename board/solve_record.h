@@ -17,12 +17,15 @@ struct RecordedMove {
 };
 
 struct SolveRecord {
+    // About 8 MB: a long solve of a large board with big groups moved often stops recording
+    // there rather than growing without end; its replay then jumps to the finished board.
+    static constexpr size_t kMaxMoves = 250000;
     std::vector<RecordedMove> moves;
 
     void Clear() { moves.clear(); }
     // Adds a piece's move of one step; moves shorter than a hair are not worth keeping.
     void Add(int piece, platform::Vector3 start, platform::Vector3 end, float time) {
-        if (glm::distance(start, end) > 1e-4f)
+        if (moves.size() < kMaxMoves && glm::distance(start, end) > 1e-4f)
             moves.push_back({piece, start, end, time});
     }
 };

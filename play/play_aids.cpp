@@ -145,8 +145,9 @@ platform::Routine GameController::ReplayRoutine() {
         if (!board)
             break;
         const float progress = std::min(1.0f, played / length);
+        // The last frame shows the board as it is, whatever the record missed.
         const std::vector<platform::Vector3> at =
-            ReplayPositions(record, board->pieces.size(), rest, progress);
+            progress >= 1.0f ? rest : ReplayPositions(record, board->pieces.size(), rest, progress);
         for (size_t id = 0; id < board->pieces.size(); ++id) {
             if (platform::Transform* t = board->pieces[id].transform.get())
                 t->set_position(at[id]);
