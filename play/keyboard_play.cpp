@@ -65,7 +65,11 @@ int KeyboardPlay::Walk(const PuzzleController& board, bool backwards) const {
     return stops[static_cast<size_t>(i)];
 }
 
-void KeyboardPlay::Mark(PuzzleController& board, int id, bool on) const {
+void KeyboardPlay::Mark(PuzzleController& board, int id, bool on) {
+    if (on)
+        outline_.Show(board, id);
+    else
+        outline_.Hide();
     if (id < 0 || static_cast<size_t>(id) >= board.pieces.size())
         return;
     // A group is marked whole: it moves whole.
@@ -104,6 +108,7 @@ void KeyboardPlay::BringIntoView(const PuzzleController& board, platform::Camera
 void KeyboardPlay::Forget(PuzzleController* board) {
     if (board)
         Mark(*board, chosen_, false);
+    outline_.Hide();
     chosen_ = -1;
     holding_ = false;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Playing without a pointer: Tab and Shift+Tab walk the loose pieces (a group counts once),
-// the chosen one is marked and brought into view; Enter or Space picks it up, the arrow keys
+// the chosen one is outlined and brought into view; Enter or Space picks it up, the arrow keys
 // carry it (with Shift in small steps), Q and E turn it on boards that turn, and Enter or
 // Space drops it, joining and homing as any drop does. The keys steer the same pointer and
 // press the board's drag-and-drop step reads from a finger, so nothing about a drop differs.
 
 #include "board/puzzle_controller.h"
 #include "platform/math.h"
+#include "play/piece_outline.h"
 
 namespace platform {
 class Camera;
@@ -31,17 +32,20 @@ class KeyboardPlay {
     void Forget(PuzzleController* board);
 
     int chosenPiece() const { return chosen_; }
+    const PieceOutline& outline() const { return outline_; }
     bool holding() const { return holding_; }
 
   private:
     // The next (or previous) loose piece the board lets be picked, after the chosen one.
     int Walk(const PuzzleController& board, bool backwards) const;
-    void Mark(PuzzleController& board, int id, bool on) const;
+    // Outlines the chosen piece and tints its group (or takes both away).
+    void Mark(PuzzleController& board, int id, bool on);
     void BringIntoView(const PuzzleController& board, platform::Camera* camera) const;
 
     int chosen_ = -1;
     bool holding_ = false;
     bool remark_ = false;
+    PieceOutline outline_;
     platform::Vector3 pointer_{0.0f};
 };
 

@@ -128,6 +128,11 @@ struct KeyboardTest : PlayAidsTest {
 
 TEST_F(KeyboardTest, TabChoosesArrowsCarryAndEnterDropsAPieceHome) {
     Start(3, 1);
+    // Pictures for the pieces: the outline is cut from them.
+    auto picture = std::make_shared<Texture>(100, 100, false);
+    for (game::PuzzlePiece& p : board->pieces)
+        static_cast<SpriteRenderer*>(p.renderer.get())
+            ->set_sprite(Sprite::Create(picture, Rect{0, 0, 100, 100}, {0.5f, 0.5f}, 100.0f));
     // Piece 0 a whole number of steps left of its home, so the arrows can bring it there.
     const float step = board->maxPieceSize.x * game::KeyboardPlay::kStep;
     for (int id : {0, 1, 2})
@@ -146,6 +151,16 @@ TEST_F(KeyboardTest, TabChoosesArrowsCarryAndEnterDropsAPieceHome) {
     EXPECT_EQ(loop->keyboardPlay().chosenPiece(), board->movedPieces.back());
     Tap(Key::Tab);
     ASSERT_EQ(loop->keyboardPlay().chosenPiece(), first);
+    // Outlined: a silhouette behind the chosen piece, a child of it so that it follows.
+    GameObject* outline = loop->keyboardPlay().outline().object();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->transform().parent(), &*board->pieces[static_cast<size_t>(first)].transform);
+    const Bounds pieceBox = board->pieces[static_cast<size_t>(first)].bounds();
+    const Bounds outlineBox = outline->GetComponent<SpriteRenderer>()->bounds();
+    EXPECT_NEAR(glm::distance(outlineBox.center, pieceBox.center) -
+                    std::fabs(outlineBox.center.z - pieceBox.center.z),
+                0.0f, 1e-3f);
+    EXPECT_GT(outlineBox.size().x, pieceBox.size().x);
 
     const Vector3 before = board->pieces[static_cast<size_t>(first)].transform->position();
     Tap(Key::Return);
@@ -169,6 +184,7 @@ TEST_F(KeyboardTest, TabChoosesArrowsCarryAndEnterDropsAPieceHome) {
     EXPECT_FALSE(loop->keyboardPlay().holding());
     EXPECT_EQ(std::count(board->movedPieces.begin(), board->movedPieces.end(), first), 0);
     EXPECT_EQ(progress->text, "1 / 3");
+    EXPECT_EQ(loop->keyboardPlay().outline().object(), nullptr);
 }
 
 TEST_F(KeyboardTest, EdgeFilterKeepsTabAwayFromInnerPieces) {
