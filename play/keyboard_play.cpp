@@ -5,7 +5,6 @@
 #include "board/puzzle_piece_group.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/input.h"
-#include "platform/scene/renderer.h"
 
 namespace game {
 
@@ -13,9 +12,6 @@ using platform::Key;
 using platform::Vector3;
 
 namespace {
-
-// A warm tint for the chosen piece; its alpha is left to whoever fades pieces.
-const platform::Color kMarked(1.0f, 0.82f, 0.45f, 1.0f);
 
 platform::Transform* GroupOrNull(const PuzzleController& board, int id) {
     const platform::Transform* t = board.pieces[static_cast<size_t>(id)].transform.get();
@@ -70,26 +66,6 @@ void KeyboardPlay::Mark(PuzzleController& board, int id, bool on) {
         outline_.Show(board, id);
     else
         outline_.Hide();
-    if (id < 0 || static_cast<size_t>(id) >= board.pieces.size())
-        return;
-    // A group is marked whole: it moves whole.
-    std::vector<int> ids{id};
-    if (const platform::Transform* g = GroupOrNull(board, id)) {
-        ids.clear();
-        for (size_t other = 0; other < board.pieces.size(); ++other) {
-            if (GroupOrNull(board, static_cast<int>(other)) == g)
-                ids.push_back(static_cast<int>(other));
-        }
-    }
-    for (int i : ids) {
-        auto* sprite = dynamic_cast<platform::SpriteRenderer*>(
-            board.pieces[static_cast<size_t>(i)].renderer.get());
-        if (!sprite)
-            continue;
-        platform::Color c = on ? kMarked : platform::Color::White();
-        c.a = sprite->color().a;
-        sprite->set_color(c);
-    }
 }
 
 void KeyboardPlay::BringIntoView(const PuzzleController& board, platform::Camera* camera) const {

@@ -38,7 +38,7 @@ class KeyboardPlay {
   private:
     // The next (or previous) loose piece the board lets be picked, after the chosen one.
     int Walk(const PuzzleController& board, bool backwards) const;
-    // Outlines the chosen piece and tints its group (or takes both away).
+    // Outlines the chosen piece, or takes the outline away.
     void Mark(PuzzleController& board, int id, bool on);
     void BringIntoView(const PuzzleController& board, platform::Camera* camera) const;
 
