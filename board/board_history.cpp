@@ -13,7 +13,8 @@ std::vector<platform::Vector3> PuzzleController::PieceWorldPositions() const {
     }
     std::vector<platform::Vector3> at(pieces.size(), platform::Vector3(0.0f));
     for (size_t id = 0; id < pieces.size(); ++id) {
-        if (!moved[id]) {
+        // Under inverted rules a piece counts once dropped, wherever it lies.
+        if (!moved[id] && !invertedRules) {
             // A piece sent home may still be gliding; home is where it ends.
             at[id] = BoardTransform().TransformPoint(pieces[id].startPosition);
         } else if (const platform::Transform* t = pieces[id].transform.get()) {

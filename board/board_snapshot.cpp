@@ -45,7 +45,8 @@ BoardSnapshot CaptureBoard(const PuzzleController& board) {
         if (platform::Renderer* r = piece.renderer.get())
             p.material = r->sharedMaterial();
         p.shadowActive = t->childCount() == 0 || t->GetChild(0)->gameObject().activeSelf();
-        const bool home = !moved[id];
+        // Under inverted rules a piece counts once dropped, wherever it lies.
+        const bool home = !moved[id] && !board.invertedRules;
         if (home && t->parent() == boardTransform) {
             // A piece sent home may still be gliding there; home is where it ends.
             p.localPosition = piece.startPosition;

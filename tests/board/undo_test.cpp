@@ -147,6 +147,21 @@ TEST_F(UndoTest, StepsComeBackOneByOneInTurn) {
     EXPECT_FALSE(board->RedoStep());
 }
 
+TEST_F(UndoTest, UnderInvertedRulesADroppedPieceComesBackToWhereItLay) {
+    board->invertedRules = true;
+    board->enablePiecesGroups = false;
+    const Seen before = Look();
+    Drop(2, {40.5f, -3.5f, 0.0f});
+    ASSERT_EQ(std::count(board->movedPieces.begin(), board->movedPieces.end(), 2), 0);
+    const Seen after = Look();
+    Undo();
+    EXPECT_EQ(Look(), before);
+    Redo();
+    // Counted, and still where it was dropped, not sent home.
+    EXPECT_EQ(Look(), after);
+    EXPECT_NEAR(BoxCenter(2).x, 40.5f, 1e-4f);
+}
+
 TEST_F(UndoTest, NothingIsTakenBackWhileAPieceIsHeld) {
     Drop(2, {40.5f, -3.5f, 0.0f});
     Frame(BoxCenter(3), true);
