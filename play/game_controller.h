@@ -182,6 +182,7 @@ class GameController : public platform::ComponentBase<GameController> {
     PlayStats stats_;
     KeyboardPlay keyboard_;
     bool replaying_ = false;
+    bool edgePiecesOnly_ = false;
     platform::RoutineHandle replay_;
     // The last touch seen by GetPointerPosition, shared by all play loops.
     static inline platform::Vector3 oldPointerPosition{0.0f};

@@ -31,6 +31,7 @@ void GameController::Redo() {
 }
 
 void GameController::SetEdgePiecesOnly(bool _on) {
+    edgePiecesOnly_ = _on;
     if (PuzzleController* board = puzzle.get())
         board->SetEdgePiecesOnly(_on);
 }
@@ -85,6 +86,9 @@ void GameController::LoadStats() {
     if (PuzzleController* board = puzzle.get())
         board->ClearHistory();
     keyboard_.Forget(puzzle.get());
+    // The switch stays as the player left it, also for a board started since.
+    if (PuzzleController* board = puzzle.get(); board && board->edgePiecesOnly() != edgePiecesOnly_)
+        board->SetEdgePiecesOnly(edgePiecesOnly_);
     ShowProgress();
 }
 
