@@ -10,7 +10,14 @@ namespace game {
 
 namespace {
 constexpr float kFadedAlpha = 0.2f;
+// The shadow of a piece: the sprite of its first child, when it has one.
+platform::SpriteRenderer* ShadowOf(const PuzzlePiece& piece) {
+    const platform::Transform* t = piece.transform.get();
+    if (!t || t->childCount() == 0)
+        return nullptr;
+    return t->GetChild(0)->gameObject().GetComponent<platform::SpriteRenderer>();
 }
+}  // namespace
 
 void PuzzleController::SetEdgePiecesOnly(bool on) {
     edgePiecesOnly_ = on;
@@ -53,16 +60,34 @@ int PuzzleController::PickablePieceAt(platform::Vector3 pointer) const {
 }
 
 void PuzzleController::RefreshEdgeFade() {
+    std::vector<unsigned char> moved(pieces.size(), 0);
+    for (int id : movedPieces) {
+        if (ValidId(id))
+            moved[static_cast<size_t>(id)] = 1;
+    }
+    // The shadows' own alpha, read before the first fade changes it.
+    if (shadowAlpha_.size() != pieces.size()) {
+        shadowAlpha_.assign(pieces.size(), -1.0f);
+        for (size_t id = 0; id < pieces.size(); ++id) {
+            if (platform::SpriteRenderer* shadow = ShadowOf(pieces[id]))
+                shadowAlpha_[id] = shadow->color().a;
+        }
+    }
     for (size_t id = 0; id < pieces.size(); ++id) {
-        auto* sprite = dynamic_cast<platform::SpriteRenderer*>(pieces[id].renderer.get());
-        if (!sprite)
-            continue;
-        const bool loose = std::find(movedPieces.begin(), movedPieces.end(),
-                                     static_cast<int>(id)) != movedPieces.end();
-        platform::Color c = sprite->color();
-        c.a = loose && !IsPickable(static_cast<int>(id)) ? kFadedAlpha : 1.0f;
-        if (c.a != sprite->color().a)
-            sprite->set_color(c);
+        const bool faded = moved[id] && !IsPickable(static_cast<int>(id));
+        if (auto* sprite = dynamic_cast<platform::SpriteRenderer*>(pieces[id].renderer.get())) {
+            platform::Color c = sprite->color();
+            c.a = faded ? kFadedAlpha : 1.0f;
+            if (c.a != sprite->color().a)
+                sprite->set_color(c);
+        }
+        platform::SpriteRenderer* shadow = ShadowOf(pieces[id]);
+        if (shadow && shadowAlpha_[id] >= 0.0f) {
+            platform::Color c = shadow->color();
+            c.a = shadowAlpha_[id] * (faded ? kFadedAlpha : 1.0f);
+            if (c.a != shadow->color().a)
+                shadow->set_color(c);
+        }
     }
 }
 

@@ -224,6 +224,7 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     bool edgePiecesOnly_ = false;
     mutable int preferredPick_ = -1;
     std::vector<bool> edgePieces_;
+    std::vector<float> shadowAlpha_;
     std::optional<BoardSnapshot> stepBefore_;
 };
 

@@ -23,7 +23,18 @@ TEST(EdgePiecesTest, FirstAndLastColumnsAndRowsAreEdges) {
 
 struct EdgeFilterTest : BoardFixture {
     void SetUp() override {
-        MakePreparedBoard(3, 3);
+        MakeBoard(3, 3, /*withShadows=*/true);
+        // Shadows that show: half-dark sprites.
+        for (int i = 0; i < 9; ++i) {
+            auto* shadow = boardObject->transform()
+                               .GetChild(i)
+                               ->GetChild(0)
+                               ->gameObject()
+                               .AddComponent<platform::SpriteRenderer>();
+            shadow->set_sprite(UnitSprite());
+            shadow->set_color(platform::Color(0, 0, 0, 0.5f));
+        }
+        board->Prepare();
         for (int id = 0; id < 9; ++id)
             MoveAway(id, Vector3(10.5f + 2.0f * id, 5.5f, -0.001f * (id + 1)));
         board->CreateUngroupedPiecesList();
@@ -31,6 +42,14 @@ struct EdgeFilterTest : BoardFixture {
     float Alpha(int id) {
         return static_cast<platform::SpriteRenderer*>(
                    board->pieces[static_cast<size_t>(id)].renderer.get())
+            ->color()
+            .a;
+    }
+    float ShadowAlpha(int id) {
+        return PieceTransform(id)
+            .GetChild(0)
+            ->gameObject()
+            .GetComponent<platform::SpriteRenderer>()
             ->color()
             .a;
     }
@@ -50,6 +69,7 @@ TEST_F(EdgeFilterTest, NoInnerPieceCanBePickedWhileItIsOn) {
         const bool inner = id == 4;
         EXPECT_EQ(board->IsPickable(id), !inner);
         EXPECT_EQ(Alpha(id) < 1.0f, inner);
+        EXPECT_FLOAT_EQ(ShadowAlpha(id), inner ? 0.1f : 0.5f);
     }
     // Under the pointer, not pickable: nothing is picked and nothing moves.
     const Vector3 where = PiecePosition(4);
@@ -62,6 +82,7 @@ TEST_F(EdgeFilterTest, NoInnerPieceCanBePickedWhileItIsOn) {
 
     board->SetEdgePiecesOnly(false);
     EXPECT_EQ(Alpha(4), 1.0f);
+    EXPECT_FLOAT_EQ(ShadowAlpha(4), 0.5f);
     EXPECT_EQ(PickAt(BoxCenter(4)), 4);
 }
 
