@@ -133,14 +133,24 @@ void KeyboardPlay::Steer(const platform::InputState& input, PuzzleController& bo
     // Holding: the keys carry the piece.
     const float step =
         std::max(board.maxPieceSize.x, board.maxPieceSize.y) * (Shift(input) ? kSmallStep : kStep);
-    if (input.GetKeyDown(Key::Left))
-        pointer_.x -= step;
-    if (input.GetKeyDown(Key::Right))
-        pointer_.x += step;
-    if (input.GetKeyDown(Key::Up))
-        pointer_.y += step;
-    if (input.GetKeyDown(Key::Down))
-        pointer_.y -= step;
+    const Key arrows[4] = {Key::Left, Key::Right, Key::Up, Key::Down};
+    const Vector3 directions[4] = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        float& held = heldFor_[i];
+        if (!input.GetKey(arrows[i])) {
+            held = 0.0f;
+            continue;
+        }
+        if (input.GetKeyDown(arrows[i])) {
+            held = 0.0f;
+            pointer_ += directions[i] * step;
+            continue;
+        }
+        // Held down: after a moment the piece glides on, so a long way takes no long tapping.
+        held += deltaTime;
+        if (held > kRepeatDelay)
+            pointer_ += directions[i] * (step * kRepeatSteps * deltaTime);
+    }
     if (board.randomizeRotation && deltaTime > 0.0f && board.rotationSpeed != 0.0f) {
         // The board turns by rotation x rotationSpeed x frame time: one press, one step.
         const float one = kTurnStep / (board.rotationSpeed * deltaTime);

@@ -1,9 +1,9 @@
 #pragma once
 // Playing without a pointer: Tab and Shift+Tab walk the loose pieces (a group counts once),
 // the chosen one is outlined and brought into view; Enter or Space picks it up, the arrow keys
-// carry it (with Shift in small steps), Q and E turn it on boards that turn, and Enter or
-// Space drops it, joining and homing as any drop does. The keys steer the same pointer and
-// press the board's drag-and-drop step reads from a finger, so nothing about a drop differs.
+// carry it (with Shift in small steps; held down, on and on), Q and E turn it on boards that turn,
+// and Enter or Space drops it, joining and homing as any drop does. The keys steer the same pointer
+// and press the board's drag-and-drop step reads from a finger, so nothing about a drop differs.
 
 #include "board/puzzle_controller.h"
 #include "platform/math.h"
@@ -23,6 +23,9 @@ class KeyboardPlay {
     // Steps of one arrow press, as a share of the board's largest piece.
     static constexpr float kStep = 0.5f;
     static constexpr float kSmallStep = 0.1f;
+    // An arrow held this long (seconds) carries the piece on, this many steps a second.
+    static constexpr float kRepeatDelay = 0.35f;
+    static constexpr float kRepeatSteps = 6.0f;
 
     // Reads this frame's keys; while the keys steer, replaces the pointer, the press and the
     // turn the play loop hands the board. A press of a finger or button takes over again.
@@ -45,6 +48,8 @@ class KeyboardPlay {
     int chosen_ = -1;
     bool holding_ = false;
     bool remark_ = false;
+    // How long each arrow (left, right, up, down) has been held.
+    float heldFor_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     PieceOutline outline_;
     platform::Vector3 pointer_{0.0f};
 };

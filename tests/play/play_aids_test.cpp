@@ -187,6 +187,27 @@ TEST_F(KeyboardTest, TabChoosesArrowsCarryAndEnterDropsAPieceHome) {
     EXPECT_EQ(loop->keyboardPlay().outline().object(), nullptr);
 }
 
+TEST_F(KeyboardTest, AHeldArrowCarriesThePieceOn) {
+    Start(2, 1);
+    const float step = board->maxPieceSize.x * game::KeyboardPlay::kStep;
+    Tap(Key::Tab);
+    const int chosen = loop->keyboardPlay().chosenPiece();
+    Tap(Key::Return);
+    ASSERT_EQ(board->currentPieceId(), chosen);
+    const float x0 = board->pieces[static_cast<size_t>(chosen)].transform->position().x;
+    engine.input().KeyDown(Key::Right);
+    RunFor(0.3f);
+    const float x1 = board->pieces[static_cast<size_t>(chosen)].transform->position().x;
+    EXPECT_NEAR(x1 - x0, step, 1e-3f);  // the press alone, before the repeat starts
+    RunFor(1.0f);
+    engine.input().KeyUp(Key::Right);
+    Frame();
+    const float x2 = board->pieces[static_cast<size_t>(chosen)].transform->position().x;
+    EXPECT_NEAR(x2 - x1,
+                step * (1.3f - game::KeyboardPlay::kRepeatDelay) * game::KeyboardPlay::kRepeatSteps,
+                step * 0.5f);
+}
+
 TEST_F(KeyboardTest, EdgeFilterKeepsTabAwayFromInnerPieces) {
     Start(3, 3);
     loop->SetEdgePiecesOnly(true);
