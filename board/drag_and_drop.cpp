@@ -23,10 +23,12 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
 
     // Tried on every pressed frame while nothing is held, so sliding onto a piece picks it up.
     if (_dragInput && currentPiece < 0) {
-        currentPiece = GetPointedPieceId(Vector3(px, py, 0.0f), true);
+        currentPiece = PickablePieceAt(Vector3(px, py, 0.0f));
         if (currentPiece >= 0 && !pieces[static_cast<size_t>(currentPiece)].transform)
             currentPiece = -1;
         if (currentPiece >= 0) {
+            // Taken before the piece lifts: the drop that ends this drag is one undo step.
+            BeginStep();
             PuzzlePiece& piece = pieces[static_cast<size_t>(currentPiece)];
             pieceCenterOffset = Vector3(piece.GetPieceCenterOffset(), 0.0f);
             platform::GameObject* pieceObject = &piece.transform->gameObject();
@@ -212,6 +214,7 @@ PuzzleState PuzzleController::DropHeldObject() {
 
     currentObject.reset();
     currentPiece = -1;
+    EndStep();
     return state;
 }
 

@@ -10,12 +10,17 @@
 //   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
 //   registration.cpp       Bind: the fields and operations scene files and bindings reach
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "board/board_snapshot.h"
+#include "board/move_history.h"
 #include "board/puzzle_piece.h"
 #include "board/puzzle_state.h"
+#include "board/solve_record.h"
 #include "platform/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/material.h"
@@ -130,6 +135,35 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     // The stored progress only: an empty home list and no position list; the pieces stay.
     void ForgetProgress(const std::string& _saveKey);
 
+    // --- undo and redo of the player's steps (board_history.cpp)
+    // A step (a drop, a hint) is taken back whole: a join comes apart, a piece sent home
+    // leaves again. BeginStep takes the board down before the step, EndStep counts it.
+    void BeginStep();
+    void EndStep();
+    bool UndoStep();
+    bool RedoStep();
+    // Forgets the steps and the solve record: a fresh start, a reset, a load.
+    void ClearHistory();
+    const MoveHistory<BoardSnapshot>& history() const { return history_; }
+    // Every piece a step moved, for the time-lapse; undone steps stay in it as steps back.
+    const SolveRecord& solveRecord() const { return solveRecord_; }
+    // Where every piece lies, home pieces at home even while they still glide there.
+    std::vector<platform::Vector3> PieceWorldPositions() const;
+
+    // --- edge pieces first (edge_filter.cpp)
+    // While on, loose inner pieces fade and cannot be picked; edge and corner pieces, and
+    // pieces in groups, can.
+    void SetEdgePiecesOnly(bool on);
+    bool edgePiecesOnly() const { return edgePiecesOnly_; }
+    bool IsPickable(int id) const;
+    // The topmost moved piece under the pointer that may be picked up, or -1; a piece
+    // chosen with PreferPick is taken at the next pick-up wherever the pointer is.
+    int PickablePieceAt(platform::Vector3 pointer) const;
+    // The keyboard's choice for the next pick-up.
+    void PreferPick(int id) { preferredPick_ = id; }
+    // Fades exactly the pieces that cannot be picked; the board runs it after every step.
+    void RefreshEdgeFade();
+
     // --- framing in the scene
     // A new object showing _image (named after it with "_background"), pivot at its top-left
     // corner; null without an image.
@@ -154,6 +188,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
 
   private:
     friend class PuzzlePieceGroup;
+    friend BoardSnapshot CaptureBoard(const PuzzleController& board);
+    friend void RestoreBoard(PuzzleController& board, const BoardSnapshot& snapshot);
 
     // The board's transform (Prepare sets thisTransform; before that the own transform).
     platform::Transform& BoardTransform() const;
@@ -212,6 +248,16 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     TransformRef currentObjectTransform;
     platform::Quaternion puzzleInitialRotation = platform::Quat(0, 0, 0, 0);
     bool prepared_ = false;
+    void RecordMovesSince(const std::vector<platform::Vector3>& before);
+    // A snapshot of a 35 x 35 board is about 70 KB; a hundred steps back is plenty.
+    MoveHistory<BoardSnapshot> history_{100};
+    SolveRecord solveRecord_;
+    std::vector<platform::Vector3> stepStartPositions_;
+    bool edgePiecesOnly_ = false;
+    mutable int preferredPick_ = -1;
+    std::vector<bool> edgePieces_;
+    std::vector<float> shadowAlpha_;
+    std::optional<BoardSnapshot> stepBefore_;
 };
 
 }  // namespace game

@@ -165,6 +165,7 @@ void GameController::OnFrame() {
             board->pointerIsMouse =
                 e.input().touches().front().fingerId == platform::PointerMapper::kMouseFinger;
         }
+        StepAids(*board, pointer, drag, rotation);
         ReactTo(board->ProcessPuzzle(pointer, drag, rotation));
         ProcessTimer();
     } else if (gameFinished && (!loseUI || !loseUI->activeInHierarchy()) && !invertRules) {
@@ -183,9 +184,11 @@ void GameController::ReactTo(PuzzleState result) {
             PlaySound(soundGrab);
             break;
         case PuzzleState::ReturnPiece:
+            ++stats_.moves;
             PlaySound(soundAssemble);
             break;
         case PuzzleState::DropPiece:
+            ++stats_.moves;
             PlaySound(soundDrop);
             break;
         case PuzzleState::PuzzleAssembled:
@@ -194,6 +197,7 @@ void GameController::ReactTo(PuzzleState result) {
             SetActiveIfSet(winUI, true);
             PlayMusic(musicWin, false);
             gameFinished = true;
+            TellWin();
             break;
         case PuzzleState::RotatePiece:
         case PuzzleState::None:
@@ -294,6 +298,10 @@ void GameController::Bind(platform::ComponentType& t) {
     platform::AddField(t, "timer", &G::timer);
     platform::AddField(t, "hintLimit", &G::hintLimit);
     platform::AddField(t, "invertRules", &G::invertRules);
+    platform::AddField(t, "progressUI", &G::progressUI);
+    platform::AddField(t, "progressPercentUI", &G::progressPercentUI);
+    platform::AddField(t, "winStoryUI", &G::winStoryUI);
+    platform::AddField(t, "replaySeconds", &G::replaySeconds);
     platform::AddReference(t, "cameraScript", &G::cameraScript);
 
     platform::AddField(t, "fitViewToTable", &G::fitViewToTable);
@@ -303,6 +311,10 @@ void GameController::Bind(platform::ComponentType& t) {
     platform::AddOperation(t, "GatherLoosePieces", &G::GatherLoosePieces);
     platform::AddOperation(t, "FitViewToTable", &G::FitViewToTable);
     platform::AddOperation(t, "ShowHint", &G::ShowHint);
+    platform::AddOperation(t, "Undo", &G::Undo);
+    platform::AddOperation(t, "Redo", &G::Redo);
+    platform::AddOperation(t, "SetEdgePiecesOnly", &G::SetEdgePiecesOnly);
+    platform::AddOperation(t, "ReplaySolve", &G::ReplaySolve);
     platform::AddOperation(t, "ResetPuzzle", &G::ResetPuzzle);
     platform::AddOperation(t, "Restart", &G::Restart);
     platform::AddOperation(t, "LoadLevel", &G::LoadLevel);

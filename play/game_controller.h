@@ -21,6 +21,8 @@
 #include "platform/scene/routine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "play/keyboard_play.h"
+#include "play/play_story.h"
 
 namespace platform {
 struct ComponentType;
@@ -75,6 +77,13 @@ class GameController : public platform::ComponentBase<GameController> {
     float topBarHeight = 64.0f;
     // The same for widgets along the bottom of the screen the table should stay clear of.
     float bottomBarHeight = 0.0f;
+    // Texts of the finishing aids, each optional: "placed / total" beside the timer, the
+    // percentage on the pause panel, the story on the win panel.
+    platform::Ref<platform::Text> progressUI;
+    platform::Ref<platform::Text> progressPercentUI;
+    platform::Ref<platform::Text> winStoryUI;
+    // Length of the win panel's time-lapse, seconds.
+    float replaySeconds = 10.0f;
 
     // --- play loop
     // Switches this component on 0.3 s after creation, after the level screen's first frame.
@@ -111,6 +120,21 @@ class GameController : public platform::ComponentBase<GameController> {
     void Save();
     void Load();
 
+    // --- helping the player finish (play_aids.cpp)
+    // Takes back the last step (a drop, a hint), or makes the last one taken back again.
+    void Undo();
+    void Redo();
+    // Only edge and corner pieces among the loose ones can be picked while on.
+    void SetEdgePiecesOnly(bool _on);
+    // Fills the win panel's story, keeps the best time and logs the win.
+    void TellWin();
+    // Plays the solve back in about replaySeconds, ending on the assembled board.
+    void ReplaySolve();
+    platform::Routine ReplayRoutine();
+    const PlayStats& playStats() const { return stats_; }
+    const KeyboardPlay& keyboardPlay() const { return keyboard_; }
+    bool isReplaying() const { return replaying_; }
+
     // --- background
     void PrepareBackground(platform::Renderer* _background);
     void AdjustBackground();
@@ -144,6 +168,12 @@ class GameController : public platform::ComponentBase<GameController> {
 
   private:
     void ReactTo(PuzzleState result);
+    // The finishing aids' part of a frame: shortcuts, the keyboard's steering, progress.
+    void StepAids(PuzzleController& board, platform::Vector3& pointer, bool& drag, float& rotation);
+    void ShowProgress();
+    void LoadStats();
+    void SaveStats();
+    void ForgetStats();
     // Shown exactly when hints are left, with their number.
     void ShowHintCounter();
     // Saves the play state and writes the store, so that what the player did survives an
@@ -169,6 +199,11 @@ class GameController : public platform::ComponentBase<GameController> {
     // Set once Load has read the state of a board: until then there is nothing of this play
     // loop's own to save, and saving would overwrite a good saved state.
     bool playStateLoaded = false;
+    PlayStats stats_;
+    KeyboardPlay keyboard_;
+    bool replaying_ = false;
+    bool edgePiecesOnly_ = false;
+    platform::RoutineHandle replay_;
     // The last touch seen by GetPointerPosition, shared by all play loops.
     static inline platform::Vector3 oldPointerPosition{0.0f};
 };

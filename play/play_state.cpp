@@ -29,6 +29,7 @@ void GameController::Load() {
     const std::string n = BoardName();
     const BoardSaveKeys keys(n);
     board->LoadProgress(n);
+    LoadStats();
     platform::PreferenceStore& prefs = engine().prefs();
     const std::string& hintsKey = keys.hints;
     if (const int* saved = prefs.FindInt(hintsKey)) {
@@ -96,6 +97,7 @@ void GameController::Save() {
     const std::string n = BoardName();
     const BoardSaveKeys keys(n);
     board->SaveProgress(n);
+    SaveStats();
     platform::PreferenceStore& prefs = engine().prefs();
     prefs.SetInt(keys.hints, remainingHints);
     prefs.SetFloat(keys.timer, timerTime - engine().time().time);
@@ -150,7 +152,11 @@ void GameController::ShowHint() {
     if (!board)
         return;
     if (remainingHints != 0) {
+        // A hint is a step of its own: it can be taken back like a drop.
+        board->BeginStep();
         board->ReturnPiece(-1, -1.0f);
+        board->EndStep();
+        ++stats_.hintsUsed;
         if (remainingHints > 0)
             --remainingHints;
     }
@@ -180,6 +186,7 @@ void GameController::ResetPuzzle() {
     const BoardSaveKeys keys(n);
     e.prefs().SetInt(keys.hints, hintLimit);
     e.prefs().SetFloat(keys.timer, timer);
+    ForgetStats();
     playStateLoaded = true;
     ShowHintCounter();
     board->DecomposePuzzle(false, nullptr);
@@ -195,6 +202,7 @@ void GameController::Restart() {
         // The scene is loaded again at the end of the frame: the pieces stay where they are
         // until then, only their saved progress goes.
         board->ForgetProgress(n);
+        ForgetStats();
         e.prefs().SetInt(keys.hints, hintLimit);
         e.prefs().SetFloat(keys.timer, timer);
         // Until the scene starts again there is nothing to save: a save now would bring the
