@@ -11,6 +11,7 @@
 #include "platform/text/text_renderer.h"
 #include "platform/ui/ui_renderer.h"
 #include "shell/game_registration.h"
+#include "shell/grid_choice.h"
 #include "shell/picture_source.h"
 
 namespace game {
@@ -48,10 +49,17 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     });
     // --picture and dropped files replace the generation screen's own picture.
     PictureSource picture(options.picture);
-    app.engine().scenes().set_onSceneLoaded([&](int) { picture.ApplyTo(app.engine()); });
+    // --grid replaces the generation screen's own columns and rows.
+    const GridChoice grid(options.gridColumns, options.gridRows);
+    app.engine().scenes().set_onSceneLoaded([&](int) {
+        picture.ApplyTo(app.engine());
+        grid.ApplyTo(app.engine());
+    });
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
     if (hooks.onFinish)
         app.set_onFinish(hooks.onFinish);
+    if (hooks.onFrame)
+        app.set_onFrame(hooks.onFrame);
     return app.Run();
 }
 
