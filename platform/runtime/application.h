@@ -34,6 +34,8 @@ class Application {
     void set_audio(std::unique_ptr<AudioBackend> audio);
     // Called after the last frame, before the quit steps.
     void set_onFinish(std::function<void(Engine&)> fn) { onFinish_ = std::move(fn); }
+    // Called after each frame is shown, with the count of frames run so far (benchmarks).
+    void set_onFrame(std::function<void(Engine&, long long)> fn) { onFrame_ = std::move(fn); }
 
     // Opens the window, loads the start scene and runs until the game quits, the window
     // closes or --frames is reached. Returns the process exit code.
@@ -55,6 +57,7 @@ class Application {
     SceneView::OverlaySource overlay_;
     std::function<void(const std::string&)> onDrop_;
     std::function<void(Engine&)> onFinish_;
+    std::function<void(Engine&, long long)> onFrame_;
     bool closing_ = false;
 };
 
