@@ -9,6 +9,7 @@
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
 #include "platform/log.h"
+#include "platform/pixel_kernels.h"
 
 namespace game {
 
@@ -46,13 +47,11 @@ PixelArray& TextureUtility::Clear(PixelArray& _source, Color _color) {
 TexturePtr TextureUtility::FlipHorizontally(TextureIn _source) {
     const Texture& source = _source.Get("FlipHorizontally", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
-    for (int y = 0; y < height; ++y) {
-        const Color32* row = src + Area(width, y);
-        std::reverse_copy(row, row + width, dst + Area(width, y));
-    }
+    for (int y = 0; y < height; ++y)
+        platform::kernels::ReverseCopy(src + Area(width, y), Area(width, 1), dst + Area(width, y));
     result->Apply();
     return result;
 }
@@ -60,7 +59,7 @@ TexturePtr TextureUtility::FlipHorizontally(TextureIn _source) {
 TexturePtr TextureUtility::FlipVertically(TextureIn _source) {
     const Texture& source = _source.Get("FlipVertically", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
     for (int y = 0; y < height; ++y) {
@@ -78,8 +77,6 @@ TexturePtr TextureUtility::Expand(TextureIn _source, int _newWidth, int _newHeig
         platform::Log::Warning("Expand is impossible! New size should be bigger than _source rect");
         return nullptr;
     }
-    // Fully transparent red, not transparent black.
-    TexturePtr canvas = CreateTexture(_newWidth, _newHeight, Color(1, 0, 0, 0));
     int x = 0, y = 0;
     bool placed = true;
     switch (_sourceAlignment) {
@@ -105,9 +102,23 @@ TexturePtr TextureUtility::Expand(TextureIn _source, int _newWidth, int _newHeig
             placed = false;
             break;
     }
-    if (placed) {
-        CopyBlock(source.pixels32().data(), width, 0, 0, canvas->mutablePixels32().data(),
-                  _newWidth, x, y, width, height);
+    RequireSize("Expand", _newWidth, _newHeight);
+    TexturePtr canvas = NewTextureForOverwrite(_newWidth, _newHeight);
+    // Fully transparent red, not transparent black, around the source: each pixel is written
+    // once, the background only where the source does not cover it.
+    const Color32 background = platform::ToColor32(Color(1, 0, 0, 0));
+    Color32* dst = canvas->mutablePixels32().data();
+    const Color32* src = source.pixels32().data();
+    const int sourceWidth = placed ? width : 0;
+    for (int row = 0; row < _newHeight; ++row) {
+        Color32* out = dst + Area(_newWidth, row);
+        if (!placed || row < y || row >= y + height || width == 0) {
+            std::fill(out, out + _newWidth, background);
+            continue;
+        }
+        std::fill(out, out + x, background);
+        std::memcpy(out + x, src + Area(width, row - y), sizeof(Color32) * Area(sourceWidth, 1));
+        std::fill(out + x + sourceWidth, out + _newWidth, background);
     }
     canvas->Apply();
     return canvas;
@@ -138,7 +149,7 @@ TexturePtr TextureUtility::Crop(TextureIn _source, platform::Rect _rect) {
         platform::Log::Warning("Crop is impossible! Crop _rect should be at least 1x1");
         return nullptr;
     }
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     CopyBlock(source.pixels32().data(), source.width(), x, y, result->mutablePixels32().data(),
               width, 0, 0, width, height);
     result->Apply();
@@ -201,7 +212,7 @@ TexturePtr TextureUtility::AutoCropColor(TextureIn _source, Color _color) {
 TexturePtr TextureUtility::Rotate(TextureIn _source, float _angle) {
     const Texture& source = _source.Get("Rotate", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const float a = _angle * 0.017453292f;
     const float c = std::cos(a), s = std::sin(a);
     const int halfW = width / 2, halfH = height / 2;

@@ -7,6 +7,7 @@
 
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
+#include "platform/pixel_kernels.h"
 
 namespace game {
 
@@ -84,7 +85,7 @@ inline Color32 ToBytes(const Color& c) {
 // New texture of the source's size whose pixels are rule(source pixel), 8-bit in and out.
 template <typename Rule>
 TexturePtr MapBytes(const Texture& source, bool mipmaps, Rule rule) {
-    TexturePtr result = NewTexture(source.width(), source.height(), mipmaps);
+    TexturePtr result = NewTextureForOverwrite(source.width(), source.height(), mipmaps);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
     const size_t n = source.pixels32().size();
@@ -111,17 +112,15 @@ PixelArray MapFloats(const PixelArray& source, Rule rule) {
     return result;
 }
 
-// The mean of the texture's pixels as floats, summed in pixel order like GetAverageColor.
+// The mean of the texture's pixels, from exact sums of the bytes.
 Color AverageOf(const Texture& source) {
-    float r = 0, g = 0, b = 0, a = 0;
-    for (const Color32& p : source.pixels32()) {
-        r += kByteToFloat[p.r];
-        g += kByteToFloat[p.g];
-        b += kByteToFloat[p.b];
-        a += kByteToFloat[p.a];
-    }
-    const float n = static_cast<float>(source.pixels32().size());
-    return {r / n, g / n, b / n, a / n};
+    const platform::kernels::ChannelSums sums =
+        platform::kernels::SumChannels(source.pixels32().data(), source.pixels32().size());
+    const double n = 255.0 * static_cast<double>(source.pixels32().size());
+    return {static_cast<float>(static_cast<double>(sums.r) / n),
+            static_cast<float>(static_cast<double>(sums.g) / n),
+            static_cast<float>(static_cast<double>(sums.b) / n),
+            static_cast<float>(static_cast<double>(sums.a) / n)};
 }
 
 using SquareTable = std::array<std::array<float, 256>, 4>;
@@ -147,15 +146,18 @@ Color TextureUtility::HSBAtoColor(Vector4 hsba) {
 }
 
 Color TextureUtility::GetAverageColor(const PixelArray& _pixels) {
-    float r = 0, g = 0, b = 0, a = 0;
+    // Summed in doubles: a float sum of a photo's millions of values drifts by whole per cent
+    // once the sum is large enough that adding one value rounds.
+    double r = 0, g = 0, b = 0, a = 0;
     for (const Color& p : _pixels) {
         r += p.r;
         g += p.g;
         b += p.b;
         a += p.a;
     }
-    const float n = static_cast<float>(_pixels.size());
-    return {r / n, g / n, b / n, a / n};
+    const double n = static_cast<double>(_pixels.size());
+    return {static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n),
+            static_cast<float>(a / n)};
 }
 
 TexturePtr TextureUtility::InvertTransparency(TextureIn _source) {

@@ -40,7 +40,7 @@ TexturePtr TextureUtility::ApplyMask(TextureIn _source, TextureIn _mask) {
     const Texture& mask = _mask.Get("ApplyMask", "_mask");
     const int width = source.width(), height = source.height();
     RequireMaskFor("ApplyMask", mask, width, height);
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const std::vector<int> columns = MaskColumns(width, mask.width());
     const Color32* src = source.pixels32().data();
     const Color32* msk = mask.pixels32().data();
@@ -173,7 +173,7 @@ TexturePtr TextureUtility::Stroke(TextureIn _source, int _thickness, Color _colo
                                   BlendMode _blendMode) {
     const Texture& source = _source.Get("Stroke", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
     const size_t n = Area(width, height);

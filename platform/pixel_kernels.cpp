@@ -1,0 +1,171 @@
+// Compiled once per processor family Highway supports; the dispatchers at the end pick the
+// best one the running processor has.
+
+#include "platform/pixel_kernels.h"
+
+#include <cstring>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "platform/pixel_kernels.cpp"
+#include <hwy/cache_control.h>
+#include <hwy/foreach_target.h>  // must come before highway.h
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace platform::kernels {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Two source pixels blended into one, channel by channel.
+inline void BlendPair(Color32 a, Color32 b, const uint16_t* weights, uint16_t* out) {
+    out[0] = static_cast<uint16_t>(a.r * weights[0] + b.r * weights[4]);
+    out[1] = static_cast<uint16_t>(a.g * weights[1] + b.g * weights[5]);
+    out[2] = static_cast<uint16_t>(a.b * weights[2] + b.b * weights[6]);
+    out[3] = static_cast<uint16_t>(a.a * weights[3] + b.a * weights[7]);
+}
+
+void FilterRowFixedImpl(const Color32* row, const ColumnTap* taps, size_t count, uint16_t* out) {
+#if HWY_TARGET == HWY_SCALAR
+    for (size_t x = 0; x < count; ++x)
+        BlendPair(row[taps[x].i0], row[taps[x].i1], taps[x].weights, out + 4 * x);
+#else
+    // Neighbouring source pixels (all but the wrapped edge) load as one 8-byte block: eight
+    // 16-bit lanes, the first pixel's channels then the second's, weighted and folded.
+    const hn::FixedTag<uint8_t, 8> d8;
+    const hn::FixedTag<uint16_t, 8> d16;
+    const hn::FixedTag<uint16_t, 4> d4;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(row);
+    for (size_t x = 0; x < count; ++x) {
+        const ColumnTap& tap = taps[x];
+        if (tap.i1 != tap.i0 + 1) {
+            BlendPair(row[tap.i0], row[tap.i1], tap.weights, out + 4 * x);
+            continue;
+        }
+        hwy::Prefetch(bytes + 4 * size_t(tap.i0) + 1024);
+        const auto pair = hn::PromoteTo(d16, hn::LoadU(d8, bytes + 4 * size_t(tap.i0)));
+        const auto weighted = hn::Mul(pair, hn::LoadU(d16, tap.weights));
+        hn::StoreU(hn::Add(hn::LowerHalf(d4, weighted), hn::UpperHalf(d4, weighted)), d4,
+                   out + 4 * x);
+    }
+#endif
+}
+
+void BlendRowsFixedImpl(const uint16_t* bottom, const uint16_t* top, int32_t w1, size_t count,
+                        uint8_t* out) {
+    constexpr int kShift = kColumnWeightBits + kRowWeightBits;
+    constexpr int32_t kHalf = 1 << (kShift - 1);
+    const hn::ScalableTag<int32_t> d;
+    const hn::Rebind<uint16_t, decltype(d)> d16;
+    const hn::Rebind<uint8_t, decltype(d)> d8;
+    const size_t N = hn::Lanes(d);
+    const auto weight = hn::Set(d, w1);
+    const auto half = hn::Set(d, kHalf);
+    size_t k = 0;
+    for (; k + N <= count; k += N) {
+        const auto b = hn::BitCast(
+            d, hn::PromoteTo(hn::Rebind<uint32_t, decltype(d)>(), hn::LoadU(d16, bottom + k)));
+        const auto t = hn::BitCast(
+            d, hn::PromoteTo(hn::Rebind<uint32_t, decltype(d)>(), hn::LoadU(d16, top + k)));
+        auto v = hn::Add(hn::ShiftLeft<kRowWeightBits>(b), hn::Mul(hn::Sub(t, b), weight));
+        v = hn::ShiftRight<kShift>(hn::Add(v, half));
+        hn::StoreU(hn::DemoteTo(d8, v), d8, out + k);
+    }
+    for (; k < count; ++k) {
+        const int32_t b = bottom[k], t = top[k];
+        const int32_t v = (b << kRowWeightBits) + (t - b) * w1;
+        out[k] = static_cast<uint8_t>((v + kHalf) >> kShift);
+    }
+}
+
+void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
+    const hn::ScalableTag<uint32_t> d;
+    const size_t N = hn::Lanes(d);
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(src);
+    uint32_t* out = reinterpret_cast<uint32_t*>(dst);
+    size_t i = 0;
+    for (; i + N <= count; i += N)
+        hn::StoreU(hn::Reverse(d, hn::LoadU(d, in + count - i - N)), d, out + i);
+    for (; i < count; ++i)
+        out[i] = in[count - 1 - i];
+}
+
+ChannelSums SumChannelsImpl(const Color32* pixels, size_t count) {
+    const hn::ScalableTag<uint32_t> d;
+    const size_t N = hn::Lanes(d);
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(pixels);
+    const auto low = hn::Set(d, 0xFFu);
+    ChannelSums sums;
+    HWY_ALIGN uint32_t lanes[4][HWY_MAX_BYTES / sizeof(uint32_t)];
+    size_t i = 0;
+    // Each lane adds at most 255 a step: 2^24 steps stay below 2^32.
+    const size_t blockSteps = size_t{1} << 24;
+    while (i + N <= count) {
+        auto r = hn::Zero(d), g = hn::Zero(d), b = hn::Zero(d), a = hn::Zero(d);
+        for (size_t step = 0; step < blockSteps && i + N <= count; ++step, i += N) {
+            const auto v = hn::LoadU(d, in + i);
+            r = hn::Add(r, hn::And(v, low));
+            g = hn::Add(g, hn::And(hn::ShiftRight<8>(v), low));
+            b = hn::Add(b, hn::And(hn::ShiftRight<16>(v), low));
+            a = hn::Add(a, hn::ShiftRight<24>(v));
+        }
+        hn::Store(r, d, lanes[0]);
+        hn::Store(g, d, lanes[1]);
+        hn::Store(b, d, lanes[2]);
+        hn::Store(a, d, lanes[3]);
+        for (size_t l = 0; l < N; ++l) {
+            sums.r += lanes[0][l];
+            sums.g += lanes[1][l];
+            sums.b += lanes[2][l];
+            sums.a += lanes[3][l];
+        }
+    }
+    for (; i < count; ++i) {
+        sums.r += pixels[i].r;
+        sums.g += pixels[i].g;
+        sums.b += pixels[i].b;
+        sums.a += pixels[i].a;
+    }
+    return sums;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace platform::kernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace platform::kernels {
+
+HWY_EXPORT(FilterRowFixedImpl);
+HWY_EXPORT(BlendRowsFixedImpl);
+HWY_EXPORT(ReverseCopyImpl);
+HWY_EXPORT(SumChannelsImpl);
+
+ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
+    ColumnTap tap{i0, i1, {}};
+    for (int c = 0; c < 4; ++c) {
+        tap.weights[c] = static_cast<uint16_t>(kColumnWeightOne - w1);
+        tap.weights[4 + c] = static_cast<uint16_t>(w1);
+    }
+    return tap;
+}
+
+void FilterRowFixed(const Color32* row, const ColumnTap* taps, size_t count, uint16_t* out) {
+    HWY_DYNAMIC_DISPATCH(FilterRowFixedImpl)(row, taps, count, out);
+}
+
+void BlendRowsFixed(const uint16_t* bottom, const uint16_t* top, int32_t w1, size_t count,
+                    uint8_t* out) {
+    HWY_DYNAMIC_DISPATCH(BlendRowsFixedImpl)(bottom, top, w1, count, out);
+}
+
+void ReverseCopy(const Color32* src, size_t count, Color32* dst) {
+    HWY_DYNAMIC_DISPATCH(ReverseCopyImpl)(src, count, dst);
+}
+
+ChannelSums SumChannels(const Color32* pixels, size_t count) {
+    return HWY_DYNAMIC_DISPATCH(SumChannelsImpl)(pixels, count);
+}
+
+}  // namespace platform::kernels
+#endif

@@ -1,0 +1,47 @@
+#pragma once
+// Row kernels of the picture operations, written once with Highway's portable vectors and
+// picked for the processor at run time (SSE4, AVX2, AVX-512 on x86), for the loops the
+// compiler does not vectorise by itself.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/math.h"
+
+namespace platform::kernels {
+
+// Fixed-point weights of the bilinear filter: across a row a weight t in 0..1 is
+// round(t * kColumnWeightOne), so a blended channel fits 16 bits; between rows it is
+// round(t * kRowWeightOne). The error of both stays below half an 8-bit step.
+constexpr int kColumnWeightBits = 8;
+constexpr int32_t kColumnWeightOne = 1 << kColumnWeightBits;
+constexpr int kRowWeightBits = 11;
+constexpr int32_t kRowWeightOne = 1 << kRowWeightBits;
+
+// One target column of a horizontal filter pass: the two source pixels it blends and, four
+// times each, the weights of the first and the second.
+struct ColumnTap {
+    int32_t i0, i1;
+    uint16_t weights[8];
+};
+ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1);
+
+// out[4 x + c] = row[i0].c * (kColumnWeightOne - w1) + row[i1].c * w1 for every tap x and
+// channel c.
+void FilterRowFixed(const Color32* row, const ColumnTap* taps, size_t count, uint16_t* out);
+
+// Bytes of bottom * (kRowWeightOne - w1) + top * w1, scaled back by both weights' ones and
+// rounded, for count channel values of two horizontally filtered rows.
+void BlendRowsFixed(const uint16_t* bottom, const uint16_t* top, int32_t w1, size_t count,
+                    uint8_t* out);
+
+// dst[i] = src[count - 1 - i].
+void ReverseCopy(const Color32* src, size_t count, Color32* dst);
+
+// Per-channel sums of count pixels, exact.
+struct ChannelSums {
+    uint64_t r = 0, g = 0, b = 0, a = 0;
+};
+ChannelSums SumChannels(const Color32* pixels, size_t count);
+
+}  // namespace platform::kernels
