@@ -95,6 +95,22 @@ TexturePtr MapBytes(const Texture& source, bool mipmaps, Rule rule) {
     return result;
 }
 
+// New texture whose bytes are factor[c] * v + shift[c] for each channel c, in fixed point
+// vectors (within a fraction of a step of the float rule), or by the tables when the
+// factors are beyond fixed point (or undefined).
+template <typename Tables>
+TexturePtr MapAffine(const Texture& source, bool mipmaps, const float factor[4],
+                     const float shift[4], Tables tables) {
+    platform::kernels::AffineChannelMap map;
+    if (!platform::kernels::MakeAffineChannelMap(factor, shift, map))
+        return tables();
+    TexturePtr result = NewTextureForOverwrite(source.width(), source.height(), mipmaps);
+    platform::kernels::MapChannelsAffine(source.pixels32().data(), source.pixels32().size(), map,
+                                         result->mutablePixels32().data());
+    result->Apply();
+    return result;
+}
+
 // Per-channel tables for red, green and blue; alpha is kept.
 TexturePtr MapChannels(const Texture& source, const ByteTable& r, const ByteTable& g,
                        const ByteTable& b) {
@@ -162,8 +178,14 @@ Color TextureUtility::GetAverageColor(const PixelArray& _pixels) {
 
 TexturePtr TextureUtility::InvertTransparency(TextureIn _source) {
     const Texture& source = _source.Get("InvertTransparency", "_source");
-    const ByteTable alpha = MakeByteTable([](float a) { return std::fabs(a - 1.0f); });
-    return MapBytes(source, true, [&](Color32 p) { return Color32{p.r, p.g, p.b, alpha[p.a]}; });
+    // |a - 1| is 1 - a for the bytes' alphas: 255 - a exactly.
+    const float factor[4] = {1, 1, 1, -1}, shift[4] = {0, 0, 0, 255};
+    return MapAffine(source, true, factor, shift, [&] {
+        const ByteTable alpha = MakeByteTable([](float a) { return std::fabs(a - 1.0f); });
+        return MapBytes(source, true, [&](Color32 p) {
+            return Color32{p.r, p.g, p.b, alpha[p.a]};
+        });
+    });
 }
 
 PixelArray TextureUtility::InvertTransparency(const PixelArray& _source) {
@@ -187,9 +209,16 @@ PixelArray TextureUtility::MakeColorTransparent(const PixelArray& _source, Color
 TexturePtr TextureUtility::ChangeHSB(TextureIn _source, float _hue, float _saturation,
                                      float _brightness) {
     const Texture& source = _source.Get("ChangeHSB", "_source");
-    return MapBytes(source, false, [&](Color32 p) {
-        return ToBytes(ShiftHSB(ToFloat(p), _hue, _saturation, _brightness));
-    });
+    TexturePtr result = NewTextureForOverwrite(source.width(), source.height(), false);
+    const Color32* src = source.pixels32().data();
+    Color32* dst = result->mutablePixels32().data();
+    const size_t n = source.pixels32().size();
+    // Whole vectors first, the same rule one pixel at a time for the rest.
+    for (size_t i = platform::kernels::ShiftHsbPixels(src, n, _hue, _saturation, _brightness, dst);
+         i < n; ++i)
+        dst[i] = ToBytes(ShiftHSB(ToFloat(src[i]), _hue, _saturation, _brightness));
+    result->Apply();
+    return result;
 }
 
 PixelArray TextureUtility::ChangeHSB(const PixelArray& _source, float _hue, float _saturation,
@@ -201,10 +230,16 @@ TexturePtr TextureUtility::Contrast(TextureIn _source, float _contrast) {
     const Texture& source = _source.Get("Contrast", "_source");
     const Color m = AverageOf(source);
     const float k = std::max(_contrast, 0.0f);
-    auto table = [&](float mean) {
-        return MakeByteTable([&](float v) { return mean + k * (v - mean); });
-    };
-    return MapChannels(source, table(m.r), table(m.g), table(m.b));
+    // On bytes: m + k (v - m) is k v + 255 m (1 - k).
+    const float factor[4] = {k, k, k, 1};
+    const float shift[4] = {255.0f * m.r * (1.0f - k), 255.0f * m.g * (1.0f - k),
+                            255.0f * m.b * (1.0f - k), 0};
+    return MapAffine(source, true, factor, shift, [&] {
+        auto table = [&](float mean) {
+            return MakeByteTable([&](float v) { return mean + k * (v - mean); });
+        };
+        return MapChannels(source, table(m.r), table(m.g), table(m.b));
+    });
 }
 
 PixelArray TextureUtility::Contrast(const PixelArray& _source, float _contrast) {
@@ -273,10 +308,15 @@ PixelArray TextureUtility::Grayscale(const PixelArray& _source) {
 TexturePtr TextureUtility::Negative(TextureIn _source) {
     const Texture& source = _source.Get("Negative", "_source");
     const Color m = AverageOf(source);
-    auto table = [](float mean) {
-        return MakeByteTable([mean](float v) { return v - (v - mean) * 3.0f; });
-    };
-    return MapChannels(source, table(m.r), table(m.g), table(m.b));
+    // On bytes: v - 3 (v - m) is -2 v + 3 * 255 m.
+    const float factor[4] = {-2, -2, -2, 1};
+    const float shift[4] = {765.0f * m.r, 765.0f * m.g, 765.0f * m.b, 0};
+    return MapAffine(source, true, factor, shift, [&] {
+        auto table = [](float mean) {
+            return MakeByteTable([mean](float v) { return v - (v - mean) * 3.0f; });
+        };
+        return MapChannels(source, table(m.r), table(m.g), table(m.b));
+    });
 }
 
 PixelArray TextureUtility::Negative(const PixelArray& _source) {

@@ -3,6 +3,7 @@
 
 #include "platform/pixel_kernels.h"
 
+#include <cmath>
 #include <cstring>
 
 #undef HWY_TARGET_INCLUDE
@@ -78,6 +79,107 @@ void BlendRowsFixedImpl(const uint16_t* bottom, const uint16_t* top, int32_t w1,
     }
 }
 
+void MapChannelsAffineImpl(const Color32* src, size_t count, const AffineChannelMap& map,
+                           Color32* dst) {
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(src);
+    uint8_t* out = reinterpret_cast<uint8_t*>(dst);
+    const size_t bytes = 4 * count;
+    size_t k = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Every vector starts on a pixel, so lane i always holds channel i % 4.
+    const hn::ScalableTag<int32_t> d;
+    const hn::Rebind<uint8_t, decltype(d)> d8;
+    const hn::Rebind<uint32_t, decltype(d)> du;
+    const size_t N = hn::Lanes(d);
+    HWY_ALIGN int32_t scales[HWY_MAX_BYTES / sizeof(int32_t)];
+    HWY_ALIGN int32_t offsets[HWY_MAX_BYTES / sizeof(int32_t)];
+    for (size_t i = 0; i < N; ++i) {
+        scales[i] = map.scale[i % 4];
+        offsets[i] = map.offset[i % 4];
+    }
+    const auto scale = hn::Load(d, scales), offset = hn::Load(d, offsets);
+    for (; k + N <= bytes; k += N) {
+        const auto v = hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, in + k)));
+        const auto mapped = hn::ShiftRight<16>(hn::Add(hn::Mul(v, scale), offset));
+        hn::StoreU(hn::DemoteTo(d8, mapped), d8, out + k);
+    }
+#endif
+    for (; k < bytes; ++k) {
+        const int32_t v = (in[k] * map.scale[k % 4] + map.offset[k % 4]) >> 16;
+        out[k] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+}
+
+size_t ShiftHsbPixelsImpl(const Color32* src, size_t count, float hue, float saturation,
+                          float brightness, Color32* dst) {
+#if HWY_TARGET == HWY_SCALAR
+    (void)src, (void)count, (void)hue, (void)saturation, (void)brightness, (void)dst;
+    return 0;
+#else
+    const hn::ScalableTag<float> df;
+    const hn::Rebind<int32_t, decltype(df)> di;
+    const hn::Rebind<uint8_t, decltype(df)> d8;
+    const size_t N = hn::Lanes(df);
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(src);
+    uint8_t* out = reinterpret_cast<uint8_t*>(dst);
+    const auto zero = hn::Zero(df), one = hn::Set(df, 1.0f);
+    const auto k60 = hn::Set(df, 60.0f), k120 = hn::Set(df, 120.0f), k240 = hn::Set(df, 240.0f);
+    const auto k360 = hn::Set(df, 360.0f), k255 = hn::Set(df, 255.0f), half = hn::Set(df, 0.5f);
+    const auto dh = hn::Set(df, hue), ds = hn::Set(df, saturation), dv = hn::Set(df, brightness);
+    auto toFloat = [&](auto bytes) {
+        return hn::Div(hn::ConvertTo(df, hn::PromoteTo(di, bytes)), k255);
+    };
+    auto toByte = [&](auto v) {
+        v = hn::Min(hn::Max(v, zero), one);
+        return hn::DemoteTo(d8, hn::ConvertTo(di, hn::Add(hn::Mul(v, k255), half)));
+    };
+    size_t i = 0;
+    for (; i + N <= count; i += N) {
+        hn::Vec<decltype(d8)> r8, g8, b8, a8;
+        hn::LoadInterleaved4(d8, in + 4 * i, r8, g8, b8, a8);
+        const auto r = toFloat(r8), g = toFloat(g8), b = toFloat(b8);
+        // Colour to hue (degrees), saturation and brightness.
+        const auto mn = hn::Min(hn::Min(r, g), b);
+        const auto mx = hn::Max(hn::Max(r, g), b);
+        const auto d = hn::Sub(mx, mn);
+        const auto gb = hn::Div(hn::Mul(hn::Sub(g, b), k60), d);
+        const auto hueRed = hn::IfThenElse(hn::Ge(g, b), hn::IfThenZeroElse(hn::Eq(d, zero), gb),
+                                           hn::Add(gb, k360));
+        const auto hueGreen = hn::Add(hn::Div(hn::Mul(hn::Sub(b, r), k60), d), k120);
+        const auto hueBlue = hn::Add(hn::Div(hn::Mul(hn::Sub(r, g), k60), d), k240);
+        const auto degrees =
+            hn::IfThenElse(hn::Eq(r, mx), hueRed, hn::IfThenElse(hn::Eq(g, mx), hueGreen, hueBlue));
+        const auto sat = hn::IfThenZeroElse(hn::Eq(mx, zero), hn::Sub(one, hn::Div(mn, mx)));
+        // Shifted, then back to a colour.
+        const auto h = hn::Add(hn::Div(degrees, k360), dh);
+        const auto s = hn::Add(sat, ds);
+        const auto v = hn::Add(mx, dv);
+        const auto h6 = hn::Div(hn::Mul(h, k360), k60);
+        const auto sector = hn::Floor(h6);
+        const auto f = hn::Sub(h6, sector);
+        const auto p = hn::Mul(v, hn::Sub(one, s));
+        const auto q = hn::Mul(v, hn::Sub(one, hn::Mul(s, f)));
+        const auto t = hn::Mul(v, hn::Sub(one, hn::Mul(s, hn::Sub(one, f))));
+        const auto s1 = hn::Eq(sector, hn::Set(df, 1.0f)), s2 = hn::Eq(sector, hn::Set(df, 2.0f));
+        const auto s3 = hn::Eq(sector, hn::Set(df, 3.0f)), s4 = hn::Eq(sector, hn::Set(df, 4.0f));
+        const auto s5 = hn::Eq(sector, hn::Set(df, 5.0f));
+        auto pick = [&](auto v1, auto v2, auto v3, auto v4, auto v5, auto other) {
+            return hn::IfThenElse(
+                s1, v1,
+                hn::IfThenElse(
+                    s2, v2,
+                    hn::IfThenElse(s3, v3, hn::IfThenElse(s4, v4, hn::IfThenElse(s5, v5, other)))));
+        };
+        const auto grey = hn::Le(s, zero);
+        const auto outR = hn::IfThenElse(grey, v, pick(q, p, p, t, v, v));
+        const auto outG = hn::IfThenElse(grey, v, pick(v, v, q, p, p, t));
+        const auto outB = hn::IfThenElse(grey, v, pick(p, t, v, v, q, p));
+        hn::StoreInterleaved4(toByte(outR), toByte(outG), toByte(outB), a8, d8, out + 4 * i);
+    }
+    return i;
+#endif
+}
+
 void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
     const hn::ScalableTag<uint32_t> d;
     const size_t N = hn::Lanes(d);
@@ -139,6 +241,8 @@ namespace platform::kernels {
 HWY_EXPORT(FilterRowFixedImpl);
 HWY_EXPORT(BlendRowsFixedImpl);
 HWY_EXPORT(ReverseCopyImpl);
+HWY_EXPORT(MapChannelsAffineImpl);
+HWY_EXPORT(ShiftHsbPixelsImpl);
 HWY_EXPORT(SumChannelsImpl);
 
 ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
@@ -157,6 +261,30 @@ void FilterRowFixed(const Color32* row, const ColumnTap* taps, size_t count, uin
 void BlendRowsFixed(const uint16_t* bottom, const uint16_t* top, int32_t w1, size_t count,
                     uint8_t* out) {
     HWY_DYNAMIC_DISPATCH(BlendRowsFixedImpl)(bottom, top, w1, count, out);
+}
+
+bool MakeAffineChannelMap(const float factor[4], const float shift[4], AffineChannelMap& out) {
+    // 255 * |scale| + |offset| must stay below 2^31 with room for the rounding half.
+    constexpr double kLimit = 2.0e9;
+    for (int c = 0; c < 4; ++c) {
+        const double scale = std::round(static_cast<double>(factor[c]) * 65536.0);
+        const double offset = std::round(static_cast<double>(shift[c]) * 65536.0) + 32768.0;
+        if (!(std::fabs(scale) * 255.0 + std::fabs(offset) < kLimit))
+            return false;
+        out.scale[c] = static_cast<int32_t>(scale);
+        out.offset[c] = static_cast<int32_t>(offset);
+    }
+    return true;
+}
+
+void MapChannelsAffine(const Color32* src, size_t count, const AffineChannelMap& map,
+                       Color32* dst) {
+    HWY_DYNAMIC_DISPATCH(MapChannelsAffineImpl)(src, count, map, dst);
+}
+
+size_t ShiftHsbPixels(const Color32* src, size_t count, float hue, float saturation,
+                      float brightness, Color32* dst) {
+    return HWY_DYNAMIC_DISPATCH(ShiftHsbPixelsImpl)(src, count, hue, saturation, brightness, dst);
 }
 
 void ReverseCopy(const Color32* src, size_t count, Color32* dst) {

@@ -35,6 +35,26 @@ void FilterRowFixed(const Color32* row, const ColumnTap* taps, size_t count, uin
 void BlendRowsFixed(const uint16_t* bottom, const uint16_t* top, int32_t w1, size_t count,
                     uint8_t* out);
 
+// A straight-line map of each channel's byte v: dst = clamp((v * scale[c] + offset[c]) >> 16)
+// to 0..255, for channel c (r, g, b, a). AffineChannelMap makes the fixed-point factors of
+// a rule v' = factor * v + shift on bytes, rounding half up, or reports that they overflow.
+struct AffineChannelMap {
+    int32_t scale[4];
+    int32_t offset[4];
+};
+// False when a factor or a shift is too large for 32-bit fixed point (then use a table).
+bool MakeAffineChannelMap(const float factor[4], const float shift[4], AffineChannelMap& out);
+void MapChannelsAffine(const Color32* src, size_t count, const AffineChannelMap& map, Color32* dst);
+
+// Shifts hue (in turns), saturation and brightness of each pixel: the colour becomes hue,
+// saturation and brightness, the amounts are added, and the sum becomes a colour again, with
+// the same float operations in the same order as the one-pixel rule of the colour
+// adjustments; alpha is kept. Works on whole vectors only and returns how many leading pixels
+// it did (a multiple of the vector width, 0 where there are no vectors); the caller does the
+// rest one by one.
+size_t ShiftHsbPixels(const Color32* src, size_t count, float hue, float saturation,
+                      float brightness, Color32* dst);
+
 // dst[i] = src[count - 1 - i].
 void ReverseCopy(const Color32* src, size_t count, Color32* dst);
 
