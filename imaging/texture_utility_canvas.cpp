@@ -230,7 +230,11 @@ TexturePtr TextureUtility::Rotate(TextureIn _source, float _angle) {
         const float dy = static_cast<float>(y - halfH);
         const float sdy = s * dy, cdy = c * dy;
         Color32* out = dst + Area(width, y);
-        for (int x = 0; x < width; ++x) {
+        const platform::kernels::TurnRow row{cdx.data(), sdx.data(), sdy, cdy, halfWf, halfHf};
+        // Whole vectors first, the rest one pixel at a time by the same rule.
+        const int done =
+            static_cast<int>(platform::kernels::TurnRowNearest(src, width, height, row, out));
+        for (int x = done; x < width; ++x) {
             const float fx = cdx[x] + sdy + halfWf;
             const float fy = cdy - sdx[x] + halfHf;
             // ceil(f) lies in 0..last exactly when -1 < f <= last; NaN falls outside.

@@ -180,6 +180,42 @@ size_t ShiftHsbPixelsImpl(const Color32* src, size_t count, float hue, float sat
 #endif
 }
 
+size_t TurnRowNearestImpl(const Color32* src, int width, int height, const TurnRow& row,
+                          Color32* out) {
+#if HWY_TARGET == HWY_SCALAR
+    (void)src, (void)width, (void)height, (void)row, (void)out;
+    return 0;
+#else
+    const hn::ScalableTag<float> df;
+    const hn::Rebind<int32_t, decltype(df)> di;
+    const hn::Rebind<uint32_t, decltype(df)> du;
+    const size_t N = hn::Lanes(df);
+    const auto sdy = hn::Set(df, row.sdy), cdy = hn::Set(df, row.cdy);
+    const auto centreX = hn::Set(df, row.centreX), centreY = hn::Set(df, row.centreY);
+    const auto minusOne = hn::Set(df, -1.0f);
+    const auto lastX = hn::Set(df, static_cast<float>(width - 1));
+    const auto lastY = hn::Set(df, static_cast<float>(height - 1));
+    const auto stride = hn::Set(di, width);
+    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(src);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(out);
+    const size_t count = static_cast<size_t>(width);
+    size_t x = 0;
+    for (; x + N <= count; x += N) {
+        const auto fx = hn::Add(hn::Add(hn::LoadU(df, row.cdx + x), sdy), centreX);
+        const auto fy = hn::Add(hn::Sub(cdy, hn::LoadU(df, row.sdx + x)), centreY);
+        const auto inside = hn::And(hn::And(hn::Gt(fx, minusOne), hn::Le(fx, lastX)),
+                                    hn::And(hn::Gt(fy, minusOne), hn::Le(fy, lastY)));
+        // Outside lanes read pixel 0 and are cleared after.
+        const auto cx = hn::IfThenElseZero(inside, hn::Ceil(fx));
+        const auto cy = hn::IfThenElseZero(inside, hn::Ceil(fy));
+        const auto index = hn::Add(hn::Mul(hn::ConvertTo(di, cy), stride), hn::ConvertTo(di, cx));
+        const auto gathered = hn::GatherIndex(du, pixels, index);
+        hn::StoreU(hn::IfThenElseZero(hn::RebindMask(du, inside), gathered), du, dst + x);
+    }
+    return x;
+#endif
+}
+
 void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
     const hn::ScalableTag<uint32_t> d;
     const size_t N = hn::Lanes(d);
@@ -243,6 +279,7 @@ HWY_EXPORT(BlendRowsFixedImpl);
 HWY_EXPORT(ReverseCopyImpl);
 HWY_EXPORT(MapChannelsAffineImpl);
 HWY_EXPORT(ShiftHsbPixelsImpl);
+HWY_EXPORT(TurnRowNearestImpl);
 HWY_EXPORT(SumChannelsImpl);
 
 ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
@@ -285,6 +322,10 @@ void MapChannelsAffine(const Color32* src, size_t count, const AffineChannelMap&
 size_t ShiftHsbPixels(const Color32* src, size_t count, float hue, float saturation,
                       float brightness, Color32* dst) {
     return HWY_DYNAMIC_DISPATCH(ShiftHsbPixelsImpl)(src, count, hue, saturation, brightness, dst);
+}
+
+size_t TurnRowNearest(const Color32* src, int width, int height, const TurnRow& row, Color32* out) {
+    return HWY_DYNAMIC_DISPATCH(TurnRowNearestImpl)(src, width, height, row, out);
 }
 
 void ReverseCopy(const Color32* src, size_t count, Color32* dst) {

@@ -55,6 +55,17 @@ void MapChannelsAffine(const Color32* src, size_t count, const AffineChannelMap&
 size_t ShiftHsbPixels(const Color32* src, size_t count, float hue, float saturation,
                       float brightness, Color32* dst);
 
+// One row of a nearest-pixel turn: for each x of the row, fx = (cdx[x] + sdy) + centreX and
+// fy = (cdy - sdx[x]) + centreY in floats; out[x] = src pixel (ceil(fx), ceil(fy)) of the
+// width x height source when -1 < fx <= width - 1 and -1 < fy <= height - 1, else
+// transparent black. Works on whole vectors only and returns how many leading pixels it did.
+struct TurnRow {
+    const float* cdx;
+    const float* sdx;
+    float sdy, cdy, centreX, centreY;
+};
+size_t TurnRowNearest(const Color32* src, int width, int height, const TurnRow& row, Color32* out);
+
 // dst[i] = src[count - 1 - i].
 void ReverseCopy(const Color32* src, size_t count, Color32* dst);
 
