@@ -110,16 +110,18 @@ TexturePtr TextureUtility::Expand(TextureIn _source, int _newWidth, int _newHeig
     Color32* dst = canvas->mutablePixels32().data();
     const Color32* src = source.pixels32().data();
     const int sourceWidth = placed ? width : 0;
+    using platform::kernels::StreamRow;
     for (int row = 0; row < _newHeight; ++row) {
         Color32* out = dst + Area(_newWidth, row);
         if (!placed || row < y || row >= y + height || width == 0) {
-            std::fill(out, out + _newWidth, background);
+            StreamRow(nullptr, Area(_newWidth, 1), background, out);
             continue;
         }
-        std::fill(out, out + x, background);
-        std::memcpy(out + x, src + Area(width, row - y), sizeof(Color32) * Area(sourceWidth, 1));
-        std::fill(out + x + sourceWidth, out + _newWidth, background);
+        StreamRow(nullptr, Area(x, 1), background, out);
+        StreamRow(src + Area(width, row - y), Area(sourceWidth, 1), background, out + x);
+        StreamRow(nullptr, Area(_newWidth - x - sourceWidth, 1), background, out + x + sourceWidth);
     }
+    platform::kernels::StreamDone();
     canvas->Apply();
     return canvas;
 }

@@ -216,6 +216,32 @@ size_t TurnRowNearestImpl(const Color32* src, int width, int height, const TurnR
 #endif
 }
 
+void StreamRowImpl(const Color32* src, size_t count, Color32 fill, Color32* dst) {
+    const hn::ScalableTag<uint32_t> d;
+    const size_t N = hn::Lanes(d);
+    uint32_t* out = reinterpret_cast<uint32_t*>(dst);
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(src);
+    uint32_t value;
+    std::memcpy(&value, &fill, sizeof value);
+    size_t i = 0;
+    // Streaming stores need whole aligned vectors.
+    const size_t alignment = N * sizeof(uint32_t);
+    while (i < count && reinterpret_cast<uintptr_t>(out + i) % alignment != 0) {
+        out[i] = in ? in[i] : value;
+        ++i;
+    }
+    if (in) {
+        for (; i + N <= count; i += N)
+            hn::Stream(hn::LoadU(d, in + i), d, out + i);
+    } else {
+        const auto v = hn::Set(d, value);
+        for (; i + N <= count; i += N)
+            hn::Stream(v, d, out + i);
+    }
+    for (; i < count; ++i)
+        out[i] = in ? in[i] : value;
+}
+
 void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
     const hn::ScalableTag<uint32_t> d;
     const size_t N = hn::Lanes(d);
@@ -280,6 +306,7 @@ HWY_EXPORT(ReverseCopyImpl);
 HWY_EXPORT(MapChannelsAffineImpl);
 HWY_EXPORT(ShiftHsbPixelsImpl);
 HWY_EXPORT(TurnRowNearestImpl);
+HWY_EXPORT(StreamRowImpl);
 HWY_EXPORT(SumChannelsImpl);
 
 ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
@@ -326,6 +353,14 @@ size_t ShiftHsbPixels(const Color32* src, size_t count, float hue, float saturat
 
 size_t TurnRowNearest(const Color32* src, int width, int height, const TurnRow& row, Color32* out) {
     return HWY_DYNAMIC_DISPATCH(TurnRowNearestImpl)(src, width, height, row, out);
+}
+
+void StreamRow(const Color32* src, size_t count, Color32 fill, Color32* dst) {
+    HWY_DYNAMIC_DISPATCH(StreamRowImpl)(src, count, fill, dst);
+}
+
+void StreamDone() {
+    hwy::FlushStream();
 }
 
 void ReverseCopy(const Color32* src, size_t count, Color32* dst) {

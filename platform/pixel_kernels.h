@@ -66,6 +66,12 @@ struct TurnRow {
 };
 size_t TurnRowNearest(const Color32* src, int width, int height, const TurnRow& row, Color32* out);
 
+// Writes count pixels to dst past the caches: copies of src, or fill where src is null. For
+// pictures larger than the caches, where a normal store would first read each line it
+// writes. Call StreamDone before the pixels are read.
+void StreamRow(const Color32* src, size_t count, Color32 fill, Color32* dst);
+void StreamDone();
+
 // dst[i] = src[count - 1 - i].
 void ReverseCopy(const Color32* src, size_t count, Color32* dst);
 
