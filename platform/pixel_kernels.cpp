@@ -3,6 +3,7 @@
 
 #include "platform/pixel_kernels.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -242,6 +243,29 @@ void StreamRowImpl(const Color32* src, size_t count, Color32 fill, Color32* dst)
         out[i] = in ? in[i] : value;
 }
 
+void TakeAlphaRowImpl(const Color32* in, const Color32* mask, const int32_t* columns, size_t count,
+                      Color32* out) {
+    size_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<uint32_t> d;
+    const hn::Rebind<int32_t, decltype(d)> di;
+    const size_t N = hn::Lanes(d);
+    const uint32_t* colours = reinterpret_cast<const uint32_t*>(in);
+    const uint32_t* alphas = reinterpret_cast<const uint32_t*>(mask);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(out);
+    // Color32 is r, g, b, a in memory: alpha is the top byte of a little-endian word.
+    static_assert(std::endian::native == std::endian::little);
+    const auto alphaBits = hn::Set(d, 0xFF000000u);
+    for (; x + N <= count; x += N) {
+        const auto alpha =
+            hn::And(hn::GatherIndex(d, alphas, hn::LoadU(di, columns + x)), alphaBits);
+        hn::StoreU(hn::Or(hn::AndNot(alphaBits, hn::LoadU(d, colours + x)), alpha), d, dst + x);
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = Color32{in[x].r, in[x].g, in[x].b, mask[columns[x]].a};
+}
+
 void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
     const hn::ScalableTag<uint32_t> d;
     const size_t N = hn::Lanes(d);
@@ -307,6 +331,7 @@ HWY_EXPORT(MapChannelsAffineImpl);
 HWY_EXPORT(ShiftHsbPixelsImpl);
 HWY_EXPORT(TurnRowNearestImpl);
 HWY_EXPORT(StreamRowImpl);
+HWY_EXPORT(TakeAlphaRowImpl);
 HWY_EXPORT(SumChannelsImpl);
 
 ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
@@ -357,6 +382,11 @@ size_t TurnRowNearest(const Color32* src, int width, int height, const TurnRow& 
 
 void StreamRow(const Color32* src, size_t count, Color32 fill, Color32* dst) {
     HWY_DYNAMIC_DISPATCH(StreamRowImpl)(src, count, fill, dst);
+}
+
+void TakeAlphaRow(const Color32* in, const Color32* mask, const int32_t* columns, size_t count,
+                  Color32* out) {
+    HWY_DYNAMIC_DISPATCH(TakeAlphaRowImpl)(in, mask, columns, count, out);
 }
 
 void StreamDone() {

@@ -72,6 +72,10 @@ size_t TurnRowNearest(const Color32* src, int width, int height, const TurnRow& 
 void StreamRow(const Color32* src, size_t count, Color32 fill, Color32* dst);
 void StreamDone();
 
+// out[x] = in[x] with the alpha of mask[columns[x]], for count pixels.
+void TakeAlphaRow(const Color32* in, const Color32* mask, const int32_t* columns, size_t count,
+                  Color32* out);
+
 // dst[i] = src[count - 1 - i].
 void ReverseCopy(const Color32* src, size_t count, Color32* dst);
 
