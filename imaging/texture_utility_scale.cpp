@@ -118,15 +118,39 @@ TexturePtr TextureUtility::Scale(TextureIn _source, int _targetWidth, int _targe
         return empty;
     }
     TexturePtr result = NewTextureForOverwrite(width, height);
-    std::vector<platform::kernels::ColumnTap> columns;
-    columns.reserve(static_cast<size_t>(width));
-    for (const Tap& tap : MakeTaps(width, source.width(), source.wrapMode())) {
-        columns.push_back(platform::kernels::MakeColumnTap(
-            tap.i0, tap.i1, FixedWeight(tap.t, platform::kernels::kColumnWeightOne)));
-    }
     const std::vector<Tap> rows = MakeTaps(height, source.height(), source.wrapMode());
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
+    const std::vector<Tap> columnTaps = MakeTaps(width, source.width(), source.wrapMode());
+
+    if (height < source.height()) {
+        // Fewer rows than the source: blending the two source rows of each target row first
+        // filters every target row once, not every source row.
+        std::vector<platform::kernels::WideColumnTap> columns;
+        columns.reserve(columnTaps.size());
+        for (const Tap& tap : columnTaps)
+            columns.push_back(platform::kernels::MakeWideColumnTap(tap.i0, tap.i1, tap.t));
+        std::vector<uint16_t> blended(4 * Area(source.width(), 1));
+        for (int y = 0; y < height; ++y) {
+            const Tap& tap = rows[y];
+            platform::kernels::BlendSourceRows(
+                reinterpret_cast<const uint8_t*>(src + Area(source.width(), tap.i0)),
+                reinterpret_cast<const uint8_t*>(src + Area(source.width(), tap.i1)),
+                FixedWeight(tap.t, platform::kernels::kColumnWeightOne), blended.size(),
+                blended.data());
+            platform::kernels::FilterBlendedRow(blended.data(), columns.data(), columns.size(),
+                                                reinterpret_cast<uint8_t*>(dst + Area(width, y)));
+        }
+        result->Apply();
+        return result;
+    }
+
+    std::vector<platform::kernels::ColumnTap> columns;
+    columns.reserve(static_cast<size_t>(width));
+    for (const Tap& tap : columnTaps) {
+        columns.push_back(platform::kernels::MakeColumnTap(
+            tap.i0, tap.i1, FixedWeight(tap.t, platform::kernels::kColumnWeightOne)));
+    }
 
     // Two horizontally filtered source rows; neighbouring target rows mostly share them.
     std::vector<uint16_t> cache[2] = {std::vector<uint16_t>(4 * Area(width, 1)),

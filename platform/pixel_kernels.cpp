@@ -3,6 +3,7 @@
 
 #include "platform/pixel_kernels.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -266,6 +267,58 @@ void TakeAlphaRowImpl(const Color32* in, const Color32* mask, const int32_t* col
         out[x] = Color32{in[x].r, in[x].g, in[x].b, mask[columns[x]].a};
 }
 
+void BlendSourceRowsImpl(const uint8_t* bottom, const uint8_t* top, int32_t w1, size_t count,
+                         uint16_t* out) {
+    const auto w0 = static_cast<uint16_t>(kColumnWeightOne - w1);
+    const auto w = static_cast<uint16_t>(w1);
+    size_t k = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t N = hn::Lanes(d16);
+    const auto vw0 = hn::Set(d16, w0), vw1 = hn::Set(d16, w);
+    for (; k + N <= count; k += N) {
+        const auto b = hn::PromoteTo(d16, hn::LoadU(d8, bottom + k));
+        const auto t = hn::PromoteTo(d16, hn::LoadU(d8, top + k));
+        hn::StoreU(hn::Add(hn::Mul(b, vw0), hn::Mul(t, vw1)), d16, out + k);
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = static_cast<uint16_t>(bottom[k] * w0 + top[k] * w);
+}
+
+inline uint8_t FoldWide(uint32_t a, uint32_t b, uint32_t w0, uint32_t w1) {
+    const uint32_t sum = ((a * w0) >> 16) + ((b * w1) >> 16);
+    return static_cast<uint8_t>((sum + kColumnWeightOne / 2) >> kColumnWeightBits);
+}
+
+void FilterBlendedRowImpl(const uint16_t* row, const WideColumnTap* taps, size_t count,
+                          uint8_t* out) {
+#if HWY_TARGET != HWY_SCALAR
+    const hn::FixedTag<uint16_t, 8> d16;
+    const hn::FixedTag<uint16_t, 4> d4;
+    const hn::FixedTag<uint8_t, 4> d8;
+    const auto half = hn::Set(d4, static_cast<uint16_t>(kColumnWeightOne / 2));
+#endif
+    for (size_t x = 0; x < count; ++x) {
+        const WideColumnTap& tap = taps[x];
+        const uint16_t* a = row + 4 * size_t(tap.i0);
+#if HWY_TARGET != HWY_SCALAR
+        if (tap.i1 == tap.i0 + 1) {
+            const auto weighted = hn::MulHigh(hn::LoadU(d16, a), hn::LoadU(d16, tap.weights));
+            const auto sum = hn::Add(hn::LowerHalf(d4, weighted), hn::UpperHalf(d4, weighted));
+            const auto bytes = hn::ShiftRight<kColumnWeightBits>(hn::Add(sum, half));
+            hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::FixedTag<int16_t, 4>(), bytes)), d8,
+                       out + 4 * x);
+            continue;
+        }
+#endif
+        const uint16_t* b = row + 4 * size_t(tap.i1);
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + c] = FoldWide(a[c], b[c], tap.weights[c], tap.weights[4 + c]);
+    }
+}
+
 void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
     const hn::ScalableTag<uint32_t> d;
     const size_t N = hn::Lanes(d);
@@ -332,6 +385,8 @@ HWY_EXPORT(ShiftHsbPixelsImpl);
 HWY_EXPORT(TurnRowNearestImpl);
 HWY_EXPORT(StreamRowImpl);
 HWY_EXPORT(TakeAlphaRowImpl);
+HWY_EXPORT(BlendSourceRowsImpl);
+HWY_EXPORT(FilterBlendedRowImpl);
 HWY_EXPORT(SumChannelsImpl);
 
 ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
@@ -387,6 +442,29 @@ void StreamRow(const Color32* src, size_t count, Color32 fill, Color32* dst) {
 void TakeAlphaRow(const Color32* in, const Color32* mask, const int32_t* columns, size_t count,
                   Color32* out) {
     HWY_DYNAMIC_DISPATCH(TakeAlphaRowImpl)(in, mask, columns, count, out);
+}
+
+void BlendSourceRows(const uint8_t* bottom, const uint8_t* top, int32_t w1, size_t count,
+                     uint16_t* out) {
+    HWY_DYNAMIC_DISPATCH(BlendSourceRowsImpl)(bottom, top, w1, count, out);
+}
+
+WideColumnTap MakeWideColumnTap(int32_t i0, int32_t i1, float t) {
+    // The weights add up to 65536 but each must fit 16 bits: a full weight is 65535, which
+    // the rounding at the end absorbs.
+    const auto w1 = static_cast<uint32_t>(std::lround(static_cast<double>(t) * 65536.0));
+    const uint32_t second = std::min<uint32_t>(w1, 65535u);
+    const uint32_t first = std::min<uint32_t>(65536u - std::min<uint32_t>(w1, 65536u), 65535u);
+    WideColumnTap tap{i0, i1, {}};
+    for (int c = 0; c < 4; ++c) {
+        tap.weights[c] = static_cast<uint16_t>(first);
+        tap.weights[4 + c] = static_cast<uint16_t>(second);
+    }
+    return tap;
+}
+
+void FilterBlendedRow(const uint16_t* row, const WideColumnTap* taps, size_t count, uint8_t* out) {
+    HWY_DYNAMIC_DISPATCH(FilterBlendedRowImpl)(row, taps, count, out);
 }
 
 void StreamDone() {

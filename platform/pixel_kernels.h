@@ -35,6 +35,23 @@ void FilterRowFixed(const Color32* row, const ColumnTap* taps, size_t count, uin
 void BlendRowsFixed(const uint16_t* bottom, const uint16_t* top, int32_t w1, size_t count,
                     uint8_t* out);
 
+// Shrinking a picture filters between rows first, into 16-bit channels scaled by
+// kColumnWeightOne: out[k] = bottom[k] * (kColumnWeightOne - w1) + top[k] * w1 for count
+// channel bytes.
+void BlendSourceRows(const uint8_t* bottom, const uint8_t* top, int32_t w1, size_t count,
+                     uint16_t* out);
+
+// Then across the row: the two 16-bit pixels each target column blends, with weights that
+// are fractions of 65536 (four times the first's, four times the second's).
+struct WideColumnTap {
+    int32_t i0, i1;
+    uint16_t weights[8];
+};
+WideColumnTap MakeWideColumnTap(int32_t i0, int32_t i1, float t);
+// Bytes of (row[i0] * w0 + row[i1] * w1) / 65536, scaled back by kColumnWeightOne and
+// rounded, for every tap and channel.
+void FilterBlendedRow(const uint16_t* row, const WideColumnTap* taps, size_t count, uint8_t* out);
+
 // A straight-line map of each channel's byte v: dst = clamp((v * scale[c] + offset[c]) >> 16)
 // to 0..255, for channel c (r, g, b, a). AffineChannelMap makes the fixed-point factors of
 // a rule v' = factor * v + shift on bytes, rounding half up, or reports that they overflow.
