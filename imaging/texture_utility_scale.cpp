@@ -195,8 +195,8 @@ TexturePtr TextureUtility::Rotate90(TextureIn _source, bool _clockwise) {
     const int width = source.width(), height = source.height();
     TexturePtr result = NewTextureForOverwrite(height, width);
     if (width > 0 && height > 0) {
-        QuarterTurn(source.pixels32().data(), result->mutablePixels32().data(), width, height,
-                    _clockwise);
+        platform::kernels::QuarterTurn(source.pixels32().data(), width, height, _clockwise,
+                                       result->mutablePixels32().data());
     }
     result->Apply();
     return result;

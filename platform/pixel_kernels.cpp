@@ -319,6 +319,64 @@ void FilterBlendedRowImpl(const uint16_t* row, const WideColumnTap* taps, size_t
     }
 }
 
+void QuarterTurnImpl(const Color32* src, int width, int height, bool clockwise, Color32* dst) {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(src);
+    uint32_t* out = reinterpret_cast<uint32_t*>(dst);
+    const size_t W = static_cast<size_t>(width), H = static_cast<size_t>(height);
+    // Where source pixel (x, y) goes.
+    auto target = [&](size_t x, size_t y) {
+        return clockwise ? (W - 1 - x) * H + y : x * H + (H - 1 - y);
+    };
+    // Tiles small enough that the rows read and the rows written stay in cache.
+    constexpr size_t kTile = 64;
+    for (size_t y0 = 0; y0 < H; y0 += kTile) {
+        const size_t y1 = std::min(H, y0 + kTile);
+        for (size_t x0 = 0; x0 < W; x0 += kTile) {
+            const size_t x1 = std::min(W, x0 + kTile);
+            size_t y = y0;
+#if HWY_TARGET != HWY_SCALAR
+            // Blocks of 4 x 4 pixels turned in registers: four rows in, four columns out.
+            const hn::FixedTag<uint32_t, 4> d;
+            const hn::FixedTag<uint64_t, 2> d64;
+            for (; y + 4 <= y1; y += 4) {
+                size_t x = x0;
+                for (; x + 4 <= x1; x += 4) {
+                    const auto r0 = hn::LoadU(d, in + y * W + x);
+                    const auto r1 = hn::LoadU(d, in + (y + 1) * W + x);
+                    const auto r2 = hn::LoadU(d, in + (y + 2) * W + x);
+                    const auto r3 = hn::LoadU(d, in + (y + 3) * W + x);
+                    const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, r0, r1));
+                    const auto t1 = hn::BitCast(d64, hn::InterleaveLower(d, r2, r3));
+                    const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, r0, r1));
+                    const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(d, r2, r3));
+                    // Column x + j, rows y to y + 3.
+                    const decltype(r0) columns[4] = {
+                        hn::BitCast(d, hn::InterleaveLower(d64, t0, t1)),
+                        hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1)),
+                        hn::BitCast(d, hn::InterleaveLower(d64, t2, t3)),
+                        hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3))};
+                    for (size_t j = 0; j < 4; ++j) {
+                        if (clockwise) {
+                            hn::StoreU(columns[j], d, out + target(x + j, y));
+                        } else {
+                            hn::StoreU(hn::Reverse(d, columns[j]), d, out + target(x + j, y + 3));
+                        }
+                    }
+                }
+                for (; x < x1; ++x) {
+                    for (size_t k = y; k < y + 4; ++k)
+                        out[target(x, k)] = in[k * W + x];
+                }
+            }
+#endif
+            for (; y < y1; ++y) {
+                for (size_t x = x0; x < x1; ++x)
+                    out[target(x, y)] = in[y * W + x];
+            }
+        }
+    }
+}
+
 void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
     const hn::ScalableTag<uint32_t> d;
     const size_t N = hn::Lanes(d);
@@ -387,6 +445,7 @@ HWY_EXPORT(StreamRowImpl);
 HWY_EXPORT(TakeAlphaRowImpl);
 HWY_EXPORT(BlendSourceRowsImpl);
 HWY_EXPORT(FilterBlendedRowImpl);
+HWY_EXPORT(QuarterTurnImpl);
 HWY_EXPORT(SumChannelsImpl);
 
 ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
@@ -465,6 +524,10 @@ WideColumnTap MakeWideColumnTap(int32_t i0, int32_t i1, float t) {
 
 void FilterBlendedRow(const uint16_t* row, const WideColumnTap* taps, size_t count, uint8_t* out) {
     HWY_DYNAMIC_DISPATCH(FilterBlendedRowImpl)(row, taps, count, out);
+}
+
+void QuarterTurn(const Color32* src, int width, int height, bool clockwise, Color32* dst) {
+    HWY_DYNAMIC_DISPATCH(QuarterTurnImpl)(src, width, height, clockwise, dst);
 }
 
 void StreamDone() {

@@ -93,6 +93,11 @@ void StreamDone();
 void TakeAlphaRow(const Color32* in, const Color32* mask, const int32_t* columns, size_t count,
                   Color32* out);
 
+// A quarter turn of a width x height picture into a height x width one, counter-clockwise:
+// dst[x * height + (height - 1 - y)] = src[y * width + x]; clockwise:
+// dst[x * height + y] = src[y * width + (width - 1 - x)].
+void QuarterTurn(const Color32* src, int width, int height, bool clockwise, Color32* dst);
+
 // dst[i] = src[count - 1 - i].
 void ReverseCopy(const Color32* src, size_t count, Color32* dst);
 

@@ -122,20 +122,24 @@ TEST(Rotate90, TurnsUndoEachOther) {
     EXPECT_EQ(Numbers(back), Numbers(source));
 }
 
+// Over sizes that end the 4 x 4 blocks and the 64 x 64 tiles anywhere.
 TEST(Rotate90, TextureTurnCopiesBytesByTheSameMapping) {
-    TexturePtr source = RandomTexture(70, 5, 3);
-    for (bool clockwise : {false, true}) {
-        TexturePtr turned = TextureUtility::Rotate90(source, clockwise);
-        ASSERT_EQ(turned->width(), 5);
-        ASSERT_EQ(turned->height(), 70);
-        for (int b = 0; b < 5; ++b) {
-            for (int a = 0; a < 70; ++a) {
-                // ccw: (a, b) -> (H - 1 - b, a); cw: (a, b) -> (b, W - 1 - a).
-                Color32 expected = At(source, a, b);
-                if (clockwise) {
-                    EXPECT_EQ(At(turned, b, 70 - 1 - a), expected);
-                } else {
-                    EXPECT_EQ(At(turned, 5 - 1 - b, a), expected);
+    std::vector<std::pair<int, int>> sizes = EdgeSizes();
+    sizes.insert(sizes.end(), {{70, 5}, {130, 67}, {4, 4}, {8, 12}});
+    for (auto [W, H] : sizes) {
+        TexturePtr source = RandomTexture(W, H, static_cast<unsigned>(3 + W * H));
+        for (bool clockwise : {false, true}) {
+            TexturePtr turned = TextureUtility::Rotate90(source, clockwise);
+            ASSERT_EQ(turned->width(), H);
+            ASSERT_EQ(turned->height(), W);
+            for (int b = 0; b < H; ++b) {
+                for (int a = 0; a < W; ++a) {
+                    // ccw: (a, b) -> (H - 1 - b, a); cw: (a, b) -> (b, W - 1 - a).
+                    const Color32 expected = At(source, a, b);
+                    const Color32 got =
+                        clockwise ? At(turned, b, W - 1 - a) : At(turned, H - 1 - b, a);
+                    ASSERT_EQ(got, expected) << W << " x " << H << (clockwise ? " cw" : " ccw")
+                                             << " at " << a << ", " << b;
                 }
             }
         }
