@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
@@ -194,12 +195,39 @@ PixelArray TextureUtility::InvertTransparency(const PixelArray& _source) {
 
 TexturePtr TextureUtility::MakeColorTransparent(TextureIn _source, Color _color) {
     const Texture& source = _source.Get("MakeColorTransparent", "_source");
+    // Bytes are 1/255 apart, so in each channel at most one byte value lies close enough to
+    // the colour's channel for the sum of squares to stay below the bound: a pixel equals
+    // the colour only when it is made of those values, and then it always does when their
+    // sum does. So one 8-bit colour, or none, is made transparent.
     const SquareTable squares = SquaredDifferences(_color);
-    return MapBytes(source, true, [&](Color32 p) {
-        const bool equal =
-            squares[0][p.r] + squares[1][p.g] + squares[2][p.b] + squares[3][p.a] < 9.99999944e-11f;
-        return equal ? Color32{p.r, p.g, p.b, 0} : p;
-    });
+    constexpr float kBound = 9.99999944e-11f;
+    uint8_t key[4] = {};
+    bool found = true;
+    for (int c = 0; c < 4 && found; ++c) {
+        int closest = 0;
+        for (int v = 1; v < 256; ++v) {
+            if (squares[c][v] < squares[c][closest])
+                closest = v;
+        }
+        key[c] = static_cast<uint8_t>(closest);
+        found = squares[c][closest] < kBound;
+    }
+    found =
+        found &&
+        squares[0][key[0]] + squares[1][key[1]] + squares[2][key[2]] + squares[3][key[3]] < kBound;
+    TexturePtr result = NewTextureForOverwrite(source.width(), source.height());
+    const size_t n = source.pixels32().size();
+    if (!found) {
+        if (n > 0)
+            std::memcpy(result->mutablePixels32().data(), source.pixels32().data(),
+                        sizeof(Color32) * n);
+    } else {
+        platform::kernels::ClearAlphaOf(source.pixels32().data(), n,
+                                        Color32{key[0], key[1], key[2], key[3]},
+                                        result->mutablePixels32().data());
+    }
+    result->Apply();
+    return result;
 }
 
 PixelArray TextureUtility::MakeColorTransparent(const PixelArray& _source, Color _color) {

@@ -377,6 +377,27 @@ void QuarterTurnImpl(const Color32* src, int width, int height, bool clockwise, 
     }
 }
 
+void ClearAlphaOfImpl(const Color32* src, size_t count, Color32 key, Color32* dst) {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(src);
+    uint32_t* out = reinterpret_cast<uint32_t*>(dst);
+    uint32_t word;
+    std::memcpy(&word, &key, sizeof word);
+    static_assert(std::endian::native == std::endian::little);
+    constexpr uint32_t kColourBits = 0x00FFFFFFu;
+    size_t i = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<uint32_t> d;
+    const size_t N = hn::Lanes(d);
+    const auto match = hn::Set(d, word), colour = hn::Set(d, kColourBits);
+    for (; i + N <= count; i += N) {
+        const auto v = hn::LoadU(d, in + i);
+        hn::StoreU(hn::IfThenElse(hn::Eq(v, match), hn::And(v, colour), v), d, out + i);
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = in[i] == word ? (in[i] & kColourBits) : in[i];
+}
+
 void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
     const hn::ScalableTag<uint32_t> d;
     const size_t N = hn::Lanes(d);
@@ -446,6 +467,7 @@ HWY_EXPORT(TakeAlphaRowImpl);
 HWY_EXPORT(BlendSourceRowsImpl);
 HWY_EXPORT(FilterBlendedRowImpl);
 HWY_EXPORT(QuarterTurnImpl);
+HWY_EXPORT(ClearAlphaOfImpl);
 HWY_EXPORT(SumChannelsImpl);
 
 ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
@@ -528,6 +550,10 @@ void FilterBlendedRow(const uint16_t* row, const WideColumnTap* taps, size_t cou
 
 void QuarterTurn(const Color32* src, int width, int height, bool clockwise, Color32* dst) {
     HWY_DYNAMIC_DISPATCH(QuarterTurnImpl)(src, width, height, clockwise, dst);
+}
+
+void ClearAlphaOf(const Color32* src, size_t count, Color32 key, Color32* dst) {
+    HWY_DYNAMIC_DISPATCH(ClearAlphaOfImpl)(src, count, key, dst);
 }
 
 void StreamDone() {

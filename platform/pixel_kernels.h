@@ -98,6 +98,9 @@ void TakeAlphaRow(const Color32* in, const Color32* mask, const int32_t* columns
 // dst[x * height + y] = src[y * width + (width - 1 - x)].
 void QuarterTurn(const Color32* src, int width, int height, bool clockwise, Color32* dst);
 
+// dst[i] = src[i], with alpha 0 where src[i] is key.
+void ClearAlphaOf(const Color32* src, size_t count, Color32 key, Color32* dst);
+
 // dst[i] = src[count - 1 - i].
 void ReverseCopy(const Color32* src, size_t count, Color32* dst);
 
