@@ -101,6 +101,7 @@ void MapChannelsAffineImpl(const Color32* src, size_t count, const AffineChannel
     }
     const auto scale = hn::Load(d, scales), offset = hn::Load(d, offsets);
     for (; k + N <= bytes; k += N) {
+        hwy::Prefetch(in + k + 4096);
         const auto v = hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, in + k)));
         const auto mapped = hn::ShiftRight<16>(hn::Add(hn::Mul(v, scale), offset));
         hn::StoreU(hn::DemoteTo(d8, mapped), d8, out + k);
@@ -278,6 +279,9 @@ void BlendSourceRowsImpl(const uint8_t* bottom, const uint8_t* top, int32_t w1, 
     const size_t N = hn::Lanes(d16);
     const auto vw0 = hn::Set(d16, w0), vw1 = hn::Set(d16, w);
     for (; k + N <= count; k += N) {
+        // Two rows read at once outrun the hardware's prefetch.
+        hwy::Prefetch(bottom + k + 4096);
+        hwy::Prefetch(top + k + 4096);
         const auto b = hn::PromoteTo(d16, hn::LoadU(d8, bottom + k));
         const auto t = hn::PromoteTo(d16, hn::LoadU(d8, top + k));
         hn::StoreU(hn::Add(hn::Mul(b, vw0), hn::Mul(t, vw1)), d16, out + k);
@@ -423,6 +427,7 @@ ChannelSums SumChannelsImpl(const Color32* pixels, size_t count) {
     while (i + N <= count) {
         auto r = hn::Zero(d), g = hn::Zero(d), b = hn::Zero(d), a = hn::Zero(d);
         for (size_t step = 0; step < blockSteps && i + N <= count; ++step, i += N) {
+            hwy::Prefetch(in + i + 1024);
             const auto v = hn::LoadU(d, in + i);
             r = hn::Add(r, hn::And(v, low));
             g = hn::Add(g, hn::And(hn::ShiftRight<8>(v), low));
