@@ -298,29 +298,44 @@ inline uint8_t FoldWide(uint32_t a, uint32_t b, uint32_t w0, uint32_t w1) {
 
 void FilterBlendedRowImpl(const uint16_t* row, const WideColumnTap* taps, size_t count,
                           uint8_t* out) {
-#if HWY_TARGET != HWY_SCALAR
-    const hn::FixedTag<uint16_t, 8> d16;
-    const hn::FixedTag<uint16_t, 4> d4;
-    const hn::FixedTag<uint8_t, 4> d8;
-    const auto half = hn::Set(d4, static_cast<uint16_t>(kColumnWeightOne / 2));
-#endif
-    for (size_t x = 0; x < count; ++x) {
+    auto one = [&](size_t x) {
         const WideColumnTap& tap = taps[x];
         const uint16_t* a = row + 4 * size_t(tap.i0);
-#if HWY_TARGET != HWY_SCALAR
-        if (tap.i1 == tap.i0 + 1) {
-            const auto weighted = hn::MulHigh(hn::LoadU(d16, a), hn::LoadU(d16, tap.weights));
-            const auto sum = hn::Add(hn::LowerHalf(d4, weighted), hn::UpperHalf(d4, weighted));
-            const auto bytes = hn::ShiftRight<kColumnWeightBits>(hn::Add(sum, half));
-            hn::StoreU(hn::DemoteTo(d8, hn::BitCast(hn::FixedTag<int16_t, 4>(), bytes)), d8,
-                       out + 4 * x);
-            continue;
-        }
-#endif
         const uint16_t* b = row + 4 * size_t(tap.i1);
         for (int c = 0; c < 4; ++c)
             out[4 * x + c] = FoldWide(a[c], b[c], tap.weights[c], tap.weights[4 + c]);
+    };
+    size_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Two target pixels a step: each tap's neighbouring source pixels load as one block of
+    // eight 16-bit lanes (the first pixel's channels, then the second's), are weighted, and
+    // the two halves of both blocks fold into one vector of both results.
+    const hn::FixedTag<uint16_t, 8> d16;
+    const hn::FixedTag<uint64_t, 2> d64;
+    const hn::FixedTag<int16_t, 8> di16;
+    const hn::FixedTag<uint8_t, 8> d8;
+    const auto half = hn::Set(d16, static_cast<uint16_t>(kColumnWeightOne / 2));
+    auto regular = [&](size_t k) { return taps[k].i1 == taps[k].i0 + 1; };
+    for (; x + 2 <= count; x += 2) {
+        if (!regular(x) || !regular(x + 1)) {
+            one(x);
+            one(x + 1);
+            continue;
+        }
+        const auto first =
+            hn::BitCast(d64, hn::MulHigh(hn::LoadU(d16, row + 4 * size_t(taps[x].i0)),
+                                         hn::LoadU(d16, taps[x].weights)));
+        const auto second =
+            hn::BitCast(d64, hn::MulHigh(hn::LoadU(d16, row + 4 * size_t(taps[x + 1].i0)),
+                                         hn::LoadU(d16, taps[x + 1].weights)));
+        const auto sum = hn::Add(hn::BitCast(d16, hn::InterleaveLower(d64, first, second)),
+                                 hn::BitCast(d16, hn::InterleaveUpper(d64, first, second)));
+        const auto bytes = hn::ShiftRight<kColumnWeightBits>(hn::Add(sum, half));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, bytes)), d8, out + 4 * x);
     }
+#endif
+    for (; x < count; ++x)
+        one(x);
 }
 
 void QuarterTurnImpl(const Color32* src, int width, int height, bool clockwise, Color32* dst) {
