@@ -430,7 +430,9 @@ void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
 }
 
 ChannelSums SumChannelsImpl(const Color32* pixels, size_t count) {
-    const hn::ScalableTag<uint32_t> d;
+    // At most 256-bit vectors: measured on AVX-512, the 512-bit form of this loop runs at
+    // less than half the speed of the 256-bit one.
+    const hn::CappedTag<uint32_t, 8> d;
     const size_t N = hn::Lanes(d);
     const uint32_t* in = reinterpret_cast<const uint32_t*>(pixels);
     const auto low = hn::Set(d, 0xFFu);
