@@ -26,9 +26,16 @@ void CopyBlock(const Color32* src, int srcWidth, int srcX, int srcY, Color32* ds
                int dstX, int dstY, int blockWidth, int blockHeight) {
     if (blockWidth <= 0)
         return;
+    const size_t rowBytes = sizeof(Color32) * static_cast<size_t>(blockWidth);
     for (int j = 0; j < blockHeight; ++j) {
-        std::memcpy(dst + Area(dstWidth, dstY + j) + dstX, src + Area(srcWidth, srcY + j) + srcX,
-                    sizeof(Color32) * static_cast<size_t>(blockWidth));
+        const Color32* from = src + Area(srcWidth, srcY + j) + srcX;
+        if (j + 1 < blockHeight) {
+            // The next row starts a new stream the hardware only picks up after a few misses.
+            const char* next = reinterpret_cast<const char*>(from + srcWidth);
+            for (size_t k = 0; k < rowBytes; k += 64)
+                __builtin_prefetch(next + k);
+        }
+        std::memcpy(dst + Area(dstWidth, dstY + j) + dstX, from, rowBytes);
     }
 }
 
