@@ -259,7 +259,7 @@ PictureCut CutAlongCurves(const platform::Texture& picture, const CutRequest& re
             raster.AddPolygon(polygon, {static_cast<double>(px), static_cast<double>(py)});
             // Row by row, the runs of equal coverage: a run wholly inside needs nothing, a run
             // outside is cleared, and only the pixels along the outline are scaled.
-            std::vector<platform::Color32>& pixels = texture.mutablePixels32();
+            platform::PixelBuffer& pixels = texture.mutablePixels32();
             const int width = texture.width();
             for (int y = 0; y < texture.height(); ++y) {
                 raster.TakeRowSpans(y, spans);

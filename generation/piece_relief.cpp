@@ -42,7 +42,7 @@ void BakeBevel(platform::Texture& piece, int width) {
     const int w = piece.width(), h = piece.height();
     if (w < 3 || h < 3 || width < 1)
         return;
-    std::vector<platform::Color32>& pixels = piece.mutablePixels32();
+    platform::PixelBuffer& pixels = piece.mutablePixels32();
     std::vector<float> height(static_cast<size_t>(w) * h);
     for (size_t k = 0; k < height.size(); ++k)
         height[k] = pixels[k].a / 255.0f;
@@ -86,7 +86,7 @@ PieceShadow BakeShadow(const platform::Texture& piece, platform::Vector2 piecePi
     const int pad = 2 * blur + 1;
     const int sw = hw + 2 * pad, sh = hh + 2 * pad;
     std::vector<float> alpha(static_cast<size_t>(sw) * sh, 0.0f);
-    const std::vector<platform::Color32>& pixels = piece.pixels32();
+    const platform::PixelBuffer& pixels = piece.pixels32();
     for (int y = 0; y < h; ++y) {
         float* row = alpha.data() + static_cast<size_t>(y / 2 + pad) * sw + pad;
         const platform::Color32* src = pixels.data() + static_cast<size_t>(y) * w;
@@ -97,7 +97,7 @@ PieceShadow BakeShadow(const platform::Texture& piece, platform::Vector2 piecePi
     BoxBlur(alpha, sw, sh, blur);
     auto texture = std::make_shared<platform::Texture>(sw, sh);
     texture->set_wrapMode(platform::TextureWrapMode::Clamp);
-    std::vector<platform::Color32>& out = texture->mutablePixels32();
+    platform::PixelBuffer& out = texture->mutablePixels32();
     for (size_t k = 0; k < out.size(); ++k)
         out[k] =
             platform::Color32(255, 255, 255, platform::ChannelToByte(std::min(alpha[k], 1.0f)));

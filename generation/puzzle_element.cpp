@@ -232,7 +232,7 @@ void PuzzleElement::ApplyMask(platform::Texture& _result) const {
         column[x] = maskWidth * x / W;
     std::vector<float> resampled(static_cast<size_t>(W));
     int resampledRow = -1;
-    std::vector<platform::Color32>& pixels = _result.mutablePixels32();
+    platform::PixelBuffer& pixels = _result.mutablePixels32();
     for (int y = 0; y < H; ++y) {
         const int maskRow = maskHeight * y / H;
         if (maskRow != resampledRow) {

@@ -39,6 +39,12 @@ inline platform::TexturePtr NewTexture(int width, int height, bool mipmaps = tru
     return std::make_shared<platform::Texture>(width, height, mipmaps);
 }
 
+// A new texture whose pixels the caller writes, every one, before anyone reads them.
+inline platform::TexturePtr NewTextureForOverwrite(int width, int height, bool mipmaps = true) {
+    return std::make_shared<platform::Texture>(width, height, mipmaps,
+                                               platform::Texture::ForOverwrite{});
+}
+
 inline size_t Area(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height);
 }

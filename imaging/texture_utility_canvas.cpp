@@ -9,6 +9,7 @@
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
 #include "platform/log.h"
+#include "platform/pixel_kernels.h"
 
 namespace game {
 
@@ -25,9 +26,16 @@ void CopyBlock(const Color32* src, int srcWidth, int srcX, int srcY, Color32* ds
                int dstX, int dstY, int blockWidth, int blockHeight) {
     if (blockWidth <= 0)
         return;
+    const size_t rowBytes = sizeof(Color32) * static_cast<size_t>(blockWidth);
     for (int j = 0; j < blockHeight; ++j) {
-        std::memcpy(dst + Area(dstWidth, dstY + j) + dstX, src + Area(srcWidth, srcY + j) + srcX,
-                    sizeof(Color32) * static_cast<size_t>(blockWidth));
+        const Color32* from = src + Area(srcWidth, srcY + j) + srcX;
+        if (j + 1 < blockHeight) {
+            // The next row starts a new stream the hardware only picks up after a few misses.
+            const char* next = reinterpret_cast<const char*>(from + srcWidth);
+            for (size_t k = 0; k < rowBytes; k += 64)
+                __builtin_prefetch(next + k);
+        }
+        std::memcpy(dst + Area(dstWidth, dstY + j) + dstX, from, rowBytes);
     }
 }
 
@@ -46,13 +54,11 @@ PixelArray& TextureUtility::Clear(PixelArray& _source, Color _color) {
 TexturePtr TextureUtility::FlipHorizontally(TextureIn _source) {
     const Texture& source = _source.Get("FlipHorizontally", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
-    for (int y = 0; y < height; ++y) {
-        const Color32* row = src + Area(width, y);
-        std::reverse_copy(row, row + width, dst + Area(width, y));
-    }
+    for (int y = 0; y < height; ++y)
+        platform::kernels::ReverseCopy(src + Area(width, y), Area(width, 1), dst + Area(width, y));
     result->Apply();
     return result;
 }
@@ -60,7 +66,7 @@ TexturePtr TextureUtility::FlipHorizontally(TextureIn _source) {
 TexturePtr TextureUtility::FlipVertically(TextureIn _source) {
     const Texture& source = _source.Get("FlipVertically", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
     for (int y = 0; y < height; ++y) {
@@ -78,8 +84,6 @@ TexturePtr TextureUtility::Expand(TextureIn _source, int _newWidth, int _newHeig
         platform::Log::Warning("Expand is impossible! New size should be bigger than _source rect");
         return nullptr;
     }
-    // Fully transparent red, not transparent black.
-    TexturePtr canvas = CreateTexture(_newWidth, _newHeight, Color(1, 0, 0, 0));
     int x = 0, y = 0;
     bool placed = true;
     switch (_sourceAlignment) {
@@ -105,10 +109,26 @@ TexturePtr TextureUtility::Expand(TextureIn _source, int _newWidth, int _newHeig
             placed = false;
             break;
     }
-    if (placed) {
-        CopyBlock(source.pixels32().data(), width, 0, 0, canvas->mutablePixels32().data(),
-                  _newWidth, x, y, width, height);
+    RequireSize("Expand", _newWidth, _newHeight);
+    TexturePtr canvas = NewTextureForOverwrite(_newWidth, _newHeight);
+    // Fully transparent red, not transparent black, around the source: each pixel is written
+    // once, the background only where the source does not cover it.
+    const Color32 background = platform::ToColor32(Color(1, 0, 0, 0));
+    Color32* dst = canvas->mutablePixels32().data();
+    const Color32* src = source.pixels32().data();
+    const int sourceWidth = placed ? width : 0;
+    using platform::kernels::StreamRow;
+    for (int row = 0; row < _newHeight; ++row) {
+        Color32* out = dst + Area(_newWidth, row);
+        if (!placed || row < y || row >= y + height || width == 0) {
+            StreamRow(nullptr, Area(_newWidth, 1), background, out);
+            continue;
+        }
+        StreamRow(nullptr, Area(x, 1), background, out);
+        StreamRow(src + Area(width, row - y), Area(sourceWidth, 1), background, out + x);
+        StreamRow(nullptr, Area(_newWidth - x - sourceWidth, 1), background, out + x + sourceWidth);
     }
+    platform::kernels::StreamDone();
     canvas->Apply();
     return canvas;
 }
@@ -138,7 +158,7 @@ TexturePtr TextureUtility::Crop(TextureIn _source, platform::Rect _rect) {
         platform::Log::Warning("Crop is impossible! Crop _rect should be at least 1x1");
         return nullptr;
     }
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     CopyBlock(source.pixels32().data(), source.width(), x, y, result->mutablePixels32().data(),
               width, 0, 0, width, height);
     result->Apply();
@@ -201,7 +221,7 @@ TexturePtr TextureUtility::AutoCropColor(TextureIn _source, Color _color) {
 TexturePtr TextureUtility::Rotate(TextureIn _source, float _angle) {
     const Texture& source = _source.Get("Rotate", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const float a = _angle * 0.017453292f;
     const float c = std::cos(a), s = std::sin(a);
     const int halfW = width / 2, halfH = height / 2;
@@ -219,7 +239,11 @@ TexturePtr TextureUtility::Rotate(TextureIn _source, float _angle) {
         const float dy = static_cast<float>(y - halfH);
         const float sdy = s * dy, cdy = c * dy;
         Color32* out = dst + Area(width, y);
-        for (int x = 0; x < width; ++x) {
+        const platform::kernels::TurnRow row{cdx.data(), sdx.data(), sdy, cdy, halfWf, halfHf};
+        // Whole vectors first, the rest one pixel at a time by the same rule.
+        const int done =
+            static_cast<int>(platform::kernels::TurnRowNearest(src, width, height, row, out));
+        for (int x = done; x < width; ++x) {
             const float fx = cdx[x] + sdy + halfWf;
             const float fy = cdy - sdx[x] + halfHf;
             // ceil(f) lies in 0..last exactly when -1 < f <= last; NaN falls outside.

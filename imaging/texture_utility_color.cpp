@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
+#include "platform/pixel_kernels.h"
 
 namespace game {
 
@@ -84,12 +86,28 @@ inline Color32 ToBytes(const Color& c) {
 // New texture of the source's size whose pixels are rule(source pixel), 8-bit in and out.
 template <typename Rule>
 TexturePtr MapBytes(const Texture& source, bool mipmaps, Rule rule) {
-    TexturePtr result = NewTexture(source.width(), source.height(), mipmaps);
+    TexturePtr result = NewTextureForOverwrite(source.width(), source.height(), mipmaps);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
     const size_t n = source.pixels32().size();
     for (size_t i = 0; i < n; ++i)
         dst[i] = rule(src[i]);
+    result->Apply();
+    return result;
+}
+
+// New texture whose bytes are factor[c] * v + shift[c] for each channel c, in fixed point
+// vectors (within a fraction of a step of the float rule), or by the tables when the
+// factors are beyond fixed point (or undefined).
+template <typename Tables>
+TexturePtr MapAffine(const Texture& source, bool mipmaps, const float factor[4],
+                     const float shift[4], Tables tables) {
+    platform::kernels::AffineChannelMap map;
+    if (!platform::kernels::MakeAffineChannelMap(factor, shift, map))
+        return tables();
+    TexturePtr result = NewTextureForOverwrite(source.width(), source.height(), mipmaps);
+    platform::kernels::MapChannelsAffine(source.pixels32().data(), source.pixels32().size(), map,
+                                         result->mutablePixels32().data());
     result->Apply();
     return result;
 }
@@ -111,17 +129,15 @@ PixelArray MapFloats(const PixelArray& source, Rule rule) {
     return result;
 }
 
-// The mean of the texture's pixels as floats, summed in pixel order like GetAverageColor.
+// The mean of the texture's pixels, from exact sums of the bytes.
 Color AverageOf(const Texture& source) {
-    float r = 0, g = 0, b = 0, a = 0;
-    for (const Color32& p : source.pixels32()) {
-        r += kByteToFloat[p.r];
-        g += kByteToFloat[p.g];
-        b += kByteToFloat[p.b];
-        a += kByteToFloat[p.a];
-    }
-    const float n = static_cast<float>(source.pixels32().size());
-    return {r / n, g / n, b / n, a / n};
+    const platform::kernels::ChannelSums sums =
+        platform::kernels::SumChannels(source.pixels32().data(), source.pixels32().size());
+    const double n = 255.0 * static_cast<double>(source.pixels32().size());
+    return {static_cast<float>(static_cast<double>(sums.r) / n),
+            static_cast<float>(static_cast<double>(sums.g) / n),
+            static_cast<float>(static_cast<double>(sums.b) / n),
+            static_cast<float>(static_cast<double>(sums.a) / n)};
 }
 
 using SquareTable = std::array<std::array<float, 256>, 4>;
@@ -147,21 +163,30 @@ Color TextureUtility::HSBAtoColor(Vector4 hsba) {
 }
 
 Color TextureUtility::GetAverageColor(const PixelArray& _pixels) {
-    float r = 0, g = 0, b = 0, a = 0;
+    // Summed in doubles: a float sum of a photo's millions of values drifts by whole per cent
+    // once the sum is large enough that adding one value rounds.
+    double r = 0, g = 0, b = 0, a = 0;
     for (const Color& p : _pixels) {
         r += p.r;
         g += p.g;
         b += p.b;
         a += p.a;
     }
-    const float n = static_cast<float>(_pixels.size());
-    return {r / n, g / n, b / n, a / n};
+    const double n = static_cast<double>(_pixels.size());
+    return {static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n),
+            static_cast<float>(a / n)};
 }
 
 TexturePtr TextureUtility::InvertTransparency(TextureIn _source) {
     const Texture& source = _source.Get("InvertTransparency", "_source");
-    const ByteTable alpha = MakeByteTable([](float a) { return std::fabs(a - 1.0f); });
-    return MapBytes(source, true, [&](Color32 p) { return Color32{p.r, p.g, p.b, alpha[p.a]}; });
+    // |a - 1| is 1 - a for the bytes' alphas: 255 - a exactly.
+    const float factor[4] = {1, 1, 1, -1}, shift[4] = {0, 0, 0, 255};
+    return MapAffine(source, true, factor, shift, [&] {
+        const ByteTable alpha = MakeByteTable([](float a) { return std::fabs(a - 1.0f); });
+        return MapBytes(source, true, [&](Color32 p) {
+            return Color32{p.r, p.g, p.b, alpha[p.a]};
+        });
+    });
 }
 
 PixelArray TextureUtility::InvertTransparency(const PixelArray& _source) {
@@ -170,12 +195,39 @@ PixelArray TextureUtility::InvertTransparency(const PixelArray& _source) {
 
 TexturePtr TextureUtility::MakeColorTransparent(TextureIn _source, Color _color) {
     const Texture& source = _source.Get("MakeColorTransparent", "_source");
+    // Bytes are 1/255 apart, so in each channel at most one byte value lies close enough to
+    // the colour's channel for the sum of squares to stay below the bound: a pixel equals
+    // the colour only when it is made of those values, and then it always does when their
+    // sum does. So one 8-bit colour, or none, is made transparent.
     const SquareTable squares = SquaredDifferences(_color);
-    return MapBytes(source, true, [&](Color32 p) {
-        const bool equal =
-            squares[0][p.r] + squares[1][p.g] + squares[2][p.b] + squares[3][p.a] < 9.99999944e-11f;
-        return equal ? Color32{p.r, p.g, p.b, 0} : p;
-    });
+    constexpr float kBound = 9.99999944e-11f;
+    uint8_t key[4] = {};
+    bool found = true;
+    for (int c = 0; c < 4 && found; ++c) {
+        int closest = 0;
+        for (int v = 1; v < 256; ++v) {
+            if (squares[c][v] < squares[c][closest])
+                closest = v;
+        }
+        key[c] = static_cast<uint8_t>(closest);
+        found = squares[c][closest] < kBound;
+    }
+    found =
+        found &&
+        squares[0][key[0]] + squares[1][key[1]] + squares[2][key[2]] + squares[3][key[3]] < kBound;
+    TexturePtr result = NewTextureForOverwrite(source.width(), source.height());
+    const size_t n = source.pixels32().size();
+    if (!found) {
+        if (n > 0)
+            std::memcpy(result->mutablePixels32().data(), source.pixels32().data(),
+                        sizeof(Color32) * n);
+    } else {
+        platform::kernels::ClearAlphaOf(source.pixels32().data(), n,
+                                        Color32{key[0], key[1], key[2], key[3]},
+                                        result->mutablePixels32().data());
+    }
+    result->Apply();
+    return result;
 }
 
 PixelArray TextureUtility::MakeColorTransparent(const PixelArray& _source, Color _color) {
@@ -185,9 +237,16 @@ PixelArray TextureUtility::MakeColorTransparent(const PixelArray& _source, Color
 TexturePtr TextureUtility::ChangeHSB(TextureIn _source, float _hue, float _saturation,
                                      float _brightness) {
     const Texture& source = _source.Get("ChangeHSB", "_source");
-    return MapBytes(source, false, [&](Color32 p) {
-        return ToBytes(ShiftHSB(ToFloat(p), _hue, _saturation, _brightness));
-    });
+    TexturePtr result = NewTextureForOverwrite(source.width(), source.height(), false);
+    const Color32* src = source.pixels32().data();
+    Color32* dst = result->mutablePixels32().data();
+    const size_t n = source.pixels32().size();
+    // Whole vectors first, the same rule one pixel at a time for the rest.
+    for (size_t i = platform::kernels::ShiftHsbPixels(src, n, _hue, _saturation, _brightness, dst);
+         i < n; ++i)
+        dst[i] = ToBytes(ShiftHSB(ToFloat(src[i]), _hue, _saturation, _brightness));
+    result->Apply();
+    return result;
 }
 
 PixelArray TextureUtility::ChangeHSB(const PixelArray& _source, float _hue, float _saturation,
@@ -199,10 +258,16 @@ TexturePtr TextureUtility::Contrast(TextureIn _source, float _contrast) {
     const Texture& source = _source.Get("Contrast", "_source");
     const Color m = AverageOf(source);
     const float k = std::max(_contrast, 0.0f);
-    auto table = [&](float mean) {
-        return MakeByteTable([&](float v) { return mean + k * (v - mean); });
-    };
-    return MapChannels(source, table(m.r), table(m.g), table(m.b));
+    // On bytes: m + k (v - m) is k v + 255 m (1 - k).
+    const float factor[4] = {k, k, k, 1};
+    const float shift[4] = {255.0f * m.r * (1.0f - k), 255.0f * m.g * (1.0f - k),
+                            255.0f * m.b * (1.0f - k), 0};
+    return MapAffine(source, true, factor, shift, [&] {
+        auto table = [&](float mean) {
+            return MakeByteTable([&](float v) { return mean + k * (v - mean); });
+        };
+        return MapChannels(source, table(m.r), table(m.g), table(m.b));
+    });
 }
 
 PixelArray TextureUtility::Contrast(const PixelArray& _source, float _contrast) {
@@ -271,10 +336,15 @@ PixelArray TextureUtility::Grayscale(const PixelArray& _source) {
 TexturePtr TextureUtility::Negative(TextureIn _source) {
     const Texture& source = _source.Get("Negative", "_source");
     const Color m = AverageOf(source);
-    auto table = [](float mean) {
-        return MakeByteTable([mean](float v) { return v - (v - mean) * 3.0f; });
-    };
-    return MapChannels(source, table(m.r), table(m.g), table(m.b));
+    // On bytes: v - 3 (v - m) is -2 v + 3 * 255 m.
+    const float factor[4] = {-2, -2, -2, 1};
+    const float shift[4] = {765.0f * m.r, 765.0f * m.g, 765.0f * m.b, 0};
+    return MapAffine(source, true, factor, shift, [&] {
+        auto table = [](float mean) {
+            return MakeByteTable([mean](float v) { return v - (v - mean) * 3.0f; });
+        };
+        return MapChannels(source, table(m.r), table(m.g), table(m.b));
+    });
 }
 
 PixelArray TextureUtility::Negative(const PixelArray& _source) {

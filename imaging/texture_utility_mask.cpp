@@ -7,6 +7,7 @@
 
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
+#include "platform/pixel_kernels.h"
 
 namespace game {
 
@@ -19,8 +20,8 @@ using namespace detail;
 namespace {
 
 // For every column of a width-wide picture, the mask column it takes its alpha from.
-std::vector<int> MaskColumns(int width, int maskWidth) {
-    std::vector<int> columns(static_cast<size_t>(width));
+std::vector<int32_t> MaskColumns(int width, int maskWidth) {
+    std::vector<int32_t> columns(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x)
         columns[x] = maskWidth * x / width;
     return columns;
@@ -40,18 +41,15 @@ TexturePtr TextureUtility::ApplyMask(TextureIn _source, TextureIn _mask) {
     const Texture& mask = _mask.Get("ApplyMask", "_mask");
     const int width = source.width(), height = source.height();
     RequireMaskFor("ApplyMask", mask, width, height);
-    TexturePtr result = NewTexture(width, height);
-    const std::vector<int> columns = MaskColumns(width, mask.width());
+    TexturePtr result = NewTextureForOverwrite(width, height);
+    const std::vector<int32_t> columns = MaskColumns(width, mask.width());
     const Color32* src = source.pixels32().data();
     const Color32* msk = mask.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
     for (int y = 0; y < height; ++y) {
         const Color32* maskRow = msk + Area(mask.width(), mask.height() * y / height);
-        const Color32* in = src + Area(width, y);
-        Color32* out = dst + Area(width, y);
-        for (int x = 0; x < width; ++x) {
-            out[x] = Color32{in[x].r, in[x].g, in[x].b, maskRow[columns[x]].a};
-        }
+        platform::kernels::TakeAlphaRow(src + Area(width, y), maskRow, columns.data(),
+                                        Area(width, 1), dst + Area(width, y));
     }
     result->Apply();
     return result;
@@ -63,7 +61,7 @@ void TextureUtility::ApplyMask(PixelArray& _sourcePixels, TextureIn _mask, Textu
     const int width = result.width(), height = result.height();
     RequireLength("ApplyMask", _sourcePixels.size(), width, height);
     RequireMaskFor("ApplyMask", mask, width, height);
-    const std::vector<int> columns = MaskColumns(width, mask.width());
+    const std::vector<int32_t> columns = MaskColumns(width, mask.width());
     const Color32* msk = mask.pixels32().data();
     for (int y = 0; y < height; ++y) {
         const Color32* maskRow = msk + Area(mask.width(), mask.height() * y / height);
@@ -173,7 +171,7 @@ TexturePtr TextureUtility::Stroke(TextureIn _source, int _thickness, Color _colo
                                   BlendMode _blendMode) {
     const Texture& source = _source.Get("Stroke", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(width, height);
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
     const size_t n = Area(width, height);

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
 #include "platform/log.h"
+#include "platform/pixel_kernels.h"
 
 namespace game {
 
@@ -34,7 +31,7 @@ Texture& TextureOut::Get(const char* operation, const char* argument) const {
 
 TexturePtr TextureUtility::CreateTexture(int _width, int _height, Color _color) {
     RequireSize("CreateTexture", _width, _height);
-    TexturePtr result = NewTexture(_width, _height);
+    TexturePtr result = NewTextureForOverwrite(_width, _height);
     std::fill(result->mutablePixels32().begin(), result->mutablePixels32().end(),
               platform::ToColor32(_color));
     result->Apply();
@@ -49,8 +46,9 @@ PixelArray TextureUtility::CreatePixelArray(int _width, int _height, Color _colo
 namespace {
 
 // Where one target column (or row) samples the source: the two texels the bilinear filter
-// blends and the weight of the second. Mirrors Texture::GetPixelBilinear step by step so the
-// result is bit-identical to sampling each target pixel through it.
+// blends and the weight of the second, found as Texture::GetPixelBilinear finds them. The
+// weights are kept in fixed point; with the integer passes below the result stays within one
+// 8-bit step of sampling each target pixel through GetPixelBilinear.
 struct Tap {
     int i0, i1;
     float t;
@@ -76,56 +74,8 @@ std::vector<Tap> MakeTaps(int targetSize, int sourceSize, platform::TextureWrapM
     return taps;
 }
 
-// One source row blended horizontally at every target column: a + (b - a) * t per channel,
-// with a and b the two texels as ByteToChannel gives them, as the texture's bilinear sample
-// computes it. The vector form converts and blends four channels at once, rounding the same.
-void FilterRow(const Color32* row, const std::vector<Tap>& taps, float* out) {
-    const size_t count = taps.size();
-    const Tap* tap = taps.data();
-#if defined(__SSE2__)
-    const __m128 k255 = _mm_set1_ps(255.0f);
-    const __m128i zero = _mm_setzero_si128();
-    auto channels = [&](const Color32& c) {
-        int32_t word;
-        std::memcpy(&word, &c, sizeof word);
-        const __m128i bytes = _mm_cvtsi32_si128(word);
-        const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
-        return _mm_div_ps(_mm_cvtepi32_ps(ints), k255);
-    };
-    for (size_t x = 0; x < count; ++x) {
-        const __m128 a = channels(row[tap[x].i0]), b = channels(row[tap[x].i1]);
-        _mm_storeu_ps(out + 4 * x,
-                      _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(tap[x].t))));
-    }
-#else
-    for (size_t x = 0; x < count; ++x) {
-        const Color a = ToFloat(row[tap[x].i0]), b = ToFloat(row[tap[x].i1]);
-        const Color c = a + (b - a) * tap[x].t;
-        std::memcpy(out + 4 * x, &c, sizeof c);
-    }
-#endif
-}
-
-// bottom + (top - bottom) * t stored as bytes by ChannelToByte, for count floats.
-void BlendRows(const float* bottom, const float* top, float t, size_t count, uint8_t* out) {
-    size_t k = 0;
-#if defined(__SSE2__)
-    const __m128 vt = _mm_set1_ps(t), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-    auto toInts = [&](size_t at) {
-        const __m128 b = _mm_loadu_ps(bottom + at), u = _mm_loadu_ps(top + at);
-        __m128 v = _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(u, b), vt));
-        v = _mm_min_ps(_mm_max_ps(v, zero), one);  // inputs come from bytes: never NaN
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, k255), half));
-    };
-    for (; k + 16 <= count; k += 16) {
-        const __m128i lo = _mm_packs_epi32(toInts(k), toInts(k + 4));
-        const __m128i hi = _mm_packs_epi32(toInts(k + 8), toInts(k + 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; k < count; ++k)
-        out[k] = platform::ChannelToByte(bottom[k] + (top[k] - bottom[k]) * t);
+int32_t FixedWeight(float t, int32_t one) {
+    return static_cast<int32_t>(std::lround(t * static_cast<float>(one)));
 }
 
 // Quarter turn by index arithmetic, in tiles so that both arrays stay in cache.
@@ -162,37 +112,70 @@ TexturePtr TextureUtility::Scale(TextureIn _source, int _targetWidth, int _targe
         return nullptr;
     }
     const int width = _targetWidth, height = _targetHeight;
-    TexturePtr result = NewTexture(width, height);
     if (source.width() == 0 || source.height() == 0) {
-        result->Apply();
-        return result;
+        TexturePtr empty = NewTexture(width, height);
+        empty->Apply();
+        return empty;
     }
-    const std::vector<Tap> columns = MakeTaps(width, source.width(), source.wrapMode());
+    TexturePtr result = NewTextureForOverwrite(width, height);
     const std::vector<Tap> rows = MakeTaps(height, source.height(), source.wrapMode());
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
+    const std::vector<Tap> columnTaps = MakeTaps(width, source.width(), source.wrapMode());
+
+    if (height < source.height()) {
+        // Fewer rows than the source: blending the two source rows of each target row first
+        // filters every target row once, not every source row.
+        std::vector<platform::kernels::WideColumnTap> columns;
+        columns.reserve(columnTaps.size());
+        for (const Tap& tap : columnTaps)
+            columns.push_back(platform::kernels::MakeWideColumnTap(tap.i0, tap.i1, tap.t));
+        std::vector<uint16_t> blended(4 * Area(source.width(), 1));
+        for (int y = 0; y < height; ++y) {
+            const Tap& tap = rows[y];
+            platform::kernels::BlendSourceRows(
+                reinterpret_cast<const uint8_t*>(src + Area(source.width(), tap.i0)),
+                reinterpret_cast<const uint8_t*>(src + Area(source.width(), tap.i1)),
+                FixedWeight(tap.t, platform::kernels::kColumnWeightOne), blended.size(),
+                blended.data());
+            platform::kernels::FilterBlendedRow(blended.data(), columns.data(), columns.size(),
+                                                reinterpret_cast<uint8_t*>(dst + Area(width, y)));
+        }
+        result->Apply();
+        return result;
+    }
+
+    std::vector<platform::kernels::ColumnTap> columns;
+    columns.reserve(static_cast<size_t>(width));
+    for (const Tap& tap : columnTaps) {
+        columns.push_back(platform::kernels::MakeColumnTap(
+            tap.i0, tap.i1, FixedWeight(tap.t, platform::kernels::kColumnWeightOne)));
+    }
 
     // Two horizontally filtered source rows; neighbouring target rows mostly share them.
-    std::vector<float> cache[2] = {std::vector<float>(4 * Area(width, 1)),
-                                   std::vector<float>(4 * Area(width, 1))};
+    std::vector<uint16_t> cache[2] = {std::vector<uint16_t>(4 * Area(width, 1)),
+                                      std::vector<uint16_t>(4 * Area(width, 1))};
     int cached[2] = {-1, -1};
-    auto filtered = [&](int row, int keep) -> const float* {
+    auto filtered = [&](int row, int keep) -> const uint16_t* {
         for (int s = 0; s < 2; ++s) {
             if (cached[s] == row)
                 return cache[s].data();
         }
         const int slot = cached[0] == keep ? 1 : 0;
-        FilterRow(src + Area(source.width(), row), columns, cache[slot].data());
+        platform::kernels::FilterRowFixed(src + Area(source.width(), row), columns.data(),
+                                          columns.size(), cache[slot].data());
         cached[slot] = row;
         return cache[slot].data();
     };
 
     for (int y = 0; y < height; ++y) {
         const Tap& tap = rows[y];
-        const float* bottom = filtered(tap.i0, tap.i1);
-        const float* top = filtered(tap.i1, tap.i0);
+        const uint16_t* bottom = filtered(tap.i0, tap.i1);
+        const uint16_t* top = filtered(tap.i1, tap.i0);
         uint8_t* out = reinterpret_cast<uint8_t*>(dst + Area(width, y));
-        BlendRows(bottom, top, tap.t, 4 * static_cast<size_t>(width), out);
+        platform::kernels::BlendRowsFixed(bottom, top,
+                                          FixedWeight(tap.t, platform::kernels::kRowWeightOne),
+                                          4 * Area(width, 1), out);
     }
     result->Apply();
     return result;
@@ -210,10 +193,10 @@ PixelArray TextureUtility::Rotate90(const PixelArray& _source, int _width, int _
 TexturePtr TextureUtility::Rotate90(TextureIn _source, bool _clockwise) {
     const Texture& source = _source.Get("Rotate90", "_source");
     const int width = source.width(), height = source.height();
-    TexturePtr result = NewTexture(height, width);
+    TexturePtr result = NewTextureForOverwrite(height, width);
     if (width > 0 && height > 0) {
-        QuarterTurn(source.pixels32().data(), result->mutablePixels32().data(), width, height,
-                    _clockwise);
+        platform::kernels::QuarterTurn(source.pixels32().data(), width, height, _clockwise,
+                                       result->mutablePixels32().data());
     }
     result->Apply();
     return result;

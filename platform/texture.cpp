@@ -24,6 +24,12 @@ Texture::Texture(int width, int height, bool mipmaps)
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});
 }
 
+Texture::Texture(int width, int height, bool mipmaps, ForOverwrite)
+    : width_(width), height_(height), mipmaps_(mipmaps), id_(g_nextTextureId++) {
+    CheckSize(width, height);
+    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
 void Texture::Reinitialize(int width, int height) {
     CheckSize(width, height);
     width_ = width;
@@ -37,7 +43,7 @@ void Texture::SetPixels32(const std::vector<Color32>& pixels) {
                                     " pixels given for a " + std::to_string(width_) + " x " +
                                     std::to_string(height_) + " texture");
     }
-    pixels_ = pixels;
+    pixels_.assign(pixels.begin(), pixels.end());
 }
 
 std::vector<Color> Texture::GetPixels() const {

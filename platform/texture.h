@@ -3,22 +3,64 @@
 // uploads it when its version changes (Apply bumps the version), so textures work without
 // a window: in tests, tools and headless runs.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
 
 namespace platform {
 
+// Leaves new elements of a vector of trivial values unset instead of zeroing them: a picture
+// operation that writes every pixel would otherwise write the whole picture twice.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    // Nothing is written: the storage already holds an object of an implicit-lifetime type
+    // (even a default constructor that zeroes, as Color32's, is skipped).
+    template <typename U>
+    void construct(U*) noexcept {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A picture's pixels. Compares equal to a std::vector<Color32> holding the same pixels.
+using PixelBuffer = std::vector<Color32, UninitializedAllocator<Color32>>;
+
+inline bool operator==(const PixelBuffer& a, const std::vector<Color32>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+inline bool operator==(const std::vector<Color32>& a, const PixelBuffer& b) {
+    return b == a;
+}
+
 enum class TextureWrapMode { Clamp, Repeat };
 enum class FilterMode { Point, Bilinear };
 
 class Texture {
   public:
-    // Throws std::invalid_argument for negative sizes or more than 16384 on a side.
+    // Marks the constructor whose pixels are left unset, for a caller that writes them all.
+    struct ForOverwrite {};
+
+    // Transparent black. Throws std::invalid_argument for negative sizes or more than 16384
+    // on a side.
     Texture(int width, int height, bool mipmaps = true);
+    // The same with the pixels left unset: the caller must write every one before reading.
+    Texture(int width, int height, bool mipmaps, ForOverwrite);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -31,8 +73,8 @@ class Texture {
     void set_filterMode(FilterMode mode) { filter_ = mode; }
 
     // Whole picture, row by row from the bottom row.
-    const std::vector<Color32>& pixels32() const { return pixels_; }
-    std::vector<Color32>& mutablePixels32() { return pixels_; }
+    const PixelBuffer& pixels32() const { return pixels_; }
+    PixelBuffer& mutablePixels32() { return pixels_; }
     // Throws std::invalid_argument when the count does not match width x height.
     void SetPixels32(const std::vector<Color32>& pixels);
     std::vector<Color> GetPixels() const;
@@ -69,7 +111,7 @@ class Texture {
     std::string name_;
     TextureWrapMode wrap_ = TextureWrapMode::Repeat;
     FilterMode filter_ = FilterMode::Bilinear;
-    std::vector<Color32> pixels_;
+    PixelBuffer pixels_;
     uint64_t version_ = 1;
     uint64_t id_ = 0;
 };

@@ -26,10 +26,9 @@ void PieceOutline::Show(PuzzleController& board, int id) {
     const platform::Texture& source = *sprite.texture;
     // White where the piece is, keeping its edge's softness; the colour tints it.
     auto silhouette = std::make_shared<platform::Texture>(source.width(), source.height(), false);
-    std::vector<platform::Color32> pixels = source.pixels32();
-    for (platform::Color32& p : pixels)
+    silhouette->mutablePixels32() = source.pixels32();
+    for (platform::Color32& p : silhouette->mutablePixels32())
         p = platform::Color32(255, 255, 255, p.a);
-    silhouette->SetPixels32(pixels);
     silhouette->Apply();
 
     platform::GameObject* o = board.engine().CreateObject("_Outline", &t->gameObject());

@@ -16,6 +16,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "shell/autoplayer.h"
 #include "shell/game_registration.h"
+#include "shell/grid_choice.h"
 #include "shell/picture_source.h"
 
 namespace game {
@@ -67,10 +68,17 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
         app.set_inputSource(Autoplayer{});
     // --picture and dropped files replace the generation screen's own picture.
     PictureSource picture(options.picture);
-    app.engine().scenes().set_onSceneLoaded([&](int) { picture.ApplyTo(app.engine()); });
+    // --grid replaces the generation screen's own columns and rows.
+    const GridChoice grid(options.gridColumns, options.gridRows);
+    app.engine().scenes().set_onSceneLoaded([&](int) {
+        picture.ApplyTo(app.engine());
+        grid.ApplyTo(app.engine());
+    });
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
     if (hooks.onFinish)
         app.set_onFinish(hooks.onFinish);
+    if (hooks.onFrame)
+        app.set_onFrame(hooks.onFrame);
     const int code = app.Run();
     app.engine().set_adverts(nullptr);
     return code;

@@ -15,6 +15,8 @@ namespace game {
 struct GameRunHooks {
     // After the last frame, before the quit steps: tests read the game's state here.
     std::function<void(platform::Engine&)> onFinish;
+    // After each frame, with the count of frames run so far: benchmarks sample here.
+    std::function<void(platform::Engine&, long long)> onFrame;
 };
 
 int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks = {});

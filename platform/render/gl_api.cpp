@@ -31,6 +31,14 @@ bool Load(ProcLoader loader, Api& api, std::string* error) {
     }
     JIGSAW_GL_FUNCTIONS(JIGSAW_GL_LOAD)
 #undef JIGSAW_GL_LOAD
+    api.FenceSync = reinterpret_cast<FenceSyncProc>(loader("glFenceSync"));
+    api.ClientWaitSync = reinterpret_cast<ClientWaitSyncProc>(loader("glClientWaitSync"));
+    api.DeleteSync = reinterpret_cast<DeleteSyncProc>(loader("glDeleteSync"));
+    if (!api.FenceSync || !api.ClientWaitSync || !api.DeleteSync) {
+        api.FenceSync = nullptr;
+        api.ClientWaitSync = nullptr;
+        api.DeleteSync = nullptr;
+    }
 
     const char* version = reinterpret_cast<const char*>(api.GetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(api.GetString(GL_RENDERER));

@@ -6,9 +6,20 @@
 #define GL_GLES_PROTOTYPES 0
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <string>
 
 namespace platform::gl {
+
+// Fence syncs (desktop GL 3.2, ARB_sync, ES 3) are not in the ES 2 headers.
+using Sync = struct __GLsync*;
+using FenceSyncProc = Sync(GL_APIENTRYP)(GLenum condition, GLbitfield flags);
+using ClientWaitSyncProc = GLenum(GL_APIENTRYP)(Sync sync, GLbitfield flags, uint64_t timeout);
+using DeleteSyncProc = void(GL_APIENTRYP)(Sync sync);
+constexpr GLenum kSyncGpuCommandsComplete = 0x9117;
+constexpr GLbitfield kSyncFlushCommandsBit = 0x00000001;
+constexpr GLenum kTimeoutExpired = 0x911B;
+constexpr GLenum kWaitFailed = 0x911D;
 
 // Looks up one GL function by name; returns nullptr when it is missing.
 using ProcLoader = void* (*)(const char* name);
@@ -73,6 +84,11 @@ struct Api {
     JIGSAW_GL_FUNCTIONS(JIGSAW_GL_DECLARE)
 #undef JIGSAW_GL_DECLARE
 
+    // Optional: null when the context has no fence syncs.
+    FenceSyncProc FenceSync = nullptr;
+    ClientWaitSyncProc ClientWaitSync = nullptr;
+    DeleteSyncProc DeleteSync = nullptr;
+
     // True when the context is OpenGL ES (shaders then need precision statements).
     bool es = false;
     int majorVersion = 0;
@@ -82,7 +98,8 @@ struct Api {
 };
 
 // Loads every entry point. Frame-buffer functions fall back to their EXT names (old desktop
-// drivers). Returns false and names the first missing function in *error.
+// drivers). Returns false and names the first missing function in *error; the optional ones
+// stay null when missing.
 bool Load(ProcLoader loader, Api& api, std::string* error);
 
 }  // namespace platform::gl

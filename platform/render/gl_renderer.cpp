@@ -14,7 +14,8 @@ namespace platform {
 namespace {
 // 16-bit indices reach 65,536 vertices, so quads go to GL in chunks of this many.
 constexpr size_t kQuadsPerChunk = 16384;
-
+// Frames the driver may hold queued before the game waits for the oldest.
+constexpr size_t kQueuedFrames = 2;
 const char* kVertexShader = R"(
 attribute vec3 a_position;
 attribute vec2 a_uv;
@@ -102,6 +103,8 @@ bool GlRenderer::Init(gl::ProcLoader loader, const RendererSettings& settings, s
 GlRenderer::~GlRenderer() {
     if (!api_.DeleteBuffers)
         return;
+    for (gl::Sync frame : queuedFrames_)
+        api_.DeleteSync(frame);
     textures_.reset();
     program_.reset();
     if (vertexBuffer_)
@@ -254,6 +257,26 @@ void GlRenderer::DrawLines(std::span<const DebugLine> lines, const Matrix4& view
 
 void GlRenderer::EndFrame() {
     textures_->EvictUnused(frame_);
+    PaceFrames();
+}
+
+// Nothing else throttles a headless surface or a window without vsync, and a driver that
+// draws on its own threads (llvmpipe) queues every frame it is given, each holding its
+// command bins and the vertex stores it draws from: a game running at hundreds of frames a
+// second piled up more than a gigabyte that way. Waiting for all but the newest frames keeps
+// the driver busy while the next frame is built, and bounds what it holds.
+void GlRenderer::PaceFrames() {
+    if (!api_.FenceSync) {
+        api_.Finish();
+        return;
+    }
+    queuedFrames_.push_back(api_.FenceSync(gl::kSyncGpuCommandsComplete, 0));
+    while (queuedFrames_.size() > kQueuedFrames) {
+        // A second at most: a lost fence must not hang the game.
+        api_.ClientWaitSync(queuedFrames_.front(), gl::kSyncFlushCommandsBit, 1'000'000'000ull);
+        api_.DeleteSync(queuedFrames_.front());
+        queuedFrames_.pop_front();
+    }
 }
 
 void GlRenderer::Finish() {

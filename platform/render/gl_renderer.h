@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -84,7 +85,8 @@ class GlRenderer {
     void Clear(const Color& color);
     void DrawSprites(std::span<const SpriteDrawItem> items, const Matrix4& viewProjection);
     void DrawLines(std::span<const DebugLine> lines, const Matrix4& viewProjection);
-    // Ends a frame: textures not drawn for a while are dropped from the cache.
+    // Ends a frame: textures not drawn for a while are dropped from the cache, and older
+    // frames still queued in the driver are waited for (see PaceFrames).
     void EndFrame();
     // Waits until the GPU has finished everything (benchmarks).
     void Finish();
@@ -104,6 +106,7 @@ class GlRenderer {
     bool Init(gl::ProcLoader loader, const RendererSettings& settings, std::string* error);
     void UseProgram(const Matrix4& viewProjection);
     void Flush(GLenum mode, GLuint texture, size_t firstVertex, size_t vertexCount);
+    void PaceFrames();
 
     struct Vertex {
         float x, y, z;
@@ -128,6 +131,8 @@ class GlRenderer {
     std::vector<Batch> batches_;
     int targetWidth_ = 0, targetHeight_ = 0;
     uint64_t frame_ = 0;
+    // Ends of the frames still queued, oldest first.
+    std::deque<gl::Sync> queuedFrames_;
     RenderStats frameStats_;
 };
 

@@ -9,8 +9,8 @@ namespace platform {
 const char* AppOptions::Usage() {
     return "usage: jigsaw [--headless] [--size WxH] [--scene NAME] [--frames N]\n"
            "              [--fixed-step S] [--script FILE] [--screenshot FILE]\n"
-           "              [--picture PATH_OR_URL] [--seed N] [--data-dir DIR]\n"
-            "              [--pictures-dir DIR] [--autoplay] [--no-ads]\n";
+           "              [--picture PATH_OR_URL] [--grid CxR] [--seed N]\n"
+           "              [--data-dir DIR] [--pictures-dir DIR] [--autoplay] [--no-ads]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, std::string* error) {
@@ -74,6 +74,19 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, s
         } else if (a == "--picture") {
             if (!value(o.picture))
                 return fail("--picture needs a path or address");
+        } else if (a == "--grid") {
+            if (!value(v))
+                return fail("--grid needs CxR, columns by rows");
+            auto x = v.find('x');
+            auto c = x == std::string::npos ? std::nullopt : ParseInt(v.substr(0, x));
+            auto r = x == std::string::npos ? std::nullopt : ParseInt(v.substr(x + 1));
+            if (!c || !r || *c < kMinGridSide || *r < kMinGridSide || *c > kMaxGridSide ||
+                *r > kMaxGridSide) {
+                return fail("--grid needs CxR with " + std::to_string(kMinGridSide) + " to " +
+                            std::to_string(kMaxGridSide) + " columns and rows, got " + v);
+            }
+            o.gridColumns = *c;
+            o.gridRows = *r;
         } else if (a == "--seed") {
             if (!value(v))
                 return fail("--seed needs a number");

@@ -10,6 +10,7 @@
 //   --script FILE       replay recorded input (see platform/input/input_script.h)
 //   --screenshot FILE   write the last frame as PNG
 //   --picture PATH_OR_URL  the picture the generation scene cuts
+//   --grid CxR          columns and rows the generation scene cuts (2..35 each)
 //   --seed N            fix the millisecond clock the game seeds its random draws with
 //   --data-dir DIR      keep saved data in DIR instead of the user's data folder
 //   --pictures-dir DIR  put gallery albums in DIR instead of the user's Pictures folder
@@ -22,6 +23,10 @@
 namespace platform {
 
 struct AppOptions {
+    // The generation screen's sliders span the same columns and rows.
+    static constexpr int kMinGridSide = 2;
+    static constexpr int kMaxGridSide = 35;
+
     bool headless = false;
     int width = 1280;
     int height = 720;
@@ -31,6 +36,9 @@ struct AppOptions {
     std::string script;
     std::string screenshot;
     std::string picture;
+    // Columns and rows of the generation scene's cut; 0 keeps the scene's own.
+    int gridColumns = 0;
+    int gridRows = 0;
     int seed = -1;
     std::string dataDir;
     std::string picturesDir;

@@ -210,6 +210,8 @@ int Application::Run() {
         if (last_frame)
             WriteScreenshot();
         window_->SwapBuffers();
+        if (onFrame_)
+            onFrame_(*engine_, frame + 1);
         if (last_frame)
             break;
     }

@@ -38,6 +38,8 @@ class Application {
     void set_inputSource(InputSource source) { inputSource_ = std::move(source); }
     // Called after the last frame, before the quit steps.
     void set_onFinish(std::function<void(Engine&)> fn) { onFinish_ = std::move(fn); }
+    // Called after each frame is shown, with the count of frames run so far (benchmarks).
+    void set_onFrame(std::function<void(Engine&, long long)> fn) { onFrame_ = std::move(fn); }
 
     // Opens the window, loads the start scene and runs until the game quits, the window
     // closes or --frames is reached. Returns the process exit code.
@@ -60,6 +62,7 @@ class Application {
     SceneView::OverlaySource overlay_;
     std::function<void(const std::string&)> onDrop_;
     std::function<void(Engine&)> onFinish_;
+    std::function<void(Engine&, long long)> onFrame_;
     bool closing_ = false;
 };
 

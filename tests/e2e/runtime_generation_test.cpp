@@ -21,6 +21,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/texture.h"
+#include "platform/ui/selectable.h"
 #include "play/game_controller.h"
 #include "shell/game_main.h"
 #include "shell/generation_screen.h"
@@ -308,6 +309,33 @@ TEST(RuntimeGenerationScene, MissingPictureWarnsAndADroppedPictureIsCutAfterward
     EXPECT_EQ(cut.pieces, 6 * 4) << "the sliders' columns and rows";
     EXPECT_EQ(cut.pictureWidth, 320);
     EXPECT_EQ(cut.pictureHeight, 240);
+
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
+}
+
+TEST(RuntimeGenerationScene, GridFromTheCommandLineSetsTheFirstCutAndTheSliders) {
+    auto dir = TempDir("grid");
+    AppOptions options = Headless(dir / "data", 40);
+    options.gridColumns = 9;
+    options.gridRows = 7;
+    Layout layout;
+    std::vector<float> sliderValues;
+    game::GameRunHooks hooks;
+    hooks.onFinish = [&](Engine& e) {
+        layout = ReadLayout(e);
+        for (const auto& object : e.objects()) {
+            for (Slider* slider : object->GetComponents<Slider>())
+                sliderValues.push_back(slider->value());
+        }
+    };
+    ASSERT_EQ(game::RunGame(options, hooks), 0);
+    EXPECT_EQ(layout.generatorCols, 9);
+    EXPECT_EQ(layout.generatorRows, 7);
+    EXPECT_EQ(layout.colsLabel, "9");
+    EXPECT_EQ(layout.rowsLabel, "7");
+    EXPECT_EQ(layout.pieceCount, 9 * 7) << "the first cut uses the grid given";
+    EXPECT_EQ(sliderValues, (std::vector<float>{9, 7})) << "columns slider, then rows slider";
 
     if (!HasFailure())
         std::filesystem::remove_all(dir);

@@ -193,6 +193,13 @@ TEST(Rotate, FollowsTheNearestRoundUpRule) {
         EXPECT_EQ(TextureUtility::Rotate(source, angle)->pixels32(), RotateByTheRule(source, angle))
             << angle;
     }
+    for (auto [w, h] : EdgeSizes()) {
+        TexturePtr edge = RandomTexture(w, h, static_cast<unsigned>(w + 7 * h));
+        for (float angle : {30.0f, -45.0f, 181.0f}) {
+            EXPECT_EQ(TextureUtility::Rotate(edge, angle)->pixels32(), RotateByTheRule(edge, angle))
+                << w << " x " << h << " by " << angle;
+        }
+    }
     TexturePtr undefined = TextureUtility::Rotate(source, NAN);
     for (const Color32& p : undefined->pixels32()) {
         ASSERT_EQ(p, Color32());

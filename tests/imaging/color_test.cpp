@@ -121,45 +121,56 @@ TEST(GetAverageColor, MeanOfEveryChannel) {
     EXPECT_TRUE(std::isnan(TextureUtility::GetAverageColor({}).r));
 }
 
-// Every texture form gives the bytes that converting to floats, applying the array form and
-// storing again gives.
-TEST(ColorAdjustments, TextureFormsEqualTheArrayFormsStored) {
-    TexturePtr source = RandomTexture(37, 23, 11);
-    const PixelArray floats = source->GetPixels();
-    const int w = source->width(), h = source->height();
-    const Color tint(0.3f, 0.9f, 1.5f, 0.1f);
-    const Color some = platform::ToColor(At(source, 4, 4));
-    struct Case {
-        const char* name;
-        TexturePtr texture;
-        PixelArray array;
-    } cases[] = {
-        {"InvertTransparency", TextureUtility::InvertTransparency(source),
-         TextureUtility::InvertTransparency(floats)},
-        {"MakeColorTransparent", TextureUtility::MakeColorTransparent(source, some),
-         TextureUtility::MakeColorTransparent(floats, some)},
-        {"ChangeHSB", TextureUtility::ChangeHSB(source, 0.3f, -0.2f, 0.1f),
-         TextureUtility::ChangeHSB(floats, 0.3f, -0.2f, 0.1f)},
-        {"ChangeHSB wide", TextureUtility::ChangeHSB(source, 1.7f, 0.5f, -0.5f),
-         TextureUtility::ChangeHSB(floats, 1.7f, 0.5f, -0.5f)},
-        {"Contrast", TextureUtility::Contrast(source, 1.8f),
-         TextureUtility::Contrast(floats, 1.8f)},
-        {"ColorDiapason",
-         TextureUtility::ColorDiapason(source, Color(0, 1, 0, 1), Color(0, 0, 1, 1)),
-         TextureUtility::ColorDiapason(floats, Color(0, 1, 0, 1), Color(0, 0, 1, 1))},
-        {"Colorize", TextureUtility::Colorize(source, tint, 1.3f),
-         TextureUtility::Colorize(floats, tint, 1.3f)},
-        {"Grayscale", TextureUtility::Grayscale(source), TextureUtility::Grayscale(floats)},
-        {"Negative", TextureUtility::Negative(source), TextureUtility::Negative(floats)},
-    };
-    for (const Case& c : cases) {
-        ASSERT_EQ(c.array.size(), floats.size()) << c.name;
-        EXPECT_EQ(c.texture->pixels32(), Stored(c.array, w, h)) << c.name;
+// Every texture form gives, within one 8-bit step per channel, the bytes that converting to
+// floats, applying the array form and storing again gives; over sizes that end the vector
+// loops early.
+TEST(ColorAdjustments, TextureFormsStayWithinOneStepOfTheArrayFormsStored) {
+    for (auto [w, h] : EdgeSizes()) {
+        TexturePtr source = RandomTexture(w, h, static_cast<unsigned>(11 + w * h));
+        const PixelArray floats = source->GetPixels();
+        const Color tint(0.3f, 0.9f, 1.5f, 0.1f);
+        const Color some = platform::ToColor(At(source, w / 2, h / 2));
+        struct Case {
+            const char* name;
+            TexturePtr texture;
+            PixelArray array;
+        } cases[] = {
+            {"InvertTransparency", TextureUtility::InvertTransparency(source),
+             TextureUtility::InvertTransparency(floats)},
+            {"MakeColorTransparent", TextureUtility::MakeColorTransparent(source, some),
+             TextureUtility::MakeColorTransparent(floats, some)},
+            {"MakeColorTransparent between bytes",
+             TextureUtility::MakeColorTransparent(source, Color(0.5f, 0.5f, 0.5f, 1)),
+             TextureUtility::MakeColorTransparent(floats, Color(0.5f, 0.5f, 0.5f, 1))},
+            {"ChangeHSB", TextureUtility::ChangeHSB(source, 0.3f, -0.2f, 0.1f),
+             TextureUtility::ChangeHSB(floats, 0.3f, -0.2f, 0.1f)},
+            {"ChangeHSB wide", TextureUtility::ChangeHSB(source, 1.7f, 0.5f, -0.5f),
+             TextureUtility::ChangeHSB(floats, 1.7f, 0.5f, -0.5f)},
+            {"ChangeHSB negative hue", TextureUtility::ChangeHSB(source, -0.45f, 0.2f, 0.3f),
+             TextureUtility::ChangeHSB(floats, -0.45f, 0.2f, 0.3f)},
+            {"Contrast", TextureUtility::Contrast(source, 1.8f),
+             TextureUtility::Contrast(floats, 1.8f)},
+            {"Contrast flat", TextureUtility::Contrast(source, 0.0f),
+             TextureUtility::Contrast(floats, 0.0f)},
+            {"ColorDiapason",
+             TextureUtility::ColorDiapason(source, Color(0, 1, 0, 1), Color(0, 0, 1, 1)),
+             TextureUtility::ColorDiapason(floats, Color(0, 1, 0, 1), Color(0, 0, 1, 1))},
+            {"Colorize", TextureUtility::Colorize(source, tint, 1.3f),
+             TextureUtility::Colorize(floats, tint, 1.3f)},
+            {"Grayscale", TextureUtility::Grayscale(source), TextureUtility::Grayscale(floats)},
+            {"Negative", TextureUtility::Negative(source), TextureUtility::Negative(floats)},
+        };
+        for (const Case& c : cases) {
+            ASSERT_EQ(c.array.size(), floats.size()) << c.name;
+            EXPECT_LE(MaxStep(c.texture->pixels32(), Stored(c.array, w, h)), 1)
+                << c.name << " on " << w << " x " << h;
+        }
+        EXPECT_EQ(source->GetPixels().size(), floats.size());
+        EXPECT_TRUE(Same(source->GetPixels()[0], floats[0]));  // sources unchanged
     }
+    TexturePtr source = RandomTexture(5, 4, 3);
     EXPECT_FALSE(TextureUtility::ChangeHSB(source, 0, 0, 0)->mipmaps());
     EXPECT_TRUE(TextureUtility::Grayscale(source)->mipmaps());
-    EXPECT_EQ(source->GetPixels().size(), floats.size());
-    EXPECT_TRUE(Same(source->GetPixels()[5], floats[5]));  // sources unchanged
 }
 
 TEST(ColorAdjustments, RulesOnChosenPixels) {

@@ -27,6 +27,21 @@ TEST(ApplyMask, StretchesTheMaskOverTheSource) {
     TexturePtr small =
         TextureUtility::ApplyMask(MakeTexture(2, 2, [](int, int) { return Color32(); }), big);
     EXPECT_EQ(At(small, 1, 1).a, 11);
+    // Wide enough for the vector loop and its tail: pixel (x, y) takes mask pixel
+    // (mw x / w, mh y / h).
+    for (auto [w, h] : EdgeSizes()) {
+        TexturePtr picture = RandomTexture(w, h, static_cast<unsigned>(w * h));
+        TexturePtr stencil = RandomTexture(5, 3, 9);
+        TexturePtr result = TextureUtility::ApplyMask(picture, stencil);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Color32 p = At(picture, x, y);
+                ASSERT_EQ(At(result, x, y),
+                          Color32(p.r, p.g, p.b, At(stencil, 5 * x / w, 3 * y / h).a))
+                    << w << " x " << h << " at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST(ApplyMask, ArrayFormChangesTheArrayAndWritesTheResult) {

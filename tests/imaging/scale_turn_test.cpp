@@ -32,7 +32,8 @@ TEST(Scale, RefusesTargetsBelowOneByOne) {
     EXPECT_THROW(TextureUtility::Scale(nullptr, 2, 2), std::invalid_argument);
 }
 
-// The target pixel's lower-left corner is the sample point: u = x / W, v = y / H.
+// The target pixel's lower-left corner is the sample point: u = x / W, v = y / H. The filter
+// works in fixed point, within one 8-bit step of the texture's float sample.
 TEST(Scale, SamplesAtTheTargetPixelsLowerLeftCorner) {
     TexturePtr source = RandomTexture(2, 2, 7);
     TexturePtr scaled = TextureUtility::Scale(source, 4, 4);
@@ -40,31 +41,44 @@ TEST(Scale, SamplesAtTheTargetPixelsLowerLeftCorner) {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             const float u = x / 4.0f, v = y / 4.0f;  // 0, 0.25, 0.5, 0.75: never 1
-            EXPECT_EQ(At(scaled, x, y), platform::ToColor32(source->GetPixelBilinear(u, v)))
+            EXPECT_LE(MaxStep(std::vector{At(scaled, x, y)},
+                              std::vector{platform::ToColor32(source->GetPixelBilinear(u, v))}),
+                      1)
                 << x << ", " << y;
         }
     }
     TexturePtr one = TextureUtility::Scale(source, 1, 1);
-    EXPECT_EQ(At(one, 0, 0), platform::ToColor32(source->GetPixelBilinear(0, 0)));
+    EXPECT_LE(MaxStep(std::vector{At(one, 0, 0)},
+                      std::vector{platform::ToColor32(source->GetPixelBilinear(0, 0))}),
+              1);
 }
 
-TEST(Scale, MatchesTheTexturesBilinearSampleForEveryPixel) {
+// Every target pixel within one 8-bit step of the texture's own bilinear sample, for both
+// wrap modes, shrinking and growing, over sizes that end the vector loops early.
+TEST(Scale, StaysWithinOneStepOfTheTexturesBilinearSample) {
+    std::vector<std::array<int, 4>> cases = {{5, 3, 11, 7}, {16, 9, 4, 3}, {7, 7, 7, 7},
+                                             {1, 1, 3, 2},  {9, 4, 1, 13}, {40, 30, 20, 15}};
+    for (auto [w, h] : EdgeSizes()) {
+        cases.push_back({w, h, 2 * w + 1, h + 2});
+        cases.push_back({w, h, std::max(1, w / 2), std::max(1, h / 2)});
+    }
     for (auto wrap : {platform::TextureWrapMode::Repeat, platform::TextureWrapMode::Clamp}) {
-        for (auto [sw, sh, tw, th] :
-             {std::array{5, 3, 11, 7}, {16, 9, 4, 3}, {7, 7, 7, 7}, {1, 1, 3, 2}, {9, 4, 1, 13}}) {
+        for (auto [sw, sh, tw, th] : cases) {
             TexturePtr source = RandomTexture(sw, sh, static_cast<unsigned>(sw * tw + th));
             source->set_wrapMode(wrap);
             source->set_name("named");
             TexturePtr scaled = TextureUtility::Scale(source, tw, th);
             EXPECT_TRUE(scaled->name().empty());
+            std::vector<Color32> sampled;
             for (int y = 0; y < th; ++y) {
                 for (int x = 0; x < tw; ++x) {
                     const float u = static_cast<float>(x) / static_cast<float>(tw);
                     const float v = static_cast<float>(y) / static_cast<float>(th);
-                    ASSERT_EQ(At(scaled, x, y), platform::ToColor32(source->GetPixelBilinear(u, v)))
-                        << sw << "x" << sh << " -> " << tw << "x" << th << " at " << x << ", " << y;
+                    sampled.push_back(platform::ToColor32(source->GetPixelBilinear(u, v)));
                 }
             }
+            EXPECT_LE(MaxStep(scaled->pixels32(), sampled), 1)
+                << sw << "x" << sh << " -> " << tw << "x" << th;
         }
     }
 }
@@ -108,20 +122,24 @@ TEST(Rotate90, TurnsUndoEachOther) {
     EXPECT_EQ(Numbers(back), Numbers(source));
 }
 
+// Over sizes that end the 4 x 4 blocks and the 64 x 64 tiles anywhere.
 TEST(Rotate90, TextureTurnCopiesBytesByTheSameMapping) {
-    TexturePtr source = RandomTexture(70, 5, 3);
-    for (bool clockwise : {false, true}) {
-        TexturePtr turned = TextureUtility::Rotate90(source, clockwise);
-        ASSERT_EQ(turned->width(), 5);
-        ASSERT_EQ(turned->height(), 70);
-        for (int b = 0; b < 5; ++b) {
-            for (int a = 0; a < 70; ++a) {
-                // ccw: (a, b) -> (H - 1 - b, a); cw: (a, b) -> (b, W - 1 - a).
-                Color32 expected = At(source, a, b);
-                if (clockwise) {
-                    EXPECT_EQ(At(turned, b, 70 - 1 - a), expected);
-                } else {
-                    EXPECT_EQ(At(turned, 5 - 1 - b, a), expected);
+    std::vector<std::pair<int, int>> sizes = EdgeSizes();
+    sizes.insert(sizes.end(), {{70, 5}, {130, 67}, {4, 4}, {8, 12}});
+    for (auto [W, H] : sizes) {
+        TexturePtr source = RandomTexture(W, H, static_cast<unsigned>(3 + W * H));
+        for (bool clockwise : {false, true}) {
+            TexturePtr turned = TextureUtility::Rotate90(source, clockwise);
+            ASSERT_EQ(turned->width(), H);
+            ASSERT_EQ(turned->height(), W);
+            for (int b = 0; b < H; ++b) {
+                for (int a = 0; a < W; ++a) {
+                    // ccw: (a, b) -> (H - 1 - b, a); cw: (a, b) -> (b, W - 1 - a).
+                    const Color32 expected = At(source, a, b);
+                    const Color32 got =
+                        clockwise ? At(turned, b, W - 1 - a) : At(turned, H - 1 - b, a);
+                    ASSERT_EQ(got, expected) << W << " x " << H << (clockwise ? " cw" : " ccw")
+                                             << " at " << a << ", " << b;
                 }
             }
         }
