@@ -110,6 +110,31 @@ TEST(PictureNames, TellAddressesApartAndKeepTheFileName) {
     EXPECT_EQ(game::PictureNameOf("file:///tmp/.hidden").rfind(".hidden-", 0), 0u);
 }
 
+TEST(PictureNames, DecodeTheEscapesOfTheFileName) {
+    struct Case {
+        const char* address;
+        const char* name;  // the part before the hash
+    };
+    const Case cases[] = {
+        {"file:///home/me/my%20photo.png", "my photo"},
+        {"https://example.org/caf%C3%A9.jpg?x=%20", "caf\xc3\xa9"},
+        {"https://example.org/100%25.png", "100%"},
+        // An escaped separator or control character stays escaped, and so does a name that
+        // would not be valid UTF-8 (it becomes a key of the preference store).
+        {"https://example.org/a%2Fb.png", "a%2Fb"},
+        {"https://example.org/tab%09.png", "tab%09"},
+        {"https://example.org/latin%E9.png", "latin%E9"},
+        {"https://example.org/bad%zz%2.png", "bad%zz%2"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = game::PictureNameOf(c.address);
+        EXPECT_EQ(name.substr(0, name.size() - 9), c.name) << c.address;
+    }
+    // The hash still tells apart addresses that decode alike.
+    EXPECT_NE(game::PictureNameOf("file:///a/my%20photo.png"),
+              game::PictureNameOf("file:///a/my photo.png"));
+}
+
 TEST_F(DownloadFixture, PictureFromALocalServerIsCut) {
     server_.Route("/photo.png", LocalHttpServer::Response(PngBody(300, 200)));
     generator->imageScale = 0.5f;
@@ -119,6 +144,9 @@ TEST_F(DownloadFixture, PictureFromALocalServerIsCut) {
     EXPECT_EQ(generator->GetSourceImage()->width(), 150);
     EXPECT_EQ(generator->GetSourceImage()->height(), 100);
     EXPECT_EQ(generator->puzzle->pieces.size(), 4u);
+    // Scaled, it still carries the address's name into its save key.
+    EXPECT_EQ(generator->puzzle->gameObject().name(),
+              "Puzzle_" + game::PictureNameOf(server_.Url("/photo.png")) + "_2x2");
 }
 
 struct BadCase {
