@@ -130,6 +130,18 @@ int RandomEdge() {
 }  // namespace
 
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(platform::TexturePtr _image) {
+    CancelDownload();
+    return CutPicture(std::move(_image));
+}
+
+void PuzzleGenerator_Runtime::CancelDownload() {
+    // Stopping the routine releases its request, which stops the transfer.
+    if (download_.handle)
+        StopCoroutine(download_.handle);
+    download_.handle = {};
+}
+
+PuzzleController* PuzzleGenerator_Runtime::CutPicture(platform::TexturePtr _image) {
     if (!_image) {
         throw std::invalid_argument("PuzzleGenerator_Runtime: there is no picture to cut");
     }
@@ -309,10 +321,13 @@ platform::GameObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
 }
 
 void PuzzleGenerator_Runtime::CreateFromExternalImage(const std::string& imagePath) {
+    // An older download would make a board of its own when it arrives, which nobody plays
+    // or removes, or hand its board to whoever waits for this one.
+    CancelDownload();
     puzzle.reset();
     image = std::make_shared<platform::Texture>(1, 1);
     path = imagePath;
-    StartCoroutine(LoadTextureFromWeb());
+    download_.handle = StartCoroutine(LoadTextureFromWeb());
 }
 
 platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
@@ -347,7 +362,8 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     // two pictures of the same grid never resume each other's progress.
     if (image->name().empty())
         image->set_name(PictureNameOf(address));
-    CreatePuzzleFromImage(image);
+    download_.handle = {};
+    CutPicture(image);
 }
 
 }  // namespace game

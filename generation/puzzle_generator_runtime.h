@@ -56,8 +56,10 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
 
     // Cuts _image into a new board; null when generation failed (logged). Throws
     // std::invalid_argument, before anything is created, without a template or a picture.
+    // A download still under way is cancelled: the newest request is the one that counts.
     PuzzleController* CreatePuzzleFromImage(platform::TexturePtr _image);
     // Starts downloading the picture and returns at once; the board is made when it arrives.
+    // A download still under way is cancelled, so no board is made for it.
     void CreateFromExternalImage(const std::string& imagePath);
     // The picture the last board was cut from, after scaling.
     platform::TexturePtr GetSourceImage() const { return image; }
@@ -68,6 +70,9 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
 
   private:
     platform::Routine LoadTextureFromWeb();
+    // CreatePuzzleFromImage without cancelling: the download routine cuts its own picture.
+    PuzzleController* CutPicture(platform::TexturePtr _image);
+    void CancelDownload();
     // Fills puzzleGrid; returns (ratioX, ratioY), image pixels per element pixel.
     platform::Vector2 GeneratePuzzlePieces(int _cols, int _rows,
                                            const platform::Texture& _subElement,
@@ -87,6 +92,14 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
         DownloadCount& operator=(const DownloadCount&) { return *this; }
     };
     DownloadCount pendingDownloads_;
+    // The routine of the download under way; a copy of the component has none.
+    struct DownloadRoutine {
+        platform::RoutineHandle handle;
+        DownloadRoutine() = default;
+        DownloadRoutine(const DownloadRoutine&) {}
+        DownloadRoutine& operator=(const DownloadRoutine&) { return *this; }
+    };
+    DownloadRoutine download_;
 };
 
 // Registers the generation components, their fields and operations for scene files and
