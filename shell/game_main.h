@@ -15,6 +15,8 @@ namespace game {
 struct GameRunHooks {
     // After the last frame, before the quit steps: tests read the game's state here.
     std::function<void(platform::Engine&)> onFinish;
+    // At the start of every frame, before the device's events are read.
+    std::function<void(platform::Engine&, long long frame)> onFrame;
 };
 
 int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks = {});

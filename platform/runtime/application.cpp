@@ -97,6 +97,13 @@ void Application::HandleEvent(const InputEvent& e) {
             if (onDrop_)
                 onDrop_(e.path);
             break;
+        case InputEventType::KeyDown:
+            // Ctrl+Q ends the game the way closing the window does.
+            if (e.key == Key::Q && e.modifiers.ctrl && !e.repeat) {
+                closing_ = true;
+                engine_->Quit();
+            }
+            break;
         case InputEventType::KeyUp:
             if (e.key == Key::F3)
                 engine_->set_debugOverlay(!engine_->debugOverlay());
@@ -161,6 +168,8 @@ int Application::Run() {
     auto last = Clock::now();
     std::vector<InputEvent> events;
     for (long long frame = 0;; ++frame) {
+        if (onFrame_)
+            onFrame_(*engine_, frame);
         mapper_.BeginFrame(engine_->input());
         events.clear();
         window_->PollEvents(events);

@@ -34,6 +34,9 @@ class Application {
     void set_audio(std::unique_ptr<AudioBackend> audio);
     // Called after the last frame, before the quit steps.
     void set_onFinish(std::function<void(Engine&)> fn) { onFinish_ = std::move(fn); }
+    // Called at the start of every frame, before the window's events are read (tests push
+    // device events here).
+    void set_onFrame(std::function<void(Engine&, long long frame)> fn) { onFrame_ = std::move(fn); }
 
     // Opens the window, loads the start scene and runs until the game quits, the window
     // closes or --frames is reached. Returns the process exit code.
@@ -55,6 +58,7 @@ class Application {
     SceneView::OverlaySource overlay_;
     std::function<void(const std::string&)> onDrop_;
     std::function<void(Engine&)> onFinish_;
+    std::function<void(Engine&, long long)> onFrame_;
     bool closing_ = false;
 };
 
