@@ -89,10 +89,16 @@ PuzzleState PuzzleController::DropHeldObject() {
     if (!changeOnlyRotation)
         held.set_position(held.position() + Vector3(0.0f, 0.0f, dragOffsetZ));
 
-    // Taken before joining: joining never changes which kind of object is held.
     PuzzlePieceGroup* group = currentGroup.get();
-    if (enablePiecesGroups)
+    if (enablePiecesGroups) {
         OfferHeldForJoining();
+        // A lone piece that has just joined a group is placed with its group: sent home on
+        // its own it would leave its partners in a group that still counts it, home yet
+        // dragged along with them, and its home taken in the group's space.
+        platform::Transform* t = pieces[static_cast<size_t>(currentPiece)].transform.get();
+        if (!group && t && t->parent())
+            group = t->parent()->gameObject().GetComponent<PuzzlePieceGroup>();
+    }
 
     if (group) {
         bool placed = invertedRules;

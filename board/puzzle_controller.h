@@ -143,6 +143,9 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void OfferHeldForJoining();
     // The random turn of scattering.
     void RandomTurn(PuzzlePiece& piece);
+    // Takes a piece out of its group (a group left with one member is dissolved), so that
+    // it can be sent home in the board's space.
+    void LeaveGroup(PuzzlePiece& piece);
     void ReadHomeList(const std::string& key, const std::string& text);
     bool ReadPositionList(const std::string& key, const std::string& text);
     bool ValidId(int id) const { return id >= 0 && id < static_cast<int>(pieces.size()); }
