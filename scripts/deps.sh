@@ -8,6 +8,8 @@ packages=(
   libgl-dev libegl-dev libgles-dev libopengl-dev libglvnd-dev libgl1-mesa-dri libegl-mesa0
   libx11-dev libglm-dev nlohmann-json3-dev libpng-dev libdeflate-dev libcurl4-openssl-dev
   fonts-dejavu-core
+  # An X server without a display, for the test of the game's window on X11.
+  xvfb
 )
 if [ -n "${JIGSAW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$JIGSAW_EXTRA_PACKAGES"
