@@ -204,10 +204,13 @@ TEST_P(Signals, EndTheGameCleanlyAndSave) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen"};
+    // In a sanitizer build the leak check would judge the system libraries' blocks at exit
+    // (the in-process runs check the game's own); the exit code must be the game's.
+    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
-        if (v.rfind("SDL_", 0) != 0)
+        if (v.rfind("SDL_", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0)
             env.push_back(v);
     }
     std::vector<char*> envp;

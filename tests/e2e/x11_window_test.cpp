@@ -36,7 +36,8 @@ pid_t Spawn(std::vector<std::string> args, const std::vector<std::string>& extra
     std::vector<std::string> env = extraEnv;
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
-        if (v.rfind("SDL_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
+        if (v.rfind("SDL_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
+            v.rfind("ASAN_OPTIONS=", 0) != 0)
             env.push_back(v);
     }
     std::vector<char*> argv, envp;
@@ -116,9 +117,12 @@ TEST(X11Window, DestroyedFromOutsideEndsTheGameCleanlyAndSaves) {
         GTEST_SKIP() << "Xvfb did not start on " << server.display;
 
     const fs::path log = dir / "game.txt";
-    const pid_t pid = Spawn({game.string(), "--fixed-step", "0.0166667", "--seed", "7",
-                             "--data-dir", (dir / "data").string()},
-                            {"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy"}, log);
+    const pid_t pid = Spawn(
+        {game.string(), "--fixed-step", "0.0166667", "--seed", "7", "--data-dir",
+         (dir / "data").string()},
+        // The exit code must be the game's, not a sanitizer's verdict
+        // on the system libraries' blocks at exit.
+        {"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, log);
     ASSERT_GT(pid, 0);
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     Window window = 0;
