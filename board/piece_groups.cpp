@@ -251,12 +251,10 @@ void PuzzleController::LeaveGroup(PuzzlePiece& piece) {
     }
     group->puzzlePieces.clear();
     if (currentGroup.get() == group) {
-        // The held group is gone; its last member goes on as a lone piece.
+        // The held group is gone, and with it the drag.
         currentGroup.reset();
-        if (ValidId(currentPiece) && pieces[static_cast<size_t>(currentPiece)].transform) {
-            currentObject = &pieces[static_cast<size_t>(currentPiece)].transform->gameObject();
-            currentObjectTransform = pieces[static_cast<size_t>(currentPiece)].transform;
-        }
+        currentObject.reset();
+        currentPiece = -1;
     }
     engine().Destroy(&group->gameObject());
 }
