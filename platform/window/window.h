@@ -77,7 +77,8 @@ class Window {
     void SetPointerConfined(bool on);
     bool pointerConfined() const { return confined_; }
     void SetTitle(const std::string& title);
-    // Changes the window size (headless: the drawable size).
+    // Changes the window size (headless: the off-screen surface keeps the size it was made
+    // with, and so do the reported sizes).
     void SetSize(int width, int height);
 
     // The window was destroyed by someone else; nothing is drawn to it any more.
