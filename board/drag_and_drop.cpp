@@ -150,11 +150,17 @@ PuzzleState PuzzleController::DropHeldObject() {
     if (!changeOnlyRotation && !fullyIn3D)
         BringToFront(held);
 
-    // Taken before joining: joining never changes which kind of object is held.
     PuzzlePieceGroup* group = currentGroup.get();
     bool joined = false;
-    if (enablePiecesGroups)
+    if (enablePiecesGroups) {
         joined = OfferHeldForJoining();
+        // A lone piece that has just joined a group is placed with its group: sent home on
+        // its own it would leave its partners in a group that still counts it, home yet
+        // dragged along with them, and its home taken in the group's space.
+        platform::Transform* t = pieces[static_cast<size_t>(currentPiece)].transform.get();
+        if (!group && t && t->parent())
+            group = t->parent()->gameObject().GetComponent<PuzzlePieceGroup>();
+    }
 
     if (group) {
         bool placed = invertedRules;

@@ -222,6 +222,43 @@ bool PuzzlePieceGroup::MergeGroupsOrPieces(PuzzlePiece& _puzzlePiece1, PuzzlePie
     return false;
 }
 
+void PuzzleController::LeaveGroup(PuzzlePiece& piece) {
+    Transform* t = piece.transform.get();
+    Transform* board = &BoardTransform();
+    Transform* parent = t ? t->parent() : nullptr;
+    if (!parent || parent == board)
+        return;
+    auto* group = parent->gameObject().GetComponent<PuzzlePieceGroup>();
+    if (!group)
+        return;
+    t->SetParent(board, true);
+    std::erase(group->puzzlePieces, &piece);
+    if (group->puzzlePieces.size() >= 2)
+        return;
+    // A group of one is no group: its last member is a loose piece again.
+    for (PuzzlePiece* m : group->puzzlePieces) {
+        Transform* mt = m->transform.get();
+        if (!mt)
+            continue;
+        mt->SetParent(board, true);
+        const int id = GetPieceId(*m);
+        const bool moved =
+            std::find(movedPieces.begin(), movedPieces.end(), id) != movedPieces.end();
+        const bool listed =
+            std::find(ungroupedPieces.begin(), ungroupedPieces.end(), id) != ungroupedPieces.end();
+        if (moved && !listed)
+            ungroupedPieces.push_back(id);
+    }
+    group->puzzlePieces.clear();
+    if (currentGroup.get() == group) {
+        // The held group is gone, and with it the drag.
+        currentGroup.reset();
+        currentObject.reset();
+        currentPiece = -1;
+    }
+    engine().Destroy(&group->gameObject());
+}
+
 void PuzzleController::UpdateUngroupedPiecesList() {
     Transform* board = &BoardTransform();
     size_t i = 0;

@@ -173,6 +173,10 @@ void PuzzleController::MovePiece(int _id, Vector3 _targetPosition, bool _useLoca
     }
     PuzzlePiece& piece = pieces[static_cast<size_t>(_id)];
     piece.NoteTarget(_targetPosition, _useLocalSpace);
+    // Home is in the board's space; a piece in a group would take it in the group's.
+    const bool sendingHome = platform::SamePosition(_targetPosition, piece.startPosition);
+    if (sendingHome && _useLocalSpace)
+        LeaveGroup(piece);
     if (_movementTime != 0.0f) {
         float time = _movementTime < 0.0f ? movementTime : _movementTime;
         StartCoroutine(piece.Move(_targetPosition, _useLocalSpace, time));
@@ -180,7 +184,7 @@ void PuzzleController::MovePiece(int _id, Vector3 _targetPosition, bool _useLoca
         _useLocalSpace ? t->set_localPosition(_targetPosition) : t->set_position(_targetPosition);
     }
     // Compared in whatever space the caller used; sending home passes startPosition, local.
-    if (platform::SamePosition(_targetPosition, piece.startPosition)) {
+    if (sendingHome) {
         piece.Assemble();
         Remove(movedPieces, _id);
         Remove(ungroupedPieces, _id);

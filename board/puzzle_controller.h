@@ -204,6 +204,9 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     static constexpr float kHighlightSeconds = 0.35f;
     // The random turn of scattering.
     void RandomTurn(PuzzlePiece& piece);
+    // Takes a piece out of its group (a group left with one member is dissolved), so that
+    // it can be sent home in the board's space.
+    void LeaveGroup(PuzzlePiece& piece);
     // Sends the listed pieces home; by id, 1 for each piece sent home.
     std::vector<char> ReadHomeList(const std::string& key, const std::string& text);
     // Places the listed pieces; the ids of those whose place lay far outside the table.

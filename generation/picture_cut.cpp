@@ -359,6 +359,9 @@ platform::TexturePtr ScaledForCut(platform::TexturePtr picture, float imageScale
         throw std::invalid_argument("imageScale " + std::to_string(imageScale) +
                                     " leaves no picture to cut");
     }
+    // The name is the board's save key: a scaled picture keeps its own, or every picture of
+    // one grid would resume the same progress.
+    scaled->set_name(picture->name());
     return scaled;
 }
 

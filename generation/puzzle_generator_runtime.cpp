@@ -18,23 +18,112 @@
 
 namespace game {
 
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        uint32_t code = 0;
+        if (c < 0x80) {
+            extra = 0;
+            code = c;
+        } else if ((c & 0xe0) == 0xc0) {
+            extra = 1;
+            code = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2;
+            code = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size())
+            return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (d & 0x3f);
+        }
+        // Overlong forms, surrogates and values past the last code point.
+        static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[extra] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// "my%20photo" -> "my photo". An escape of a control character or a path separator stays
+// escaped, and so does the whole text when decoding would not give valid UTF-8: the name
+// becomes a key of the preference store.
+std::string DecodeEscapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int hi = HexDigit(text[i + 1]);
+            const int lo = HexDigit(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                const auto byte = static_cast<unsigned char>(hi * 16 + lo);
+                if (byte >= 0x20 && byte != 0x7f && byte != '/' && byte != '\\') {
+                    out += static_cast<char>(byte);
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        out += text[i];
+    }
+    return IsValidUtf8(out) ? out : std::string(text);
+}
+
+}  // namespace
+
 std::string PictureNameOf(std::string_view address) {
-    // The file name without its folders, query or extension...
+    // The file name without its folders, query or extension, its escapes decoded...
     std::string_view tail = address.substr(0, address.find_first_of("?#"));
     if (auto slash = tail.find_last_of('/'); slash != std::string_view::npos)
         tail = tail.substr(slash + 1);
     if (auto dot = tail.find_last_of('.'); dot != std::string_view::npos && dot > 0)
         tail = tail.substr(0, dot);
+    const std::string name = DecodeEscapes(tail);
     // ...and a short hash of the whole address, since many addresses end in the same name.
     uint32_t h = 2166136261u;
     for (unsigned char c : address)
         h = (h ^ c) * 16777619u;
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", h);
-    return std::string(tail.empty() ? "picture" : tail) + "-" + hex;
+    return (name.empty() ? std::string("picture") : name) + "-" + hex;
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzleFromImage(platform::TexturePtr _image) {
+    CancelDownload();
+    return CutNow(std::move(_image));
+}
+
+void PuzzleGenerator_Runtime::CancelDownload() {
+    // Stopping the routine releases its request, which stops the transfer.
+    if (download_.handle)
+        StopCoroutine(download_.handle);
+    download_.handle = {};
+}
+
+PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
     try {
         image = ScaledForCut(std::move(_image), imageScale);
     } catch (const std::invalid_argument& e) {
@@ -140,10 +229,13 @@ platform::GameObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
 }
 
 void PuzzleGenerator_Runtime::CreateFromExternalImage(const std::string& imagePath) {
+    // An older download would make a board of its own when it arrives, which nobody plays
+    // or removes, or hand its board to whoever waits for this one.
+    CancelDownload();
     puzzle.reset();
     image = std::make_shared<platform::Texture>(1, 1);
     path = imagePath;
-    StartCoroutine(LoadTextureFromWeb());
+    download_.handle = StartCoroutine(LoadTextureFromWeb());
 }
 
 platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
@@ -181,7 +273,8 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     // two pictures of the same grid never resume each other's progress.
     if (image->name().empty())
         image->set_name(PictureNameOf(address));
-    CreatePuzzleFromImage(image);
+    download_.handle = {};
+    CutNow(image);
 }
 
 void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {

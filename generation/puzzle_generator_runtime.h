@@ -73,8 +73,10 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
 
     // Cuts _image into a new board; null when generation failed (logged). Throws
     // std::invalid_argument, before anything is created, without a template or a picture.
+    // A download still under way is cancelled: the newest request is the one that counts.
     PuzzleController* CreatePuzzleFromImage(platform::TexturePtr _image);
     // Starts downloading the picture and returns at once; the board is made when it arrives.
+    // A download still under way is cancelled, so no board is made for it.
     void CreateFromExternalImage(const std::string& imagePath);
     // The picture the last board was cut from, after scaling.
     platform::TexturePtr GetSourceImage() const { return image; }
@@ -85,6 +87,9 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
 
   private:
     platform::Routine LoadTextureFromWeb();
+    // CreatePuzzleFromImage without cancelling: the download routine cuts its own picture.
+    PuzzleController* CutNow(platform::TexturePtr _image);
+    void CancelDownload();
     // Cuts image into the cells; returns (ratioX, ratioY), image pixels per element pixel.
     platform::Vector2 GeneratePuzzlePieces(const CutRequest& _request);
     platform::GameObject* CreateSceneObjects();
@@ -98,6 +103,14 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
         DownloadCount& operator=(const DownloadCount&) { return *this; }
     };
     DownloadCount pendingDownloads_;
+    // The routine of the download under way; a copy of the component has none.
+    struct DownloadRoutine {
+        platform::RoutineHandle handle;
+        DownloadRoutine() = default;
+        DownloadRoutine(const DownloadRoutine&) {}
+        DownloadRoutine& operator=(const DownloadRoutine&) { return *this; }
+    };
+    DownloadRoutine download_;
 };
 
 // Registers the generation components, their fields and operations for scene files and

@@ -122,6 +122,8 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     }
     puzzle = _puzzle;
     _puzzle->gameObject().SetActive(true);
+    // Before preparing: preparing turns groups off on a board played by inverted rules.
+    _puzzle->invertedRules = invertRules;
     if (!_puzzle->IsPrepared())
         _puzzle->Prepare();
 
@@ -134,7 +136,6 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
             _puzzle->DecomposePuzzle(false, nullptr);
         }
     }
-    _puzzle->invertedRules = invertRules;
     gameFinished = false;
     return true;
 }

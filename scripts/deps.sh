@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libgles-dev libopengl-dev libglvnd-dev libgl1-mesa-dri libegl-mesa0
-  libglm-dev nlohmann-json3-dev libpng-dev libjpeg-dev libwebp-dev libdeflate-dev
+  libx11-dev libglm-dev nlohmann-json3-dev libpng-dev libjpeg-dev libwebp-dev libdeflate-dev
   libcurl4-openssl-dev libhwy-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
@@ -14,6 +14,8 @@ packages=(
   libportal-dev libcups2-dev
   # Tests: a private session bus with a stand-in portal, and a local IPP printer.
   dbus-daemon python3 python3-gi gir1.2-glib-2.0 cups-ipp-utils
+  # An X server without a display, for the test of the game's window on X11.
+  xvfb
 )
 if [ -n "${JIGSAW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$JIGSAW_EXTRA_PACKAGES"

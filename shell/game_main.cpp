@@ -79,6 +79,8 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
         app.set_onFinish(hooks.onFinish);
     if (hooks.onFrame)
         app.set_onFrame(hooks.onFrame);
+    if (hooks.onFrameStart)
+        app.set_onFrameStart(hooks.onFrameStart);
     const int code = app.Run();
     app.engine().set_adverts(nullptr);
     return code;

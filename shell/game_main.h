@@ -17,6 +17,8 @@ struct GameRunHooks {
     std::function<void(platform::Engine&)> onFinish;
     // After each frame, with the count of frames run so far: benchmarks sample here.
     std::function<void(platform::Engine&, long long)> onFrame;
+    // At the start of every frame, before the device's events are read.
+    std::function<void(platform::Engine&, long long frame)> onFrameStart;
 };
 
 int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks = {});

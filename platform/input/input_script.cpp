@@ -159,13 +159,15 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             e.modifiers.ctrl = w.size() >= 3 && w[2] == "ctrl";
             add(frame, e);
         } else if (cmd == "key") {
-            if (w.size() != 3)
-                return fail("expected key down|up|press NAME");
+            const bool ctrl = w.size() == 4 && w[3] == "ctrl";
+            if (w.size() != 3 && !ctrl)
+                return fail("expected key down|up|press NAME [ctrl]");
             Key key = KeyFromName(w[2]);
             if (key == Key::Other)
                 return fail("unknown key " + w[2]);
             InputEvent e;
             e.key = key;
+            e.modifiers.ctrl = ctrl;
             if (w[1] == "down" || w[1] == "press") {
                 e.type = InputEventType::KeyDown;
                 add(frame, e);
@@ -177,7 +179,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
                 e.type = InputEventType::KeyUp;
                 add(frame + 1, e);
             } else if (w[1] != "down") {
-                return fail("expected key down|up|press NAME");
+                return fail("expected key down|up|press NAME [ctrl]");
             }
         } else if (cmd == "drop") {
             auto pos = line.find("drop");

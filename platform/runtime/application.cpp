@@ -111,6 +111,13 @@ void Application::HandleEvent(const InputEvent& e) {
             if (onDrop_)
                 onDrop_(e.path);
             break;
+        case InputEventType::KeyDown:
+            // Ctrl+Q ends the game the way closing the window does.
+            if (e.key == Key::Q && e.modifiers.ctrl && !e.repeat) {
+                closing_ = true;
+                engine_->Quit();
+            }
+            break;
         case InputEventType::KeyUp:
             if (e.key == Key::F3)
                 engine_->set_debugOverlay(!engine_->debugOverlay());
@@ -178,6 +185,8 @@ int Application::Run() {
     EngineScriptWorld world(*engine_);
     int exitCode = 0;
     for (long long frame = 0;; ++frame) {
+        if (onFrameStart_)
+            onFrameStart_(*engine_, frame);
         mapper_.BeginFrame(engine_->input());
         events.clear();
         window_->PollEvents(events);

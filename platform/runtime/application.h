@@ -40,6 +40,11 @@ class Application {
     void set_onFinish(std::function<void(Engine&)> fn) { onFinish_ = std::move(fn); }
     // Called after each frame is shown, with the count of frames run so far (benchmarks).
     void set_onFrame(std::function<void(Engine&, long long)> fn) { onFrame_ = std::move(fn); }
+    // Called at the start of every frame, before the window's events are read (tests push
+    // device events here).
+    void set_onFrameStart(std::function<void(Engine&, long long frame)> fn) {
+        onFrameStart_ = std::move(fn);
+    }
 
     // Opens the window, loads the start scene and runs until the game quits, the window
     // closes or --frames is reached. Returns the process exit code.
@@ -63,6 +68,7 @@ class Application {
     std::function<void(const std::string&)> onDrop_;
     std::function<void(Engine&)> onFinish_;
     std::function<void(Engine&, long long)> onFrame_;
+    std::function<void(Engine&, long long)> onFrameStart_;
     bool closing_ = false;
 };
 

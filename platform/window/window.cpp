@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <EGL/egl.h>
 #include <SDL.h>
 
 #include "platform/log.h"
@@ -117,17 +118,26 @@ bool Window::Open(const WindowSettings& settings, std::string* error) {
         glRenderer_ = r ? r : "";
     }
     glEs_ = glVersion_.rfind("OpenGL ES", 0) == 0;
+    if (!headless_) {
+        x11_ = x11::HandlesOf(window_);
+        if (x11_)
+            lostWatch_ = std::make_unique<x11::LostWindowWatch>(*x11_);
+    }
     RefreshSizes();
+    reportedWidth_ = pixelWidth_;
+    reportedHeight_ = pixelHeight_;
     return true;
 }
 
 Window::~Window() {
-    if (confined_ && window_)
+    if (confined_ && window_ && !lost())
         SDL_SetWindowGrab(window_, SDL_FALSE);
     if (context_)
         SDL_GL_DeleteContext(context_);
     if (window_)
         SDL_DestroyWindow(window_);
+    // After the window: destroying a window that is already gone raises errors too.
+    lostWatch_.reset();
     if (videoInitialised_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -146,8 +156,27 @@ void Window::MakeCurrent() {
 }
 
 void Window::SwapBuffers() {
-    SDL_GL_SwapWindow(window_);
+    if (!lost())
+        SDL_GL_SwapWindow(window_);
 }
+
+namespace {
+// The size of the surface the current GL context draws to, when it is an EGL surface (the
+// headless driver, and GL ES windows).
+bool CurrentEglSurfaceSize(int& width, int& height) {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE)
+        return false;
+    EGLint w = 0, h = 0;
+    if (!eglQuerySurface(display, surface, EGL_WIDTH, &w) ||
+        !eglQuerySurface(display, surface, EGL_HEIGHT, &h) || w <= 0 || h <= 0)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+}  // namespace
 
 void Window::RefreshSizes() {
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
@@ -156,16 +185,37 @@ void Window::RefreshSizes() {
         pixelWidth_ = windowWidth_;
         pixelHeight_ = windowHeight_;
     }
+    // SDL reports the size it asked for, which the surface need not have: without a window
+    // manager an X window stays as it was when SDL makes it "fullscreen", and the headless
+    // surface never changes size. Drawing and layout follow the real surface.
+    int w = 0, h = 0;
+    if (lost())
+        return;
+    if (x11_ && x11::RealSize(*x11_, w, h)) {
+        // SDL on X11 measures windows in pixels.
+        windowWidth_ = pixelWidth_ = w;
+        windowHeight_ = pixelHeight_ = h;
+    } else if (CurrentEglSurfaceSize(w, h) && (w != pixelWidth_ || h != pixelHeight_)) {
+        const float sx = pixelWidth_ > 0 ? static_cast<float>(windowWidth_) / pixelWidth_ : 1.0f;
+        const float sy = pixelHeight_ > 0 ? static_cast<float>(windowHeight_) / pixelHeight_ : 1.0f;
+        pixelWidth_ = w;
+        pixelHeight_ = h;
+        windowWidth_ = static_cast<int>(static_cast<float>(w) * sx + 0.5f);
+        windowHeight_ = static_cast<int>(static_cast<float>(h) * sy + 0.5f);
+    }
 }
 
 void Window::PollEvents(std::vector<InputEvent>& out) {
     const Uint32 myId = SDL_GetWindowID(window_);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+        if (lostWatch_)
+            lostWatch_->Inspect(ev);
         if (ev.type == SDL_WINDOWEVENT && ev.window.windowID != myId)
             continue;
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            RefreshSizes();
+            // Reported below, from the real size, once the queue is empty.
+            continue;
         }
         PixelMapping mapping{windowWidth_, windowHeight_, pixelWidth_, pixelHeight_};
         std::optional<InputEvent> e = TranslateSdlEvent(ev, mapping);
@@ -178,6 +228,27 @@ void Window::PollEvents(std::vector<InputEvent>& out) {
         }
         out.push_back(std::move(*e));
     }
+    if (lost()) {
+        // Destroyed by another client: the game ends as when its close button is pressed.
+        if (!lostReported_) {
+            lostReported_ = true;
+            InputEvent close;
+            close.type = InputEventType::WindowClose;
+            out.push_back(close);
+        }
+        return;
+    }
+    // Every frame: a size change need not come with an event of its own.
+    RefreshSizes();
+    if (pixelWidth_ != reportedWidth_ || pixelHeight_ != reportedHeight_) {
+        reportedWidth_ = pixelWidth_;
+        reportedHeight_ = pixelHeight_;
+        InputEvent resized;
+        resized.type = InputEventType::Resized;
+        resized.width = pixelWidth_;
+        resized.height = pixelHeight_;
+        out.push_back(resized);
+    }
 }
 
 void Window::SetFullscreen(bool on) {
@@ -185,7 +256,9 @@ void Window::SetFullscreen(bool on) {
         fullscreen_ = on;
         return;
     }
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (x11_ && (on ? !x11::WindowManagerDoesFullscreen(*x11_) : coveringDisplay_)) {
+        SetCoveringDisplay(on);
+    } else if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("Fullscreen could not be switched: ") + SDL_GetError());
         return;
     }
@@ -193,11 +266,34 @@ void Window::SetFullscreen(bool on) {
     RefreshSizes();
 }
 
+void Window::SetCoveringDisplay(bool on) {
+    if (on == coveringDisplay_)
+        return;
+    if (on) {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
+            Log::Warning(std::string("Fullscreen could not be switched: ") + SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
+    coveringDisplay_ = on;
+}
+
 void Window::SetPointerConfined(bool on) {
     if (confined_ == on)
         return;
     confined_ = on;
-    if (!headless_)
+    if (!headless_ && !lost())
         SDL_SetWindowGrab(window_, on ? SDL_TRUE : SDL_FALSE);
 }
 

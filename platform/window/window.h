@@ -7,10 +7,12 @@
 // ES 2.0 only. The renderer's shaders run on both.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/window/input_events.h"
+#include "platform/window/x11_window_support.h"
 
 struct SDL_Window;
 
@@ -62,8 +64,10 @@ class Window {
     void SwapBuffers();
 
     // Appends the events since the last call. Handles F11 (fullscreen) itself when
-    // settings asked for it, and keeps the sizes current on resizes; the events are
-    // still reported.
+    // settings asked for it; the events are still reported. A Resized event comes whenever
+    // the drawable's real size has changed since the last one (SDL's own size events can
+    // be missing or wrong, as on X11 without a window manager), and a window destroyed by
+    // someone else comes as WindowClose, once.
     void PollEvents(std::vector<InputEvent>& out);
 
     void SetFullscreen(bool on);
@@ -73,13 +77,22 @@ class Window {
     void SetPointerConfined(bool on);
     bool pointerConfined() const { return confined_; }
     void SetTitle(const std::string& title);
-    // Changes the window size (headless: the drawable size).
+    // Changes the window size (headless: the off-screen surface keeps the size it was made
+    // with, and so do the reported sizes).
     void SetSize(int width, int height);
+
+    // The window was destroyed by someone else; nothing is drawn to it any more.
+    bool lost() const { return lostWatch_ && lostWatch_->lost(); }
 
   private:
     Window() = default;
     bool Open(const WindowSettings& settings, std::string* error);
+    // Reads the sizes: the drawable's from the GL surface or the X server where SDL's
+    // figures can be wrong, SDL's otherwise.
     void RefreshSizes();
+    // Fullscreen by hand: a borderless window over the whole display, for an X server
+    // whose window manager (if any) does not make windows fullscreen.
+    void SetCoveringDisplay(bool on);
 
     SDL_Window* window_ = nullptr;  // owned; SDL's handles are released in the destructor
     void* context_ = nullptr;       // SDL_GLContext, owned
@@ -89,6 +102,13 @@ class Window {
     bool confined_ = false;
     bool f11Toggles_ = true;
     int windowWidth_ = 0, windowHeight_ = 0, pixelWidth_ = 0, pixelHeight_ = 0;
+    // The drawable size the last Resized event (or the opening) reported.
+    int reportedWidth_ = 0, reportedHeight_ = 0;
+    std::optional<x11::WindowHandles> x11_;
+    std::unique_ptr<x11::LostWindowWatch> lostWatch_;
+    bool lostReported_ = false;
+    bool coveringDisplay_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
     std::string glVersion_, glRenderer_;
     bool glEs_ = false;
 };

@@ -239,6 +239,31 @@ TEST_F(DragTest, GroupDroppedHomeGoesHomeAndItsObjectIsDestroyed) {
     EXPECT_EQ(PieceTransform(2).localPosition(), board->pieces[2].startPosition);
 }
 
+TEST_F(DragTest, ALonePieceThatJoinsInReachOfHomeGoesHomeWithItsGroup) {
+    // Piece 1 lies 0.3 from its home (within reach, as a restored layout can leave it), and
+    // piece 2, its right neighbour, is dropped 0.05 from its own home beside it: the two
+    // join, and the joined piece then lies 0.3 from home too.
+    MakePreparedBoard(3, 1);
+    const Vector3 home1 = boardObject->transform().TransformPoint(board->pieces[1].startPosition);
+    const Vector3 home2 = boardObject->transform().TransformPoint(board->pieces[2].startPosition);
+    MoveAway(1, home1 + Vector3(0.3f, 0.0f, 0.0f));
+    MoveAway(2, Vector3(20.5f, 5.5f, 0.0f));
+    board->CreateUngroupedPiecesList();
+    EXPECT_EQ(DragAndDrop(Vector3(20.5f, 5.5f, 0.0f), home2 + Vector3(0.05f, 0.0f, 0.0f)),
+              PuzzleState::ReturnPiece);
+    Frames(30);
+    // Both are home, in the board's own space, and no group is left counting a home piece.
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(PieceTransform(id).parent(), &boardObject->transform());
+        EXPECT_TRUE(platform::SamePosition(PieceTransform(id).localPosition(),
+                                           board->pieces[static_cast<size_t>(id)].startPosition));
+    }
+    EXPECT_EQ(engine.Find("_PieceGroup"), nullptr);
+    EXPECT_TRUE(board->movedPieces.empty());
+    EXPECT_TRUE(board->IsAssembled());
+}
+
 TEST_F(DragTest, BoxesApartInDepthAreNotOffered) {
     MakePreparedBoard(2, 1);
     board->fullyIn3D = true;

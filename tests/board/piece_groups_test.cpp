@@ -1,4 +1,6 @@
 // The fit test, joining pieces and groups, the ungrouped list and rebuilding groups.
+#include <functional>
+
 #include "board_fixture.h"
 
 namespace boardtest {
@@ -187,6 +189,62 @@ TEST_F(GroupsTest, HintsNeverPullAPieceOutOfAGroup) {
     board->TryToClampAllGroups();
     board->ReturnPiece(-1, 0.0f);
     EXPECT_EQ(board->movedPieces.size(), 2u);
+}
+
+TEST_F(GroupsTest, APieceSentHomeLeavesItsGroup) {
+    // Home is in the board's space: sent home from inside its group, a piece landed at its
+    // home offset from the group instead, and the group went on counting it.
+    struct Case {
+        const char* name;
+        std::function<void(game::PuzzleController&)> send;
+        std::vector<int> home;     // sent home
+        std::vector<int> loose;    // left loose where they were
+        std::vector<int> grouped;  // grouped beside the board first
+    };
+    const Case cases[] = {
+        {"one of two", [](game::PuzzleController& b) { b.ReturnPiece(1, 0.0f); }, {1}, {2}, {1, 2}},
+        {"one of three",
+         [](game::PuzzleController& b) { b.ReturnPiece(2, 0.1f); },
+         {2},
+         {},
+         {0, 1, 2}},
+        {"all", [](game::PuzzleController& b) { b.ReturnAll(0.0f); }, {0, 1, 2}, {}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakePreparedBoard(3, 1);
+        for (int id : c.grouped)
+            MoveAway(id, Vector3(10.5f + id, 5.5f, 0.0f));
+        board->TryToClampAllGroups();
+        platform::Ref<platform::GameObject> group(&Parent(c.grouped[0])->gameObject());
+        ASSERT_TRUE(GroupOf(c.grouped[0]));
+        const Vector3 looseAt = PiecePosition(2);
+
+        c.send(*board);
+        Frames(30);
+        for (int id : c.home) {
+            EXPECT_EQ(Parent(id), &boardObject->transform()) << id;
+            EXPECT_TRUE(
+                platform::SamePosition(PieceTransform(id).localPosition(), P(id).startPosition))
+                << id;
+        }
+        for (int id : c.loose) {
+            EXPECT_EQ(Parent(id), &boardObject->transform()) << id;
+            EXPECT_TRUE(platform::SamePosition(PiecePosition(id), looseAt)) << id;
+            const auto& ungrouped = board->ungroupedPiecesList();
+            EXPECT_NE(std::find(ungrouped.begin(), ungrouped.end(), id), ungrouped.end()) << id;
+        }
+        if (c.loose.empty() && c.home.size() < 3) {
+            // Two stay together.
+            ASSERT_TRUE(group);
+            EXPECT_EQ(GroupOf(0)->puzzlePieces.size(), 2u);
+        } else {
+            EXPECT_FALSE(group);
+        }
+        engine.Destroy(boardObject);
+        engine.Destroy(&driver->gameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(GroupsTest, GroupObjectOfAPieceOrGroup) {

@@ -65,7 +65,15 @@ TEST(PictureExportRun, SavePictureAndCaptureReachThePicturesFolder) {
     EXPECT_EQ(saved.texture->width(), level.texture->width());
     EXPECT_EQ(saved.texture->height(), level.texture->height());
     EXPECT_EQ(saved.texture->GetPixel32(40, 30), level.texture->GetPixel32(40, 30));
-    EXPECT_TRUE(fs::exists(dir / "data" / ("Quillmere" + album[0].filename().string())));
+    // The local file takes the time when it is named, which may be a second before the
+    // gallery's name.
+    auto local = Files(dir / "data");
+    EXPECT_EQ(std::count_if(local.begin(), local.end(),
+                            [](const fs::path& p) {
+                                const std::string n = p.filename().string();
+                                return n.rfind("Quillmere", 0) == 0 && p.extension() == ".png";
+                            }),
+              1);
 
     // The capture: the window's size.
     auto captures = Files(dir / "Pictures" / "Brindlewick");

@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "generator_fixture.h"
 #include "platform/prefs.h"
@@ -114,6 +116,31 @@ TEST(PictureNames, TellAddressesApartAndKeepTheFileName) {
     EXPECT_EQ(game::PictureNameOf("file:///tmp/.hidden").rfind(".hidden-", 0), 0u);
 }
 
+TEST(PictureNames, DecodeTheEscapesOfTheFileName) {
+    struct Case {
+        const char* address;
+        const char* name;  // the part before the hash
+    };
+    const Case cases[] = {
+        {"file:///home/me/my%20photo.png", "my photo"},
+        {"https://example.org/caf%C3%A9.jpg?x=%20", "caf\xc3\xa9"},
+        {"https://example.org/100%25.png", "100%"},
+        // An escaped separator or control character stays escaped, and so does a name that
+        // would not be valid UTF-8 (it becomes a key of the preference store).
+        {"https://example.org/a%2Fb.png", "a%2Fb"},
+        {"https://example.org/tab%09.png", "tab%09"},
+        {"https://example.org/latin%E9.png", "latin%E9"},
+        {"https://example.org/bad%zz%2.png", "bad%zz%2"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = game::PictureNameOf(c.address);
+        EXPECT_EQ(name.substr(0, name.size() - 9), c.name) << c.address;
+    }
+    // The hash still tells apart addresses that decode alike.
+    EXPECT_NE(game::PictureNameOf("file:///a/my%20photo.png"),
+              game::PictureNameOf("file:///a/my photo.png"));
+}
+
 TEST_F(DownloadFixture, PictureFromALocalServerIsCut) {
     server_.Route("/photo.png", LocalHttpServer::Response(PngBody(300, 200)));
     generator->imageScale = 0.5f;
@@ -123,6 +150,9 @@ TEST_F(DownloadFixture, PictureFromALocalServerIsCut) {
     EXPECT_EQ(generator->GetSourceImage()->width(), 150);
     EXPECT_EQ(generator->GetSourceImage()->height(), 100);
     EXPECT_EQ(generator->puzzle->pieces.size(), 4u);
+    // Scaled, it still carries the address's name into its save key.
+    EXPECT_EQ(generator->puzzle->gameObject().name(),
+              "Puzzle_" + game::PictureNameOf(server_.Url("/photo.png")) + "_2x2");
 }
 
 struct BadCase {
@@ -269,18 +299,59 @@ TEST_F(DownloadFixture, DestroyingTheGeneratorWhileDownloadingCancelsTheTransfer
     EXPECT_EQ(AnyBoardObject(), nullptr);
 }
 
-TEST_F(DownloadFixture, EveryDownloadThatSucceedsMakesABoard) {
-    const std::string a = WriteFile("a.png", PngBody(200, 200));
-    const std::string b = WriteFile("b.png", PngBody(300, 200));
-    generator->CreateFromExternalImage(a);
-    generator->CreateFromExternalImage(b);
-    EXPECT_EQ(generator->pendingDownloads(), 2);
-    FramesUntilDownloaded();
+// A response that sends its picture and then keeps the connection open for holdMs: the
+// download ends only when the server closes it.
+LocalHttpServer::Response Slow(const std::string& body, int holdMs) {
+    LocalHttpServer::Response r(body);
+    r.sendLength = false;
+    r.holdMs = holdMs;
+    return r;
+}
+
+int BoardCount(const platform::Engine& engine) {
     int boards = 0;
     for (const auto& o : engine.objects())
-        boards += o->name().rfind("Puzzle_", 0) == 0;
-    EXPECT_EQ(boards, 2);
-    EXPECT_TRUE(generator->puzzle);
+        boards += !o->destroyed() && o->name().rfind("Puzzle_", 0) == 0;
+    return boards;
+}
+
+// Steps frames for the given real time, so a slow response has had every chance to arrive.
+void FramesFor(platform::Engine& engine, std::chrono::milliseconds span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+        engine.Step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+TEST_F(DownloadFixture, ANewerRequestCancelsTheDownloadUnderWay) {
+    server_.Route("/slow.png", Slow(PngBody(200, 200), 400));
+    const std::string slow = server_.Url("/slow.png");
+    const std::string quick = WriteFile("b.png", PngBody(300, 200));
+
+    // The slow one first, then a local file while it is still under way.
+    generator->CreateFromExternalImage(slow);
+    engine.Step(1.0f / 60.0f);
+    generator->CreateFromExternalImage(quick);
+    // The slow one is cancelled; the local file may even have arrived already.
+    EXPECT_LE(generator->pendingDownloads(), 1);
+    FramesUntilDownloaded();
+    FramesFor(engine, std::chrono::milliseconds(700));
+    EXPECT_EQ(BoardCount(engine), 1);
+    ASSERT_TRUE(generator->puzzle);
+    EXPECT_EQ(generator->puzzle->gameObject().name(),
+              "Puzzle_" + game::PictureNameOf(quick) + "_2x2");
+
+    // A picture cut at once supersedes a download just as well.
+    generator->CreateFromExternalImage(slow);
+    engine.Step(1.0f / 60.0f);
+    game::PuzzleController* cut = generator->CreatePuzzleFromImage(Picture(200, 200, "now"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(generator->pendingDownloads(), 0);
+    FramesFor(engine, std::chrono::milliseconds(900));
+    EXPECT_EQ(generator->puzzle.get(), cut);
+    EXPECT_EQ(BoardCount(engine), 2);  // the earlier board is the front-end's to remove
+    EXPECT_EQ(generator->GetSourceImage()->name(), "now");
 }
 
 }  // namespace

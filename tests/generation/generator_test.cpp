@@ -56,11 +56,13 @@ TEST_F(GeneratorFixture, BoardAndPiecesAreNamedRowByRow) {
     EXPECT_EQ(generator->puzzle.get(), board);
 }
 
-TEST_F(GeneratorFixture, ScaledPictureHasNoNameAndRoundsHalvesToEven) {
+TEST_F(GeneratorFixture, ScaledPictureKeepsItsNameAndRoundsHalvesToEven) {
     generator->imageScale = 0.5f;
     game::PuzzleController* board = Generate(4, 3, Picture(1001, 600, "cat"));
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->gameObject().name(), "Puzzle__4x3");
+    // The name is the save key: two pictures of one grid must not share their progress.
+    EXPECT_EQ(board->gameObject().name(), "Puzzle_cat_4x3");
+    EXPECT_EQ(generator->GetSourceImage()->name(), "cat");
     EXPECT_EQ(generator->GetSourceImage()->width(), 500);
     EXPECT_EQ(generator->GetSourceImage()->height(), 300);
 }

@@ -394,6 +394,24 @@ TEST_F(PlayFixture, InvertedRulesKeepPiecesVisibleAndTheBackgroundFaint) {
     EXPECT_FLOAT_EQ(bg->material().color.a, 0.1f);
 }
 
+TEST_F(PlayFixture, InvertedRulesTurnGroupsOffOnTheFirstStart) {
+    BuildBoard(2, 1);
+    board->enablePiecesGroups = true;
+    ASSERT_FALSE(board->IsPrepared());
+    StartLoop([](GameController& g) { g.invertRules = true; });
+    EXPECT_FALSE(board->enablePiecesGroups);
+    // Every piece is home, so a piece picked up and put back touches a neighbour it fits;
+    // with groups on the two would join and move as one from then on.
+    Press(PieceCenter(0));
+    Release();
+    EXPECT_EQ(board->pieces[0].transform->parent(), &board->transform());
+    EXPECT_EQ(engine.Find("_PieceGroup"), nullptr);
+    Press(PieceCenter(1));
+    Release();
+    Frame();
+    EXPECT_TRUE(loop->isGameFinished());
+}
+
 TEST_F(PlayFixture, SwitchingOffAndOnRestartsTheBoardAndMusic) {
     BuildBoard(2, 2);
     StartLoop([](GameController& g) { g.musicMain = Clip("main"); });

@@ -1,0 +1,161 @@
+// The real binary on a real X server (Xvfb, when it is installed; skipped otherwise), with
+// no window manager: its window destroyed by another client (as window-closing tools do)
+// ends the game cleanly, with the play state saved, instead of an X error ending the
+// process on the spot.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/headless_run.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Spawns a program with the given extra environment (replacing SDL_ and DISPLAY settings)
+// and its output in log.
+pid_t Spawn(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+            const fs::path& log) {
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        if (v.rfind("SDL_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
+            v.rfind("ASAN_OPTIONS=", 0) != 0)
+            env.push_back(v);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& v : env)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, args[0].c_str(), &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    return rc == 0 ? pid : -1;
+}
+
+bool FileHolds(const fs::path& file, const std::string& text) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str().find(text) != std::string::npos;
+}
+
+// The top-level window named name, or 0.
+Window FindWindow(Display* display, const char* name) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* title = nullptr;
+        if (XFetchName(display, children[i], &title) && title) {
+            if (std::string(title) == name)
+                found = children[i];
+            XFree(title);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+struct XServer {
+    pid_t pid = -1;
+    std::string display;
+    ~XServer() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST(X11Window, DestroyedFromOutsideEndsTheGameCleanlyAndSaves) {
+    const char* xvfb = "/usr/bin/Xvfb";
+    const fs::path game = fs::read_symlink("/proc/self/exe").parent_path() / "jigsaw";
+    if (!fs::exists(xvfb))
+        GTEST_SKIP() << "Xvfb is not installed";
+    if (!fs::exists(game))
+        GTEST_SKIP() << "the game is not built beside the tests";
+    const fs::path dir = e2e::TempDir("x11", "destroyed");
+
+    XServer server;
+    server.display = ":" + std::to_string(200 + ::getpid() % 300);
+    server.pid = Spawn({xvfb, server.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                       {}, dir / "xvfb.txt");
+    ASSERT_GT(server.pid, 0);
+    Display* display = nullptr;
+    const auto serverDeadline = Clock::now() + std::chrono::seconds(10);
+    while (!(display = XOpenDisplay(server.display.c_str())) && Clock::now() < serverDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!display)
+        GTEST_SKIP() << "Xvfb did not start on " << server.display;
+
+    const fs::path log = dir / "game.txt";
+    // A player who has seen the first-play tour: the level starts at once.
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json")
+        << R"({"values": {"FirstPlayTourSeen": {"type": "int", "value": 1}}, "version": 1})";
+    const pid_t pid = Spawn(
+        {game.string(), "--fixed-step", "0.0166667", "--seed", "7", "--scene", "Nivel1",
+         "--data-dir", (dir / "data").string()},
+        // The exit code must be the game's, not a sanitizer's verdict
+        // on the system libraries' blocks at exit.
+        {"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, log);
+    ASSERT_GT(pid, 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    Window window = 0;
+    while ((!FileHolds(log, "Board1_timer") || !(window = FindWindow(display, "Jigsaw"))) &&
+           Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(window, 0u) << "the game's window did not appear";
+
+    XDestroyWindow(display, window);
+    XFlush(display);
+
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XCloseDisplay(display);
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the game went on without its window";
+    }
+    std::ifstream in(log);
+    std::stringstream output;
+    output << in.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status)) << output.str();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();
+    EXPECT_EQ(output.str().find("X Error"), std::string::npos) << output.str();
+    EXPECT_TRUE(FileHolds(dir / "data" / "prefs.json", "Board1_timer"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
