@@ -175,6 +175,7 @@ void GameController::ReactTo(PuzzleState result) {
             SetActiveIfSet(winUI, true);
             PlayMusic(musicWin, false);
             gameFinished = true;
+            timeLeftAtEnd = timerTime - engine().time().time;
             break;
         case PuzzleState::RotatePiece:
         case PuzzleState::None:

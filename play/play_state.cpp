@@ -98,7 +98,7 @@ void GameController::Save() {
     board->SaveProgress(n);
     platform::PreferenceStore& prefs = engine().prefs();
     prefs.SetInt(keys.hints, remainingHints);
-    prefs.SetFloat(keys.timer, timerTime - engine().time().time);
+    prefs.SetFloat(keys.timer, gameFinished ? timeLeftAtEnd : timerTime - engine().time().time);
 }
 
 void GameController::SaveAndWrite() {
@@ -107,6 +107,10 @@ void GameController::SaveAndWrite() {
 }
 
 void GameController::OnQuit() {
+    SaveAndWrite();
+}
+
+void GameController::OnSceneUnload() {
     SaveAndWrite();
 }
 
@@ -134,6 +138,7 @@ void GameController::ProcessTimer() {
         if (platform::GameObject* lose = loseUI.get())
             lose->SetActive(true);
         gameFinished = true;
+        timeLeftAtEnd = timerTime - now;
         return;
     }
     if (platform::Text* label = timerCounterUI.get()) {
