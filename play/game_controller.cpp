@@ -198,6 +198,7 @@ void GameController::ReactTo(PuzzleState result) {
             SetActiveIfSet(winUI, true);
             PlayMusic(musicWin, false);
             gameFinished = true;
+            timeLeftAtEnd = timerTime - engine().time().time;
             TellWin();
             break;
         case PuzzleState::RotatePiece:

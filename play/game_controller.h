@@ -165,6 +165,8 @@ class GameController : public platform::ComponentBase<GameController> {
     void OnQuit() override;
     void OnPause(bool paused) override;
     void OnFocus(bool focused) override;
+    // Leaving the level (the menu, another level, any scene load) keeps what was played.
+    void OnSceneUnload() override;
 
   private:
     void ReactTo(PuzzleState result);
@@ -194,6 +196,9 @@ class GameController : public platform::ComponentBase<GameController> {
     float timerTime = 20.0f;
     float remainingTime = 0.0f;
     bool gameFinished = false;
+    // Seconds left when the board was won or lost: a finished board's clock no longer runs,
+    // so it saves this rather than a time that keeps falling while the panel shows.
+    float timeLeftAtEnd = 0.0f;
     int remainingHints = 0;
     platform::Color backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
     // Set once Load has read the state of a board: until then there is nothing of this play

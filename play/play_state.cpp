@@ -100,7 +100,7 @@ void GameController::Save() {
     SaveStats();
     platform::PreferenceStore& prefs = engine().prefs();
     prefs.SetInt(keys.hints, remainingHints);
-    prefs.SetFloat(keys.timer, timerTime - engine().time().time);
+    prefs.SetFloat(keys.timer, gameFinished ? timeLeftAtEnd : timerTime - engine().time().time);
 }
 
 void GameController::SaveAndWrite() {
@@ -109,6 +109,10 @@ void GameController::SaveAndWrite() {
 }
 
 void GameController::OnQuit() {
+    SaveAndWrite();
+}
+
+void GameController::OnSceneUnload() {
     SaveAndWrite();
 }
 
@@ -136,6 +140,7 @@ void GameController::ProcessTimer() {
         if (platform::GameObject* lose = loseUI.get())
             lose->SetActive(true);
         gameFinished = true;
+        timeLeftAtEnd = timerTime - now;
         return;
     }
     if (platform::Text* label = timerCounterUI.get()) {

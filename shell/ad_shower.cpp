@@ -64,10 +64,8 @@ void AdShower::HideBanner() {
         bannerOneEon_->Hide();
 }
 
-void RegisterAdShower() {
-    auto& registry = platform::ComponentRegistry::Instance();
+void AdShower::Bind(platform::ComponentType& t) {
     using A = AdShower;
-    auto& t = registry.Register<A>("AdShower");
     platform::AddField(t, "Banner", &A::Banner);
     platform::AddField(t, "FullScreenID", &A::FullScreenID);
     platform::AddOperation(t, "RequestBanner", &A::RequestBanner);

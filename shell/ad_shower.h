@@ -11,10 +11,17 @@
 #include "platform/adverts/advert_service.h"
 #include "platform/scene/component.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class AdShower : public platform::ComponentBase<AdShower> {
   public:
+    static constexpr const char* kTypeName = "AdShower";
+    static void Bind(platform::ComponentType& t);
+
     AdShower() = default;
     AdShower(const AdShower& other)
         : ComponentBase(other), Banner(other.Banner), FullScreenID(other.FullScreenID) {}
@@ -44,7 +51,5 @@ class AdShower : public platform::ComponentBase<AdShower> {
     std::shared_ptr<platform::BannerView> bannerOneEon_;
     std::shared_ptr<platform::FullScreenAd> fullScreen_;
 };
-
-void RegisterAdShower();
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/scene/registry.h"
 #include "shell/control_juego.h"
 #include "shell/datos_a_guardar.h"
 #include "shell/nrbf_reader.h"
@@ -76,6 +77,11 @@ void CargarGuardar::Cargar() {
 
 void CargarGuardar::Guardar() {
     WriteLevelFile(rutaArchivo, ControlJuego::nivelesdesbloqueados);
+}
+
+void CargarGuardar::Bind(platform::ComponentType& t) {
+    platform::AddOperation(t, "Cargar", &CargarGuardar::Cargar);
+    platform::AddOperation(t, "Guardar", &CargarGuardar::Guardar);
 }
 
 }  // namespace game

@@ -8,6 +8,10 @@
 
 #include "platform/scene/component.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 // The count stored in the file, for the first run of the level screen. A missing file is a
@@ -20,6 +24,9 @@ bool WriteLevelFile(const std::filesystem::path& file, int nivelesdesbloqueados)
 
 class CargarGuardar : public platform::ComponentBase<CargarGuardar> {
   public:
+    static constexpr const char* kTypeName = "CargarGuardar";
+    static void Bind(platform::ComponentType& t);
+
     // Loads the file into ControlJuego::nivelesdesbloqueados.
     void Cargar();
     // Writes ControlJuego::nivelesdesbloqueados to the file.

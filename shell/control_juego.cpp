@@ -8,6 +8,7 @@
 #include "platform/scene/registry.h"
 #include "shell/ad_shower.h"
 #include "shell/cargar_guardar.h"
+#include "shell/level_picture.h"
 
 namespace game {
 
@@ -121,28 +122,29 @@ void ControlJuego::Salir() {
     engine().Quit();
 }
 
-void ControlJuego::RemapReferences(const platform::ObjectRemap& remap) {
-    for (auto& r : nivelpuzzle)
-        remap.Remap(r);
-    for (auto& r : ImagenesPuzzle)
-        remap.Remap(r);
-    remap.Remap(game);
-    remap.Remap(camara);
-    remap.Remap(Datos);
-    remap.Remap(imagenCarga);
-    remap.Remap(fondo);
-    remap.Remap(barra);
-    for (auto& r : botonesMenu)
-        remap.Remap(r);
-    for (auto& r : imagenesMenu)
-        remap.Remap(r);
-    remap.Remap(niveles);
+const platform::Texture* ControlJuego::PictureOfLevel() const {
+    const int k = codigonivel;
+    return k >= 0 && k < static_cast<int>(foto.size()) ? foto[static_cast<size_t>(k)].get()
+                                                       : nullptr;
 }
 
-void RegisterControlJuego() {
-    auto& registry = platform::ComponentRegistry::Instance();
+void ControlJuego::guardarFoto() {
+    // Without the file there is nothing for the gallery, and no advert follows a failure.
+    if (!SaveLevelPicture(engine(), PictureOfLevel(), imagePath))
+        return;
+    if (AdShower* ads = AdShower::instance)
+        ads->ShowFullScreen();
+}
+
+void ControlJuego::OnSetWallpaperFromTexture() {
+    if (!SetLevelPictureAsWallpaper(engine(), PictureOfLevel()))
+        return;
+    if (AdShower* ads = AdShower::instance)
+        ads->ShowFullScreen();
+}
+
+void ControlJuego::Bind(platform::ComponentType& t) {
     using C = ControlJuego;
-    auto& t = registry.Register<C>("ControlJuego");
     platform::AddField(t, "nivelpuzzle", &C::nivelpuzzle);
     platform::AddField(t, "ImagenesPuzzle", &C::ImagenesPuzzle);
     platform::AddField(t, "game", &C::game);
@@ -159,9 +161,12 @@ void RegisterControlJuego() {
     platform::AddField(t, "botonesMenu", &C::botonesMenu);
     platform::AddField(t, "imagenesMenu", &C::imagenesMenu);
     platform::AddField(t, "niveles", &C::niveles);
+    platform::AddReference(t, "cargarYGuardar", &C::cargarYGuardar);
     platform::AddOperation(t, "ClickCarga", &C::ClickCarga);
     platform::AddOperation(t, "DesbloquearNivel", &C::DesbloquearNivel);
     platform::AddOperation(t, "Salir", &C::Salir);
+    platform::AddOperation(t, "guardarFoto", &C::guardarFoto);
+    platform::AddOperation(t, "OnSetWallpaperFromTexture", &C::OnSetWallpaperFromTexture);
     platform::AddOperation(t, "ActualizarBotones", &C::ActualizarBotones);
     platform::AddOperation(t, "llenarpuzzle", &C::llenarpuzzle);
 }

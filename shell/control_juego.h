@@ -6,6 +6,7 @@
 // that name, and the level store (CargarGuardar) sits on the same object.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/puzzle_controller.h"
@@ -21,12 +22,19 @@
 #include "play/game_controller.h"
 #include "shell/datos.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class CargarGuardar;
 
 class ControlJuego : public platform::ComponentBase<ControlJuego> {
   public:
+    static constexpr const char* kTypeName = "ControlJuego";
+    static void Bind(platform::ComponentType& t);
+
     // How many levels are open beyond the first (0: only the first). Kept for the whole run
     // and stored in the level file.
     static inline int nivelesdesbloqueados = 0;
@@ -64,14 +72,20 @@ class ControlJuego : public platform::ComponentBase<ControlJuego> {
     // Bound to the win panel's continue button.
     void DesbloquearNivel();
     void Salir();
+    // Bound to the win panel's picture buttons: the picture of the level being played
+    // (foto[codigonivel]) into the gallery, or onto the desktop as its wallpaper; each is
+    // followed by the full-screen advert. A picture that couldn't be written asks for
+    // nothing further.
+    void guardarFoto();
+    void OnSetWallpaperFromTexture();
 
     void ActualizarBotones();
     void llenarpuzzle();
 
     // The load under way, if any.
     const std::shared_ptr<platform::AsyncOperation>& load() const { return syno; }
-
-    void RemapReferences(const platform::ObjectRemap& remap) override;
+    // The picture file guardarFoto wrote last; empty until one was written.
+    const std::string& savedPicturePath() const { return imagePath; }
 
   protected:
     void OnCreate() override;
@@ -79,11 +93,12 @@ class ControlJuego : public platform::ComponentBase<ControlJuego> {
 
   private:
     platform::Routine loadlevelSlider(int nivel);
+    // foto[codigonivel], or null when the level has none.
+    const platform::Texture* PictureOfLevel() const;
 
+    std::string imagePath;
     std::shared_ptr<platform::AsyncOperation> syno;
     platform::Ref<CargarGuardar> cargarYGuardar;
 };
-
-void RegisterControlJuego();
 
 }  // namespace game

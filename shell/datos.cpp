@@ -1,6 +1,7 @@
 #include "shell/datos.h"
 
 #include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
 
 namespace game {
 
@@ -21,6 +22,10 @@ void datos::OnCreate() {
     } else if (Datos.get() != this) {
         engine().Destroy(&gameObject());
     }
+}
+
+void datos::Bind(platform::ComponentType& t) {
+    platform::AddOperation(t, "Nivel", &datos::Nivel);
 }
 
 }  // namespace game

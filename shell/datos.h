@@ -6,10 +6,17 @@
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class datos : public platform::ComponentBase<datos> {
   public:
+    static constexpr const char* kTypeName = "datos";
+    static void Bind(platform::ComponentType& t);
+
     datos() = default;
     datos(const datos& other) : ComponentBase(other) {}
     ~datos() override;

@@ -1,5 +1,7 @@
 #include "shell/first_play_tour.h"
 
+#include "platform/scene/registry.h"
+
 #include "platform/prefs.h"
 
 namespace game {
@@ -32,6 +34,12 @@ void FirstPlayTour::Skip() {
 void FirstPlayTour::MarkSeen() {
     marked_ = true;
     engine().prefs().SetInt(seenKey, 1);
+}
+
+void FirstPlayTour::Bind(platform::ComponentType& t) {
+    platform::AddField(t, "dialog", &FirstPlayTour::dialog);
+    platform::AddField(t, "seenKey", &FirstPlayTour::seenKey);
+    platform::AddOperation(t, "Skip", &FirstPlayTour::Skip);
 }
 
 }  // namespace game

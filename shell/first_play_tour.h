@@ -8,10 +8,17 @@
 #include "platform/scene/component.h"
 #include "shell/simple_dialog.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class FirstPlayTour : public platform::ComponentBase<FirstPlayTour> {
   public:
+    static constexpr const char* kTypeName = "FirstPlayTour";
+    static void Bind(platform::ComponentType& t);
+
     platform::Ref<SimpleDialog> dialog;
     // The preference (an int, 1 once seen).
     std::string seenKey = "FirstPlayTourSeen";
@@ -19,8 +26,6 @@ class FirstPlayTour : public platform::ComponentBase<FirstPlayTour> {
     // Ends the tour as the player's Skip button does, and remembers it; for scripted runs.
     void Skip();
     bool seen() const;
-
-    void RemapReferences(const platform::ObjectRemap& remap) override { remap.Remap(dialog); }
 
   protected:
     void OnCreate() override;

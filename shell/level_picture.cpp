@@ -56,18 +56,4 @@ bool SetLevelPictureAsWallpaper(platform::Engine& engine, const platform::Textur
     return true;
 }
 
-const platform::Texture* LevelPicture::Picture() const {
-    if (level < 0 || level >= static_cast<int>(foto.size()))
-        return nullptr;
-    return foto[static_cast<size_t>(level)].get();
-}
-
-void LevelPicture::guardarFoto() {
-    SaveLevelPicture(engine(), Picture(), imagePath_);
-}
-
-void LevelPicture::OnSetWallpaperFromTexture() {
-    SetLevelPictureAsWallpaper(engine(), Picture());
-}
-
 }  // namespace game

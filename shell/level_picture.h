@@ -1,12 +1,10 @@
 #pragma once
 // Taking a level's finished picture out of the game: into the gallery, or onto the desktop
-// as its wallpaper. The level screen's buttons call these through LevelPicture (below) or
-// through the level component that holds the pictures.
+// as its wallpaper. The level screen (ControlJuego) calls these with the picture of the level
+// being played.
 
 #include <string>
-#include <vector>
 
-#include "platform/scene/component.h"
 #include "platform/texture.h"
 
 namespace platform {
@@ -32,22 +30,5 @@ inline constexpr const char* kToastWallpaperSet = "Set Wallpapers...";
 inline constexpr const char* kToastWallpaperFailed = "The wallpaper couldn't be set";
 inline constexpr const char* kToastWallpaperUnavailable =
     "Setting the wallpaper isn't available here";
-
-// The win panel's picture buttons: the finished picture of each level, and which level
-// this screen plays.
-class LevelPicture : public platform::ComponentBase<LevelPicture> {
-  public:
-    std::vector<platform::TexturePtr> foto;
-    int level = 0;
-
-    void guardarFoto();
-    void OnSetWallpaperFromTexture();
-
-    const std::string& imagePath() const { return imagePath_; }
-
-  private:
-    const platform::Texture* Picture() const;
-    std::string imagePath_;
-};
 
 }  // namespace game

@@ -8,12 +8,8 @@ namespace game {
 
 void RegisterLevelStoreComponents() {
     static const bool registered = [] {
-        auto& registry = platform::ComponentRegistry::Instance();
-        auto& store = registry.Register<CargarGuardar>("CargarGuardar");
-        platform::AddOperation(store, "Cargar", &CargarGuardar::Cargar);
-        platform::AddOperation(store, "Guardar", &CargarGuardar::Guardar);
-        auto& kept = registry.Register<datos>("datos");
-        platform::AddOperation(kept, "Nivel", &datos::Nivel);
+        platform::RegisterComponent<CargarGuardar>();
+        platform::RegisterComponent<datos>();
         return true;
     }();
     (void)registered;

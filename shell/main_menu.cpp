@@ -58,17 +58,8 @@ void MainMenu::LoadLevel(int _levelId) {
     engine().scenes().LoadScene(_levelId);
 }
 
-void MainMenu::RemapReferences(const platform::ObjectRemap& remap) {
-    remap.Remap(musicPlayer);
-    remap.Remap(soundPlayer);
-    remap.Remap(musicToggleUI);
-    remap.Remap(soundToggleUI);
-}
-
-void RegisterMainMenu() {
-    auto& registry = platform::ComponentRegistry::Instance();
+void MainMenu::Bind(platform::ComponentType& t) {
     using M = MainMenu;
-    auto& t = registry.Register<M>("MainMenu");
     platform::AddField(t, "musicPlayer", &M::musicPlayer);
     platform::AddField(t, "soundPlayer", &M::soundPlayer);
     platform::AddField(t, "musicMain", &M::musicMain);

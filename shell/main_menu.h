@@ -9,10 +9,17 @@
 #include "platform/scene/ref.h"
 #include "platform/ui/selectable.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class MainMenu : public platform::ComponentBase<MainMenu> {
   public:
+    static constexpr const char* kTypeName = "MainMenu";
+    static void Bind(platform::ComponentType& t);
+
     platform::Ref<platform::AudioSource> musicPlayer;
     platform::Ref<platform::AudioSource> soundPlayer;
     platform::AudioClipPtr musicMain;
@@ -32,12 +39,8 @@ class MainMenu : public platform::ComponentBase<MainMenu> {
     // Opens the scene with that build index at once, with time running.
     void LoadLevel(int _levelId);
 
-    void RemapReferences(const platform::ObjectRemap& remap) override;
-
   protected:
     void OnFirstFrame() override;
 };
-
-void RegisterMainMenu();
 
 }  // namespace game

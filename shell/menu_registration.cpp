@@ -1,5 +1,6 @@
 #include "shell/menu_registration.h"
 
+#include "platform/scene/registry.h"
 #include "shell/ad_shower.h"
 #include "shell/control_juego.h"
 #include "shell/main_menu.h"
@@ -9,10 +10,10 @@ namespace game {
 
 void RegisterMenuComponents() {
     static const bool registered = [] {
-        RegisterSplash();
-        RegisterMainMenu();
-        RegisterControlJuego();
-        RegisterAdShower();
+        platform::RegisterComponent<Splash>();
+        platform::RegisterComponent<MainMenu>();
+        platform::RegisterComponent<ControlJuego>();
+        platform::RegisterComponent<AdShower>();
         return true;
     }();
     (void)registered;

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the picture export components (LevelPicture, ScreenCapture, CaptureHotkey,
-// PrintTest) for scene files and bindings. Safe to call more than once.
+// Registers the picture export components (ScreenCapture, CaptureHotkey, PrintTest) for
+// scene files and bindings. Safe to call more than once.
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
 #include "platform/services/device_services.h"
 
 namespace game {
@@ -85,6 +86,14 @@ platform::Routine PrintTest::FetchAndPrint(std::string url) {
     }
     const auto& bytes = page.bytes();
     PrintHtml(std::string(bytes.begin(), bytes.end()));
+}
+
+void PrintTest::Bind(platform::ComponentType& t) {
+    platform::AddField(t, "image", &PrintTest::image);
+    platform::AddField(t, "pageUrl", &PrintTest::pageUrl);
+    platform::AddOperation(t, "OnPrintImage", &PrintTest::OnPrintImage);
+    platform::AddOperation(t, "OnPrintHtmlText", &PrintTest::OnPrintHtmlText);
+    platform::AddOperation(t, "OnPrintHtmlFromUrl", &PrintTest::OnPrintHtmlFromUrl);
 }
 
 }  // namespace game

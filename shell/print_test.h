@@ -9,10 +9,17 @@
 #include "platform/scene/component.h"
 #include "platform/texture.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class PrintTest : public platform::ComponentBase<PrintTest> {
   public:
+    static constexpr const char* kTypeName = "PrintTest";
+    static void Bind(platform::ComponentType& t);
+
     static constexpr const char* kJobName = "WrenfoldPrintJob";
     static constexpr const char* kHtmlText =
         "<html><body><h1>Test Content</h1><p>Testing, testing, testing...</p></body></html>";

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
 #include "platform/services/device_services.h"
 #include "shell/picture_files.h"
 
@@ -73,6 +74,17 @@ void CaptureHotkey::OnFrame() {
         return;
     if (ScreenCapture* c = capture.get())
         c->CapturarImagen();
+}
+
+void ScreenCapture::Bind(platform::ComponentType& t) {
+    platform::AddField(t, "cam", &ScreenCapture::cam);
+    platform::AddField(t, "foto", &ScreenCapture::foto);
+    platform::AddOperation(t, "CapturarImagen", &ScreenCapture::CapturarImagen);
+    platform::AddOperation(t, "guardarFoto", &ScreenCapture::guardarFoto);
+}
+
+void CaptureHotkey::Bind(platform::ComponentType& t) {
+    platform::AddField(t, "capture", &CaptureHotkey::capture);
 }
 
 }  // namespace game

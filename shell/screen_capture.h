@@ -11,10 +11,17 @@
 #include "platform/scene/engine.h"
 #include "platform/texture.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class ScreenCapture : public platform::ComponentBase<ScreenCapture> {
   public:
+    static constexpr const char* kTypeName = "ScreenCapture";
+    static void Bind(platform::ComponentType& t);
+
     // Drawn over the main camera's picture.
     platform::Ref<platform::Camera> cam;
     // Saved by guardarFoto.
@@ -25,7 +32,6 @@ class ScreenCapture : public platform::ComponentBase<ScreenCapture> {
     void guardarFoto();
 
     const std::string& imagePath() const { return imagePath_; }
-    void RemapReferences(const platform::ObjectRemap& remap) override { remap.Remap(cam); }
 
   private:
     platform::Routine TakeScreenshotAndSave();
@@ -40,8 +46,10 @@ inline constexpr const char* kToastCaptureFailed = "The screen couldn't be captu
 // F12 takes a capture through the ScreenCapture it names.
 class CaptureHotkey : public platform::ComponentBase<CaptureHotkey> {
   public:
+    static constexpr const char* kTypeName = "CaptureHotkey";
+    static void Bind(platform::ComponentType& t);
+
     platform::Ref<ScreenCapture> capture;
-    void RemapReferences(const platform::ObjectRemap& remap) override { remap.Remap(capture); }
 
   protected:
     void OnFrame() override;

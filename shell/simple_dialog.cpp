@@ -91,15 +91,23 @@ void SimpleDialog::OnFrame() {
     }
 }
 
-void SimpleDialog::RemapReferences(const platform::ObjectRemap& remap) {
-    remap.Remap(messageWindow);
-    remap.Remap(messageCharacter);
-    remap.Remap(messageText);
-    remap.Remap(backgroundPanel);
-    remap.Remap(nextButton);
-    remap.Remap(anim_);
-    for (DialogMessage& m : messages)
-        m.startAction.RemapReferences(remap);
+void SimpleDialog::Bind(platform::ComponentType& t) {
+    using D = SimpleDialog;
+    platform::AddField(t, "messageWindow", &D::messageWindow);
+    platform::AddField(t, "messageCharacter", &D::messageCharacter);
+    platform::AddField(t, "messageText", &D::messageText);
+    platform::AddField(t, "backgroundPanel", &D::backgroundPanel);
+    platform::AddField(t, "nextButton", &D::nextButton);
+    platform::AddField(t, "defaultAnimation", &D::defaultAnimation);
+    platform::AddField(t, "invertedAnimation", &D::invertedAnimation);
+    platform::AddField(t, "lineLengthLimit", &D::lineLengthLimit);
+    platform::AddField(t, "usePause", &D::usePause);
+    platform::AddField(t, "messages", &D::messages);
+    platform::AddField(t, "characters", &D::characters);
+    platform::AddReference(t, "anim_", &D::anim_);
+    platform::AddOperation(t, "NextMessage", &D::NextMessage);
+    platform::AddOperation(t, "GoToMessage", &D::GoToMessage);
+    platform::AddOperation(t, "SkipDialog", &D::SkipDialog);
 }
 
 }  // namespace game

@@ -29,10 +29,15 @@ struct DialogMessage {
     // Shown with the inverted window animation.
     bool inverted = false;
     platform::UiEvent<> startAction;
+
+    void RemapReferences(const platform::ObjectRemap& remap) { startAction.RemapReferences(remap); }
 };
 
 class SimpleDialog : public platform::ComponentBase<SimpleDialog> {
   public:
+    static constexpr const char* kTypeName = "SimpleDialog";
+    static void Bind(platform::ComponentType& t);
+
     platform::Ref<platform::GameObject> messageWindow;
     platform::Ref<platform::Image> messageCharacter;
     platform::Ref<platform::Text> messageText;
@@ -56,8 +61,6 @@ class SimpleDialog : public platform::ComponentBase<SimpleDialog> {
     int currentMessage() const { return currentMessage_; }
     bool finished() const { return currentMessage_ >= static_cast<int>(messages.size()); }
     const platform::WindowAnimation* windowAnimation() const { return anim_.get(); }
-
-    void RemapReferences(const platform::ObjectRemap& remap) override;
 
   protected:
     void OnFirstFrame() override;

@@ -50,14 +50,8 @@ void Splash::LoadNextScene() {
     scenes.LoadScene(scenes.activeSceneIndex() + 1);
 }
 
-void Splash::RemapReferences(const platform::ObjectRemap& remap) {
-    remap.Remap(splashTexture);
-}
-
-void RegisterSplash() {
-    auto& registry = platform::ComponentRegistry::Instance();
+void Splash::Bind(platform::ComponentType& t) {
     using S = Splash;
-    auto& t = registry.Register<S>("Splash");
     platform::AddField(t, "splashTexture", &S::splashTexture);
     platform::AddField(t, "animationTime", &S::animationTime);
     platform::AddField(t, "stayTime", &S::stayTime);

@@ -8,10 +8,17 @@
 #include "platform/scene/ref.h"
 #include "platform/ui/graphic.h"
 
+namespace platform {
+struct ComponentType;
+}
+
 namespace game {
 
 class Splash : public platform::ComponentBase<Splash> {
   public:
+    static constexpr const char* kTypeName = "Splash";
+    static void Bind(platform::ComponentType& t);
+
     platform::Ref<platform::Image> splashTexture;
     // Seconds of the fade-in and of the fade-out.
     float animationTime = 1.0f;
@@ -21,8 +28,6 @@ class Splash : public platform::ComponentBase<Splash> {
     enum State { FadingIn = 0, Staying = 1, FadingOut = 2, Done = 3 };
     int state() const { return state_; }
     const platform::Color& color() const { return color_; }
-
-    void RemapReferences(const platform::ObjectRemap& remap) override;
 
   protected:
     void OnFirstFrame() override;
@@ -35,7 +40,5 @@ class Splash : public platform::ComponentBase<Splash> {
     int state_ = FadingIn;
     platform::Color color_{0.0f, 0.0f, 0.0f, 0.0f};
 };
-
-void RegisterSplash();
 
 }  // namespace game

@@ -12,6 +12,9 @@
 //   OnQuit        when the application quits
 //   OnPause/OnFocus  when the application goes to the background / loses the window focus
 //   OnDebugDraw   when the debug overlay is drawn
+//   OnSceneUnload when a scene load is about to replace the scene its object belongs to,
+//                 with every object of that scene still standing (objects kept across
+//                 loads are not told)
 //   OnDestroyed   when the object or the component is destroyed (end of the frame)
 //
 // Frame order: new OnFirstFrame steps, OnFrame, routines waiting for the next frame or for
@@ -80,6 +83,7 @@ class Component : public Object {
     virtual void OnPause(bool /*paused*/) {}
     virtual void OnFocus(bool /*focused*/) {}
     virtual void OnDebugDraw(DebugDraw&) {}
+    virtual void OnSceneUnload() {}
     virtual void OnDestroyed() {}
 
   private:

@@ -286,6 +286,20 @@ void Engine::FlushDestroyQueue() {
 }
 
 void Engine::ClearScene() {
+    // Everything that goes hears of it first, while all of it still stands: what one
+    // component saves may live on objects destroyed before its own.
+    const auto kept = [](const GameObject& o) {
+        const Transform* t = &o.transform();
+        while (t->parent())
+            t = t->parent();
+        return t->gameObject().persistent_;
+    };
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->created_ && !c->destroyQueued_ && !kept(c->gameObject()))
+            Guard(*c, "OnSceneUnload", [&] { c->OnSceneUnload(); });
+    }
     for (const auto& o : objects_) {
         if (!o->transform().parent() && !o->persistent_)
             Destroy(o.get());

@@ -319,6 +319,36 @@ TEST_F(TourFixture, ASeenTourShowsNothing) {
     EXPECT_EQ(engine.time().timeScale, 1.0f);
 }
 
+// A copy of the dialogue's tree refers to its own window, text, picture, backdrop, window
+// animation and message targets, and its tour to its own dialogue.
+TEST_F(TourFixture, ACopyRefersToItsOwnParts) {
+    game::RegisterDialogComponents();
+    AddTour();
+    platform::UiBinding show;
+    show.target = backdrop;
+    show.component = "GameObject";
+    show.operation = "SetActive";
+    dialog->messages[0].startAction.bindings.push_back(show);
+    Frames(1);
+    ASSERT_NE(dialog->windowAnimation(), nullptr);
+    platform::GameObject* copy = engine.Instantiate(dialog->gameObject());
+    auto* d = copy->GetComponent<SimpleDialog>();
+    auto* t = copy->GetComponent<game::FirstPlayTour>();
+    ASSERT_TRUE(d && t);
+    EXPECT_EQ(t->dialog.get(), d);
+    ASSERT_TRUE(d->messageWindow && d->messageText && d->messageCharacter && d->backgroundPanel);
+    EXPECT_NE(d->messageWindow.get(), window);
+    EXPECT_EQ(d->messageWindow->transform().parent(), &copy->transform());
+    EXPECT_EQ(&d->messageText->gameObject().transform().parent()->gameObject(),
+              d->messageWindow.get());
+    EXPECT_NE(d->messageCharacter.get(), speaker);
+    EXPECT_EQ(d->backgroundPanel->transform().parent(), &copy->transform());
+    ASSERT_NE(d->windowAnimation(), nullptr);
+    EXPECT_EQ(&d->windowAnimation()->gameObject(), d->messageWindow.get());
+    ASSERT_EQ(d->messages[0].startAction.bindings.size(), 1u);
+    EXPECT_EQ(d->messages[0].startAction.bindings[0].target.get(), d->backgroundPanel.get());
+}
+
 TEST(TourPrefab, LoadsWithItsMessagesSpeakerAndClips) {
     platform::RegisterEngineAssetTypes();
     platform::RegisterEngineComponents();

@@ -12,6 +12,7 @@
 #include "e2e/level_solver.h"
 #include "platform/png_codec.h"
 #include "platform/services/device_services.h"
+#include "shell/control_juego.h"
 #include "shell/game_main.h"
 
 namespace {
@@ -84,6 +85,52 @@ TEST(PictureExportRun, SavePictureAndCaptureReachThePicturesFolder) {
     EXPECT_EQ(shot.texture->height(), 720);
 
     EXPECT_NE(std::find(toasts.begin(), toasts.end(), "Saving..."), toasts.end());
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
+// The level scene serves every level: with the second level chosen (as its menu button
+// does), Save picture writes the second level's picture, not the first's.
+TEST(PictureExportRun, SavePictureWritesThePictureOfTheLevelBeingPlayed) {
+    const fs::path dir = TempDir("export", "level2");
+    std::ofstream(dir / "export.txt") << "wait SavePicture\n+ 30\nclick SavePicture\n+ 5\nquit\n";
+    platform::AppOptions o = HeadlessRun("Nivel1", dir / "data", 4000, kSeed);
+    o.autoplay = true;
+    o.script = (dir / "export.txt").string();
+    o.picturesDir = (dir / "Pictures").string();
+    game::ControlJuego::codigonivel = 1;
+    std::string board;
+    game::GameRunHooks check;
+    check.onFinish = [&](platform::Engine& e) {
+        if (game::GameController* loop = PlayLoop(e); loop && loop->puzzle)
+            board = loop->puzzle->gameObject().name();
+    };
+    const int code = game::RunGame(o, check);
+    game::ControlJuego::codigonivel = 0;
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(board, "Board2");
+
+    const fs::path pictures = fs::path(JIGSAW_SOURCE_DIR) / "assets/pictures";
+    const auto second = platform::LoadImageFile((pictures / "level2.png").string());
+    const auto first = platform::LoadImageFile((pictures / "level1.png").string());
+    ASSERT_TRUE(second && first);
+    auto album = Files(dir / "Pictures" / "Quillmere");
+    ASSERT_EQ(album.size(), 1u);
+    auto saved = platform::LoadImageFile(album[0].string());
+    ASSERT_TRUE(saved) << saved.error;
+    ASSERT_EQ(saved.texture->width(), second.texture->width());
+    ASSERT_EQ(saved.texture->height(), second.texture->height());
+    // Every pixel of the level's own picture, and at least one unlike the first level's.
+    bool likeSecond = true, unlikeFirst = false;
+    for (int y = 0; y < saved.texture->height(); y += 7) {
+        for (int x = 0; x < saved.texture->width(); x += 7) {
+            likeSecond &= saved.texture->GetPixel32(x, y) == second.texture->GetPixel32(x, y);
+            if (x < first.texture->width() && y < first.texture->height())
+                unlikeFirst |= saved.texture->GetPixel32(x, y) != first.texture->GetPixel32(x, y);
+        }
+    }
+    EXPECT_TRUE(likeSecond);
+    EXPECT_TRUE(unlikeFirst);
     if (!HasFailure())
         fs::remove_all(dir);
 }

@@ -1,24 +1,39 @@
-// The level picture into the gallery and onto the desktop: file names from the local clock,
-// two saves within one second, and every failure said in the toast and the log instead of
-// reported as success.
+// The level picture into the gallery and onto the desktop through the level screen: the
+// picture of the level being played, file names from the local clock, two saves within one
+// second, the full-screen advert after each action, and every failure said in the toast and
+// the log instead of reported as success (and then no advert).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "export/export_fixture.h"
+#include "shell/ad_shower.h"
+#include "shell/control_juego.h"
 #include "shell/level_picture.h"
 #include "shell/picture_files.h"
 
 namespace {
 
 using namespace export_test;
-using game::LevelPicture;
+using game::ControlJuego;
 
+// The level screen playing the second level; the advert component is there without an
+// advert service, so each full-screen request only logs that none is loaded.
 struct LevelPictureTest : ExportFixture {
-    LevelPicture* level = nullptr;
+    ControlJuego* level = nullptr;
     LevelPictureTest() {
-        level = engine.CreateObject("ControlJuego")->AddComponent<LevelPicture>();
+        engine.CreateObject("AdShower")->AddComponent<game::AdShower>();
+        level = engine.CreateObject("ControlJuego")->AddComponent<ControlJuego>();
         level->foto = {Picture(4, 4), Picture(12, 9)};
-        level->level = 1;
+        ControlJuego::codigonivel = 1;
+    }
+    ~LevelPictureTest() override { ControlJuego::codigonivel = 0; }
+    long AdvertRequests() const {
+        const auto& e = log.entries();
+        return std::count_if(e.begin(), e.end(), [](const platform::LogEntry& m) {
+            return m.text == "full screen ad not loaded";
+        });
     }
 };
 
@@ -41,7 +56,7 @@ TEST(PictureFiles, DateIsMonthDayYearHourMinuteSecond) {
 TEST_F(LevelPictureTest, SavesAtAFixedClock) {
     level->guardarFoto();
     const fs::path local = data / "Quillmere07032024140509.png";
-    EXPECT_EQ(level->imagePath(), local.string());
+    EXPECT_EQ(level->savedPicturePath(), local.string());
     auto decoded = platform::LoadImageFile(local.string());
     ASSERT_TRUE(decoded) << decoded.error;
     // The level's own picture, the one at the level index.
@@ -54,21 +69,22 @@ TEST_F(LevelPictureTest, SavesAtAFixedClock) {
     EXPECT_EQ(Names(pictures / "Quillmere"), std::vector<std::string>{"07032024140509.png"});
     EXPECT_EQ(Toasts(), std::vector<std::string>{"Saving..."});
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+    EXPECT_EQ(AdvertRequests(), 1);
 }
 
 TEST_F(LevelPictureTest, TwoSavesInOneSecondKeepBoth) {
     level->guardarFoto();
-    const std::string first = level->imagePath();
-    level->level = 0;
+    const std::string first = level->savedPicturePath();
+    ControlJuego::codigonivel = 0;
     level->guardarFoto();
-    EXPECT_NE(level->imagePath(), first);
+    EXPECT_NE(level->savedPicturePath(), first);
     EXPECT_EQ(Names(data), (std::vector<std::string>{"Quillmere07032024140509-2.png",
                                                      "Quillmere07032024140509.png"}));
     EXPECT_EQ(Names(pictures / "Quillmere"),
               (std::vector<std::string>{"07032024140509-2.png", "07032024140509.png"}));
     // Each file still holds the picture it was written with.
     EXPECT_EQ(platform::LoadImageFile(first).texture->width(), 12);
-    EXPECT_EQ(platform::LoadImageFile(level->imagePath()).texture->width(), 4);
+    EXPECT_EQ(platform::LoadImageFile(level->savedPicturePath()).texture->width(), 4);
     EXPECT_EQ(Toasts(), (std::vector<std::string>{"Saving...", "Saving..."}));
 }
 
@@ -78,9 +94,10 @@ TEST_F(LevelPictureTest, ALocalFileThatCannotBeWrittenAsksNothingFurther) {
     platform::SetDataRoot(root / "blocked");
     level->guardarFoto();
     EXPECT_TRUE(gallery->requests.empty());
-    EXPECT_TRUE(level->imagePath().empty());
+    EXPECT_TRUE(level->savedPicturePath().empty());
     EXPECT_EQ(Toasts(), std::vector<std::string>{"The picture couldn't be saved"});
     EXPECT_TRUE(log.ContainsText("The level picture couldn't be written to"));
+    EXPECT_EQ(AdvertRequests(), 0);
     std::string path;
     EXPECT_FALSE(game::SaveLevelPicture(engine, level->foto[0].get(), path));
     EXPECT_TRUE(path.empty());
@@ -94,16 +111,17 @@ TEST_F(LevelPictureTest, ARefusedGalleryCopyIsNoSuccess) {
     EXPECT_TRUE(
         log.ContainsText("The picture couldn't be copied into the gallery album Quillmere"));
     // The local file stays.
-    EXPECT_TRUE(fs::exists(level->imagePath()));
+    EXPECT_TRUE(fs::exists(level->savedPicturePath()));
 }
 
 TEST_F(LevelPictureTest, NoPictureForTheLevelIsToastedNotCrashed) {
-    level->level = 7;
+    ControlJuego::codigonivel = 7;
     level->guardarFoto();
     level->OnSetWallpaperFromTexture();
     EXPECT_TRUE(gallery->requests.empty());
     EXPECT_EQ(Toasts(), (std::vector<std::string>{"The picture couldn't be saved",
                                                   "The wallpaper couldn't be set"}));
+    EXPECT_EQ(AdvertRequests(), 0);
 }
 
 // A wallpaper service that answers as told, remembering the picture's size.
@@ -144,6 +162,8 @@ TEST_F(LevelPictureTest, WallpaperOutcomesEachHaveTheirToast) {
         size_t before = Toasts().size();
         level->OnSetWallpaperFromTexture();
         EXPECT_EQ(wallpaper->asked, 1);
+        // The request was made: the advert follows whatever the desktop answered.
+        EXPECT_EQ(AdvertRequests(), 1) << c.toast;
         EXPECT_EQ(wallpaper->width, 12);
         ASSERT_EQ(Toasts().size(), before + 1);
         EXPECT_EQ(Toasts().back(), c.toast);

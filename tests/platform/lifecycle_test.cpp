@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ class Recorder : public ComponentBase<Recorder> {
     void OnLateFrame() override { Note("late"); }
     void OnQuit() override { Note("quit"); }
     void OnDestroyed() override { Note("destroyed"); }
+    // Told while every object of the scene still stands: "other" must still be there.
+    void OnSceneUnload() override { Note(std::string("unload") + (other ? "" : "-alone")); }
     void RemapReferences(const ObjectRemap& m) override { m.Remap(other); }
 };
 
@@ -220,6 +223,34 @@ TEST_F(Lifecycle, FindByNameSeesActiveObjectsOnly) {
     EXPECT_EQ(engine.Find("ControlJuego"), a);
     a->SetActive(false);
     EXPECT_EQ(engine.Find("ControlJuego"), nullptr);
+}
+
+// The scene that goes hears of it before anything of it is destroyed, children and objects
+// listed before others included; what is kept across loads is not told.
+TEST_F(Lifecycle, SceneUnloadComesBeforeAnyDestructionAndSkipsKeptObjects) {
+    engine.scenes().AddScene("Next", [](Engine& e) { e.CreateObject("next"); });
+    GameObject* first = engine.CreateObject("first");
+    GameObject* child = engine.CreateObject("child", first);
+    GameObject* last = engine.CreateObject("last");
+    GameObject* kept = engine.CreateObject("kept");
+    engine.DontDestroyOnLoad(kept);
+    Add(kept, "k");
+    Add(child, "c")->other = last;
+    Add(last, "l")->other = first;
+    journal.clear();
+    engine.scenes().LoadScene("Next");
+    engine.Step(0.02f);
+    ASSERT_NE(engine.Find("next"), nullptr);
+    const auto at = [&](const std::string& entry) {
+        return std::find(journal.begin(), journal.end(), entry) - journal.begin();
+    };
+    const auto end = static_cast<long>(journal.size());
+    EXPECT_LT(at("c:unload"), end);
+    EXPECT_LT(at("l:unload"), end);
+    EXPECT_LT(at("l:unload"), at("c:destroyed"));
+    EXPECT_LT(at("c:unload"), at("l:destroyed"));
+    EXPECT_EQ(at("k:unload"), end);
+    EXPECT_EQ(at("k:destroyed"), end);
 }
 
 TEST_F(Lifecycle, SceneLoadReplacesAllButKeptObjects) {

@@ -7,9 +7,12 @@ namespace play_test {
 namespace {
 
 // Stands in for the level screen, which lives in a layer above the play loop.
-class ControlJuego : public ComponentBase<ControlJuego> {};
-const bool kControlRegistered =
-    (ComponentRegistry::Instance().Register<ControlJuego>("ControlJuego"), true);
+class ControlJuego : public ComponentBase<ControlJuego> {
+  public:
+    static constexpr const char* kTypeName = "ControlJuego";
+    static void Bind(ComponentType&) {}
+};
+const bool kControlRegistered = (platform::RegisterComponent<ControlJuego>(), true);
 
 TEST_F(PlayFixture, CreationWaitsThenActivates) {
     GameObject* levelScreen = engine.CreateObject("ControlJuego");

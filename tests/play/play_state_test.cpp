@@ -346,6 +346,60 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"FocusGained", [](Engine& e) { e.NotifyFocus(true); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Leaving a level by any scene load (the menu, another level) keeps what was played, in
+// memory and on disk, and the level opens again as it was left.
+TEST_F(PlayFixture, LeavingTheSceneSavesAndTheLevelReopensAsLeft) {
+    TempFolder folder;
+    const std::string file = (folder.path / "prefs.json").string();
+    PlayScreen s(file);
+    s.engine.scenes().AddScene("Nivel1", [&](Engine&) {
+        s.AddCamera();
+        s.BuildBoard(3, 2);
+        s.AddLoop([](GameController& g) { g.hintLimit = 3; });
+    });
+    s.engine.scenes().AddScene("MainMenu", [](Engine& e) { e.CreateObject("Menu"); });
+    s.engine.scenes().LoadScene("Nivel1");
+    s.Frame();
+    s.RunFor(0.35f);
+    s.loop->ShowHint();
+    ASSERT_GE(s.board->movedPieces.size(), 2u);
+    const int loose = s.board->movedPieces.back();
+    const Vector3 looseAt(8.0f, -1.5f, 0.0f);
+    s.PutAt(loose, looseAt);
+    const std::vector<int> moved = s.board->movedPieces;
+    const Vector3 laid = s.board->pieces[static_cast<size_t>(loose)].transform->position();
+
+    s.engine.scenes().LoadScene("MainMenu");
+    s.Frame();
+    ASSERT_NE(s.engine.Find("Menu"), nullptr);
+    PreferenceStore stored(file);
+    EXPECT_EQ(stored.GetInt("Board_hints", -7), 2);
+    EXPECT_TRUE(stored.HasKey("Board_Positions"));
+
+    s.engine.scenes().LoadScene("Nivel1");
+    s.Frame();
+    s.RunFor(0.35f);
+    EXPECT_EQ(s.loop->remainingHintCount(), 2);
+    EXPECT_EQ(s.board->movedPieces, moved);
+    const Vector3 back = s.board->pieces[static_cast<size_t>(loose)].transform->position();
+    EXPECT_NEAR(back.x, laid.x, 1e-4f);
+    EXPECT_NEAR(back.y, laid.y, 1e-4f);
+}
+
+// A finished board's clock has stopped: what it saves is the time left at the win, however
+// long the win panel showed before the level was left.
+TEST_F(PlayFixture, AFinishedBoardSavesTheTimeLeftAtTheWin) {
+    BuildBoard(2, 2);
+    StartLoop([](GameController& g) { g.timer = 30.0f; });
+    RunFor(5.0f);
+    SolveAllBut(-1);
+    Frame();
+    ASSERT_TRUE(loop->isGameFinished());
+    RunFor(40.0f);
+    loop->Save();
+    EXPECT_NEAR(engine.prefs().GetFloat("Board_timer"), 25.0f, 0.1f);
+}
+
 TEST_F(PlayFixture, QuitBeforeThePlayLoopStartedKeepsTheSavedState) {
     BuildBoard(2, 2);
     engine.prefs().SetInt("Board_hints", 5);
