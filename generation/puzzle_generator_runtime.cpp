@@ -130,7 +130,10 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     const std::string address = path;
     // Released when the routine ends, whichever way, and when it is disposed of while still
     // waiting (which cancels the transfer).
-    auto request = std::make_unique<platform::DownloadRequest>(address);
+    platform::DownloadTimeouts timeouts;
+    timeouts.deadlineSeconds = downloadTimeout;
+    auto request = std::make_unique<platform::DownloadRequest>(
+        address, platform::DownloadDecode::Texture, timeouts);
     struct Pending {
         std::shared_ptr<int> count;
         explicit Pending(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }
@@ -174,6 +177,7 @@ void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {
     platform::AddField(t, "allowedDistance", &G::allowedDistance);
     platform::AddField(t, "allowedRotation", &G::allowedRotation);
     platform::AddField(t, "randomizeRotation", &G::randomizeRotation);
+    platform::AddField(t, "downloadTimeout", &G::downloadTimeout);
     platform::AddField(t, "puzzle", &G::puzzle);
     t.operations["CreateFromExternalImage"] = [](platform::Component& c,
                                                  const platform::OperationArg& a) {

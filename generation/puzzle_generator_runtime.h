@@ -49,6 +49,8 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     float allowedDistance = 0.75f;
     float allowedRotation = 10.0f;
     bool randomizeRotation = false;
+    // Seconds a picture download may take in all, however slowly its data arrives.
+    float downloadTimeout = 120.0f;
 
   private:
     std::string path;

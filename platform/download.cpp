@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/png_codec.h"
@@ -16,6 +20,7 @@ namespace platform {
 struct DownloadRequest::Shared {
     std::string url;
     DownloadDecode decode = DownloadDecode::None;
+    DownloadTimeouts timeouts;
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     CURLM* multi = nullptr;
@@ -44,6 +49,42 @@ bool AllowedScheme(const std::string& url) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 ||
            head.rfind("file://", 0) == 0;
+}
+
+bool IsFileAddress(const std::string& url) {
+    std::string head = url.substr(0, 7);
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return head == "file://";
+}
+
+// The local path a "file://" address names, escapes decoded; empty when it cannot be parsed.
+std::string FilePathOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return {};
+    std::string path;
+    char* text = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PATH, &text, CURLU_URLDECODE) == CURLUE_OK && text) {
+        path = text;
+    }
+    curl_free(text);
+    curl_url_cleanup(parsed);
+    return path;
+}
+
+std::string SecondsText(double seconds) {
+    if (seconds >= 1.0 && seconds == std::floor(seconds))
+        return std::to_string(static_cast<long>(seconds)) + " s";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    return text;
+}
+
+// Bounded at a million seconds, far past any sensible limit, so the count fits.
+long Milliseconds(double seconds) {
+    return static_cast<long>(std::ceil(std::clamp(seconds, 0.0, 1e6) * 1000.0));
 }
 
 std::string MegabytesText() {
@@ -92,8 +133,17 @@ void Fail(Shared& s, std::string text) {
 // The whole transfer; runs on the worker thread (or the caller's, for the blocking form).
 void Run(Shared& s) {
     if (!AllowedScheme(s.url)) {
-        Fail(s, "only http://, https:// and file:// addresses can be downloaded, not: " + s.url);
+        Fail(s, "unsupported address (only http://, https:// and file:// addresses are fetched): " +
+                    s.url);
         return;
+    }
+    if (IsFileAddress(s.url)) {
+        std::error_code ec;
+        const std::string path = FilePathOf(s.url);
+        if (!path.empty() && std::filesystem::is_directory(path, ec)) {
+            Fail(s, "the address names a folder, not a picture: " + s.url);
+            return;
+        }
     }
     CURL* easy = curl_easy_init();
     if (!easy || !s.multi) {
@@ -109,9 +159,10 @@ void Run(Shared& s) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(s.timeouts.connectSeconds));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, std::lround(s.timeouts.stallSeconds)));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxDownloadBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &s);
@@ -122,6 +173,10 @@ void Run(Shared& s) {
 
     CURLcode code = CURLE_OK;
     bool cancelled = false;
+    bool late = false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(Milliseconds(s.timeouts.deadlineSeconds));
     curl_multi_add_handle(s.multi, easy);
     int running = 1;
     while (running) {
@@ -135,8 +190,16 @@ void Run(Shared& s) {
             cancelled = true;
             break;
         }
-        // Returns on activity, on curl's own timers, or when the request is destroyed.
-        curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        // Returns on activity, on curl's own timers, at the deadline, or when the request is
+        // destroyed.
+        curl_multi_poll(s.multi, nullptr, 0, static_cast<int>(std::min<long long>(1000, left)),
+                        nullptr);
         if (s.cancel.load()) {
             cancelled = true;
             break;
@@ -156,6 +219,9 @@ void Run(Shared& s) {
 
     if (cancelled) {
         Fail(s, "the download was cancelled: " + s.url);
+    } else if (late) {
+        Fail(s, "the download did not finish within " + SecondsText(s.timeouts.deadlineSeconds) +
+                    ": " + s.url);
     } else if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         Fail(s, "the download is larger than the " + MegabytesText() + " limit: " + s.url);
     } else if (code != CURLE_OK) {
@@ -177,25 +243,34 @@ void Run(Shared& s) {
     }
 }
 
-std::unique_ptr<Shared> MakeShared(std::string url, DownloadDecode decode) {
+std::unique_ptr<Shared> MakeShared(std::string url, DownloadDecode decode,
+                                   const DownloadTimeouts& timeouts) {
     InitCurlOnce();
     auto s = std::make_unique<Shared>();
     s->url = std::move(url);
     s->decode = decode;
+    // A limit that is not a positive number of seconds keeps its usual value.
+    const DownloadTimeouts usual;
+    auto valid = [](double v, double fallback) { return std::isfinite(v) && v > 0 ? v : fallback; };
+    s->timeouts.connectSeconds = valid(timeouts.connectSeconds, usual.connectSeconds);
+    s->timeouts.stallSeconds = valid(timeouts.stallSeconds, usual.stallSeconds);
+    s->timeouts.deadlineSeconds = valid(timeouts.deadlineSeconds, usual.deadlineSeconds);
     s->multi = curl_multi_init();
     return s;
 }
 
 }  // namespace
 
-DownloadResult DownloadBlocking(const std::string& url, DownloadDecode decode) {
-    std::unique_ptr<Shared> s = MakeShared(url, decode);
+DownloadResult DownloadBlocking(const std::string& url, DownloadDecode decode,
+                                const DownloadTimeouts& timeouts) {
+    std::unique_ptr<Shared> s = MakeShared(url, decode, timeouts);
     Run(*s);
     return std::move(s->result);
 }
 
-DownloadRequest::DownloadRequest(std::string url, DownloadDecode decode)
-    : shared_(MakeShared(std::move(url), decode)) {
+DownloadRequest::DownloadRequest(std::string url, DownloadDecode decode,
+                                 const DownloadTimeouts& timeouts)
+    : shared_(MakeShared(std::move(url), decode, timeouts)) {
     Shared* s = shared_.get();
     try {
         worker_ = std::thread([s] {

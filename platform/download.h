@@ -1,8 +1,9 @@
 #pragma once
-// Downloads from "http://", "https://" and "file://" addresses on libcurl, no other scheme
-// (not even through a redirect). A download is refused beyond 64 MB, gives up after 30 s
-// without data or 10 s without a connection, and an HTTP status of 400 or more is an error
-// naming the status.
+// Downloads from "http://", "https://" and "file://" addresses on libcurl; any other scheme
+// (even through a redirect) is an "unsupported address". A download is refused beyond 64 MB,
+// gives up after 30 s without data, 10 s without a connection, or when it has not finished by
+// its deadline (two minutes unless the caller sets another), and an HTTP status of 400 or
+// more is an error naming the status. A "file://" address of a folder says so.
 //
 // DownloadRequest runs the transfer (and the decoding into a texture) on a worker thread of
 // its own; the main thread polls isDone() once per frame and then reads the outcome.
@@ -23,6 +24,14 @@ inline constexpr size_t kMaxDownloadBytes = size_t{64} << 20;
 
 enum class DownloadDecode { None, Texture };
 
+// How long a download may take. The deadline holds however the data trickles in, so a
+// server sending a byte now and then cannot keep a download going for ever.
+struct DownloadTimeouts {
+    double connectSeconds = 10.0;
+    double stallSeconds = 30.0;  // without any data
+    double deadlineSeconds = 120.0;
+};
+
 struct DownloadResult {
     bool error = false;
     std::string errorText;
@@ -33,13 +42,15 @@ struct DownloadResult {
 
 // Fetches in the calling thread and returns when the transfer has ended.
 DownloadResult DownloadBlocking(const std::string& url,
-                                DownloadDecode decode = DownloadDecode::None);
+                                DownloadDecode decode = DownloadDecode::None,
+                                const DownloadTimeouts& timeouts = {});
 
 class DownloadRequest {
   public:
     // Starts at once; by default the downloaded picture is decoded into a texture, and data
     // that is not a picture makes the request fail.
-    explicit DownloadRequest(std::string url, DownloadDecode decode = DownloadDecode::Texture);
+    explicit DownloadRequest(std::string url, DownloadDecode decode = DownloadDecode::Texture,
+                             const DownloadTimeouts& timeouts = {});
     ~DownloadRequest();
     DownloadRequest(DownloadRequest&&) noexcept;
     DownloadRequest& operator=(DownloadRequest&&) noexcept;

@@ -1,23 +1,19 @@
 #include "platform/png_codec.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <libdeflate.h>
-#include <png.h>
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
+
+#include "platform/picture_decoders.h"
 
 namespace platform {
 
 namespace {
-
-// ---- Encoding ----
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v >> 24));
@@ -70,209 +66,7 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// ---- Header reading ----
-
-uint32_t BigEndian32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-uint32_t LittleEndian16(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8);
-}
-int32_t LittleEndian32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                                (uint32_t{p[3]} << 24));
-}
-
-bool IsPNG(std::span<const uint8_t> b) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return b.size() >= 8 && std::memcmp(b.data(), kSignature, 8) == 0;
-}
-bool IsJPEG(std::span<const uint8_t> b) {
-    return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff;
-}
-bool IsGIF(std::span<const uint8_t> b) {
-    return b.size() >= 6 &&
-           (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0);
-}
-bool IsBMP(std::span<const uint8_t> b) {
-    return b.size() >= 2 && b[0] == 'B' && b[1] == 'M';
-}
-
-bool JPEGSize(std::span<const uint8_t> b, ImageHeader& h, std::string& error) {
-    size_t i = 2;
-    while (true) {
-        while (i < b.size() && b[i] != 0xff)
-            ++i;  // skip to the next marker
-        while (i < b.size() && b[i] == 0xff)
-            ++i;  // fill bytes
-        if (i >= b.size())
-            break;
-        const uint8_t marker = b[i++];
-        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
-            continue;
-        if (marker == 0xd9)
-            break;
-        if (i + 2 > b.size())
-            break;
-        const size_t length = (size_t{b[i]} << 8) | b[i + 1];
-        const bool frame =
-            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (frame) {
-            if (i + 7 > b.size())
-                break;
-            h.height = (int64_t{b[i + 3]} << 8) | b[i + 4];
-            h.width = (int64_t{b[i + 5]} << 8) | b[i + 6];
-            return true;
-        }
-        if (length < 2)
-            break;
-        i += length;
-    }
-    error = "the JPEG data ends before its frame header";
-    return false;
-}
-
-bool GIFSize(std::span<const uint8_t> b, ImageHeader& h, std::string& error) {
-    if (b.size() < 13) {
-        error = "the GIF header is truncated";
-        return false;
-    }
-    const int64_t screenW = LittleEndian16(b.data() + 6), screenH = LittleEndian16(b.data() + 8);
-    size_t i = 13;
-    if (b[10] & 0x80)
-        i += 3u * (2u << (b[10] & 7));  // global colour table
-    // The decoder sizes its picture by the first image's descriptor, so check that one.
-    while (i < b.size()) {
-        const uint8_t block = b[i++];
-        if (block == ',') {
-            if (i + 8 > b.size())
-                break;
-            h.width = std::max<int64_t>(screenW, LittleEndian16(b.data() + i + 4));
-            h.height = std::max<int64_t>(screenH, LittleEndian16(b.data() + i + 6));
-            return true;
-        }
-        if (block != '!' || i >= b.size())
-            break;
-        ++i;  // extension label
-        while (i < b.size() && b[i] != 0)
-            i += 1 + size_t{b[i]};
-        ++i;  // block terminator
-    }
-    error = "the GIF data holds no image";
-    return false;
-}
-
-bool BMPSize(std::span<const uint8_t> b, ImageHeader& h, std::string& error) {
-    if (b.size() < 26) {
-        error = "the BMP header is truncated";
-        return false;
-    }
-    const int32_t infoSize = LittleEndian32(b.data() + 14);
-    if (infoSize == 12) {
-        h.width = LittleEndian16(b.data() + 18);
-        h.height = LittleEndian16(b.data() + 20);
-    } else {
-        h.width = std::abs(static_cast<int64_t>(LittleEndian32(b.data() + 18)));
-        h.height = std::abs(static_cast<int64_t>(LittleEndian32(b.data() + 22)));
-    }
-    return true;
-}
-
-bool CheckSize(const ImageHeader& h, std::string& error) {
-    if (h.width < 1 || h.height < 1) {
-        error = "the " + h.format + " picture has no pixels (" + std::to_string(h.width) + " x " +
-                std::to_string(h.height) + ")";
-        return false;
-    }
-    if (h.width > kMaxImageSide || h.height > kMaxImageSide) {
-        error = "the " + h.format + " picture is " + std::to_string(h.width) + " x " +
-                std::to_string(h.height) + " pixels; at most " + std::to_string(kMaxImageSide) +
-                " pixels on a side are accepted";
-        return false;
-    }
-    if (h.width * h.height > kMaxImagePixels) {
-        error = "the " + h.format + " picture is " + std::to_string(h.width) + " x " +
-                std::to_string(h.height) + " pixels; at most 100 megapixels are accepted";
-        return false;
-    }
-    return true;
-}
-
-// SDL2_image initialises its format back ends lazily and not thread-safely; downloads
-// decode on worker threads, so calls into it go one at a time.
-std::mutex& ImageLibraryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-DecodedImage DecodeWithSDLImage(std::span<const uint8_t> bytes, const ImageHeader& header) {
-    std::lock_guard<std::mutex> lock(ImageLibraryMutex());
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw)
-        return {nullptr, std::string("cannot read the picture: ") + SDL_GetError()};
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) {
-        return {nullptr, "the " + header.format + " picture cannot be decoded: " + IMG_GetError()};
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        return {nullptr, std::string("cannot convert the picture to RGBA: ") + SDL_GetError()};
-    }
-    DecodedImage out;
-    if (rgba->w > kMaxImageSide || rgba->h > kMaxImageSide ||
-        int64_t{rgba->w} * rgba->h > kMaxImagePixels) {
-        out.error = "the decoded picture is larger than its header said";
-    } else {
-        out.texture = std::make_shared<Texture>(rgba->w, rgba->h);
-        SDL_LockSurface(rgba);
-        uint8_t* dst = reinterpret_cast<uint8_t*>(out.texture->mutablePixels32().data());
-        const size_t rowBytes = size_t{4} * static_cast<size_t>(rgba->w);
-        for (int y = 0; y < rgba->h; ++y) {
-            const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) +
-                                 static_cast<size_t>(rgba->h - 1 - y) * rgba->pitch;
-            std::memcpy(dst + rowBytes * y, src, rowBytes);
-        }
-        SDL_UnlockSurface(rgba);
-        out.texture->Apply();
-    }
-    SDL_FreeSurface(rgba);
-    return out;
-}
-
 }  // namespace
-
-bool ReadImageHeader(std::span<const uint8_t> b, ImageHeader& h, std::string& error) {
-    h = {};
-    if (b.empty()) {
-        error = "the data is empty";
-        return false;
-    }
-    if (IsPNG(b)) {
-        h.format = "PNG";
-        if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) {
-            error = "the PNG header is truncated or damaged";
-            return false;
-        }
-        h.width = BigEndian32(b.data() + 16);
-        h.height = BigEndian32(b.data() + 20);
-        return true;
-    }
-    if (IsJPEG(b)) {
-        h.format = "JPEG";
-        return JPEGSize(b, h, error);
-    }
-    if (IsGIF(b)) {
-        h.format = "GIF";
-        return GIFSize(b, h, error);
-    }
-    if (IsBMP(b)) {
-        h.format = "BMP";
-        return BMPSize(b, h, error);
-    }
-    error = "the data is not a picture in a known format (PNG, JPEG, GIF or BMP)";
-    return false;
-}
 
 std::vector<uint8_t> EncodePNG(const Texture& texture) {
     const int width = texture.width(), height = texture.height();
@@ -326,52 +120,34 @@ std::vector<uint8_t> EncodePNG(const Texture& texture) {
     return out;
 }
 
-DecodedImage DecodePNG(std::span<const uint8_t> bytes) {
+DecodedImage DecodePNG(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
     ImageHeader header;
     std::string error;
     if (!ReadImageHeader(bytes, header, error))
         return {nullptr, error};
     if (header.format != "PNG")
         return {nullptr, "the data is not a PNG picture"};
-    if (!CheckSize(header, error))
+    if (!CheckImageSize(header, limits, error))
         return {nullptr, error};
-
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        std::string message = image.message;
-        png_image_free(&image);
-        return {nullptr, "the PNG picture cannot be read: " + message};
-    }
-    image.format = PNG_FORMAT_RGBA;
-    auto texture =
-        std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height));
-    // A negative row stride stores the bottom row first, as textures keep it.
-    const png_int_32 stride = -static_cast<png_int_32>(4 * image.width);
-    if (!png_image_finish_read(&image, nullptr, texture->mutablePixels32().data(), stride,
-                               nullptr)) {
-        std::string message = image.message;
-        png_image_free(&image);
-        return {nullptr, "the PNG picture cannot be decoded: " + message};
-    }
-    png_image_free(&image);
-    texture->Apply();
-    return {texture, {}};
+    return DecodePNGPicture(bytes, limits);
 }
 
-DecodedImage DecodeImage(std::span<const uint8_t> bytes) {
+DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
     ImageHeader header;
     std::string error;
     if (!ReadImageHeader(bytes, header, error))
         return {nullptr, error};
-    if (header.format == "PNG")
-        return DecodePNG(bytes);
-    if (!CheckSize(header, error))
+    if (!CheckImageSize(header, limits, error))
         return {nullptr, error};
+    if (header.format == "PNG")
+        return DecodePNGPicture(bytes, limits);
+    if (header.format == "JPEG")
+        return DecodeJPEGPicture(bytes, limits);
+    if (header.format == "WebP")
+        return DecodeWebPPicture(bytes, limits);
     if (bytes.size() > static_cast<size_t>(INT32_MAX))
         return {nullptr, "the data is too large"};
-    return DecodeWithSDLImage(bytes, header);
+    return DecodeWithSDLImage(bytes, header, limits);
 }
 
 void SavePNGFile(const std::string& path, const Texture& texture) {
@@ -390,6 +166,8 @@ DecodedImage LoadImageFile(const std::string& path) {
     // No picture we accept needs more than this many bytes of file.
     constexpr uintmax_t kMaxFileBytes = uintmax_t{256} << 20;
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return {nullptr, path + " is a folder, not a picture"};
     const uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec)
         return {nullptr, "cannot open " + path + ": " + ec.message()};

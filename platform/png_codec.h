@@ -1,8 +1,10 @@
 #pragma once
 // Picture files in and out of textures. PNG is written by our own encoder (libdeflate does
-// the compression) and read by libpng; JPEG, GIF and BMP are read by SDL2_image. Decoders
-// first read the picture's size from its header and refuse oversized pictures before any
-// pixel memory is allocated.
+// the compression). Pictures are read by each format's own decoder: PNG by libpng, JPEG by
+// libjpeg-turbo, WebP by libwebp, GIF and BMP by SDL2_image. Decoding first reads the
+// picture's size from its header and refuses oversized pictures before any pixel memory is
+// allocated; a picture the decoder finds damaged is refused, never shown half grey; a camera's
+// EXIF orientation is applied, so the texture shows the picture upright.
 
 #include <cstdint>
 #include <span>
@@ -25,7 +27,7 @@ struct DecodedImage {
 
 // Size and kind of a picture as its header states it.
 struct ImageHeader {
-    std::string format;  // "PNG", "JPEG", "GIF" or "BMP"
+    std::string format;  // "PNG", "JPEG", "WebP", "GIF" or "BMP"
     int64_t width = 0;
     int64_t height = 0;
 };
@@ -37,10 +39,16 @@ bool ReadImageHeader(std::span<const uint8_t> bytes, ImageHeader& header, std::s
 // std::invalid_argument for a texture with no pixels, which PNG cannot hold.
 std::vector<uint8_t> EncodePNG(const Texture& texture);
 
+// The largest picture a decode accepts (at most kMaxImageSide on a side whatever is asked).
+struct DecodeLimits {
+    int64_t maxSide = kMaxImageSide;
+    int64_t maxPixels = kMaxImagePixels;
+};
+
 // PNG only.
-DecodedImage DecodePNG(std::span<const uint8_t> bytes);
-// PNG, JPEG, GIF or BMP, recognised by content.
-DecodedImage DecodeImage(std::span<const uint8_t> bytes);
+DecodedImage DecodePNG(std::span<const uint8_t> bytes, const DecodeLimits& limits = {});
+// PNG, JPEG, WebP, GIF or BMP, recognised by content.
+DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeLimits& limits = {});
 
 // Writes EncodePNG(texture) to path, creating or truncating it; throws std::runtime_error
 // when the file cannot be written.

@@ -6,7 +6,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libgles-dev libopengl-dev libglvnd-dev libgl1-mesa-dri libegl-mesa0
-  libglm-dev nlohmann-json3-dev libpng-dev libdeflate-dev libcurl4-openssl-dev
+  libglm-dev nlohmann-json3-dev libpng-dev libjpeg-dev libwebp-dev libdeflate-dev
+  libcurl4-openssl-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core
   desktop-file-utils appstream
 )

@@ -15,6 +15,10 @@ void GenerationScreen::OnFirstFrame() {
     if (!cutter || !cutOnStart)
         return;
     // The front-end stops play, its delayed start included, and starts it with the new board.
+    // A picture dropped before this first frame is already being cut; cutting again would
+    // fetch it a second time.
+    if (cutter->waiting())
+        return;
     cutter->GeneratePuzzle();
 }
 

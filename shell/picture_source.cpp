@@ -23,6 +23,22 @@ bool HasScheme(std::string_view text, std::string_view scheme) {
     });
 }
 
+// "name://" at the start, the name spelled as address schemes are: a letter, then letters,
+// digits, '+', '-' or '.'.
+bool HasAnyScheme(std::string_view text) {
+    const size_t end = text.find("://");
+    if (end == std::string_view::npos || end == 0 ||
+        !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    return std::all_of(text.begin(), text.begin() + static_cast<long>(end), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+bool IsSupportedAddress(std::string_view text) {
+    return HasScheme(text, "http://") || HasScheme(text, "https://") || HasScheme(text, "file://");
+}
+
 // Percent-escapes every byte but the unreserved ones and the separators of a path.
 std::string EscapePath(const std::string& path) {
     static const char* kHex = "0123456789ABCDEF";
@@ -56,10 +72,13 @@ std::vector<RuntimeGeneration*> FrontEnds(platform::Engine& engine) {
 std::string PictureAddress(std::string_view pathOrUrl) {
     if (pathOrUrl.empty())
         return {};
-    if (HasScheme(pathOrUrl, "http://") || HasScheme(pathOrUrl, "https://") ||
-        HasScheme(pathOrUrl, "file://"))
+    if (IsSupportedAddress(pathOrUrl))
         return std::string(pathOrUrl);
     std::error_code ec;
+    // Any other scheme stays as given, so the download refuses it by name; only a file of
+    // that very name makes it a path.
+    if (HasAnyScheme(pathOrUrl) && !std::filesystem::exists(std::string(pathOrUrl), ec))
+        return std::string(pathOrUrl);
     std::filesystem::path path = std::filesystem::absolute(std::string(pathOrUrl), ec);
     if (ec)
         path = std::string(pathOrUrl);
@@ -77,10 +96,26 @@ int PictureSource::ApplyTo(platform::Engine& engine) const {
     return static_cast<int>(frontEnds.size());
 }
 
+bool IsUnsupportedAddress(std::string_view address) {
+    return !address.empty() && !IsSupportedAddress(address);
+}
+
 void PictureSource::Drop(platform::Engine& engine, std::string_view path) {
-    address_ = PictureAddress(path);
-    if (address_.empty())
+    const std::string address = PictureAddress(path);
+    if (address.empty())
         return;
+    // Refused before anything is cut, so the board in play stays.
+    if (IsUnsupportedAddress(address)) {
+        platform::Log::Warning("The dropped picture has an unsupported address: " + address);
+        return;
+    }
+    std::error_code ec;
+    if (!IsSupportedAddress(path) && std::filesystem::is_directory(std::string(path), ec)) {
+        platform::Log::Warning("The dropped picture is a folder, not a picture: " +
+                               std::string(path));
+        return;
+    }
+    address_ = address;
     const int frontEnds = ApplyTo(engine);
     if (frontEnds == 0) {
         platform::Log::Info("The dropped picture " + address_ +

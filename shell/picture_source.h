@@ -12,10 +12,13 @@ class Engine;
 
 namespace game {
 
-// "http://", "https://" and "file://" addresses as given; anything else is a local path,
-// made absolute and turned into a "file://" address with the characters a URL cannot hold
-// escaped. Empty for an empty text.
+// "http://", "https://" and "file://" addresses as given; so is an address of any other
+// scheme ("ftp://..."), which the download then refuses as an "unsupported address", unless a
+// local file has that very name. Anything else is a local path, made absolute and turned into
+// a "file://" address with the characters a URL cannot hold escaped. Empty for an empty text.
 std::string PictureAddress(std::string_view pathOrUrl);
+// An address PictureAddress gave that cannot be fetched.
+bool IsUnsupportedAddress(std::string_view address);
 
 class PictureSource {
   public:
@@ -29,7 +32,8 @@ class PictureSource {
     // way to it); returns how many there were. Nothing changes while no picture is set.
     int ApplyTo(platform::Engine& engine) const;
     // A file dropped on the window becomes the picture, and each front-end of the running
-    // scene cuts it.
+    // scene cuts it. An unsupported address or a folder is refused with a warning and changes
+    // nothing.
     void Drop(platform::Engine& engine, std::string_view path);
 
   private:

@@ -11,6 +11,7 @@
 #include "generator_fixture.h"
 #include "platform/prefs.h"
 #include "support/local_http_server.h"
+#include "support/picture_writers.h"
 
 namespace {
 
@@ -220,6 +221,25 @@ INSTANTIATE_TEST_SUITE_P(
                     return s.Url("/big.png");
                 },
                 "12000 x 9000"},
+        BadCase{"UnsupportedScheme", [](DownloadFixture&) { return "ftp://127.0.0.1/a.png"; },
+                "unsupported address"},
+        BadCase{"Folder",
+                [](DownloadFixture& f) {
+                    const std::string file = static_cast<BadPictures&>(f).WriteFile("f", "");
+                    return file.substr(0, file.rfind('/'));
+                },
+                "names a folder"},
+        BadCase{"JpegCutInItsPixels",
+                [](DownloadFixture& f) {
+                    const std::vector<uint8_t> jpeg =
+                        testing_support::WriteJpeg(64, 64, [](int x, int y) {
+                            return std::array<uint8_t, 4>{uint8_t(x * 4), uint8_t(y * 4), 9, 0};
+                        });
+                    return static_cast<BadPictures&>(f).WriteFile(
+                        "cut2.jpg", Bytes(std::vector<uint8_t>(
+                                        jpeg.begin(), jpeg.begin() + long(jpeg.size() * 7 / 10))));
+                },
+                "JPEG data is damaged"},
         BadCase{"DownloadTooLarge",
                 [](DownloadFixture& f) {
                     auto& s = static_cast<BadPictures&>(f).server();

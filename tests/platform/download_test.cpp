@@ -93,8 +93,9 @@ TEST_F(DownloadTest, FailuresAreErrorsWithTexts) {
         {"file://" + (dir_ / "absent.png").string(), "ile"},
         {server_.Url("/huge"), "64 MB"},
         {server_.Url("/endless"), "64 MB"},
-        {"ftp://127.0.0.1/x.png", "only http://, https:// and file://"},
-        {"gopher://x", "only http://"},
+        {"ftp://127.0.0.1/x.png", "unsupported address"},
+        {"gopher://x", "unsupported address"},
+        {"file://" + dir_.string(), "names a folder"},
     };
     for (const Case& c : cases) {
         DownloadRequest request(c.url);
@@ -104,6 +105,31 @@ TEST_F(DownloadTest, FailuresAreErrorsWithTexts) {
         EXPECT_NE(request.errorText().find(c.fragment), std::string::npos)
             << c.url << ": " << request.errorText();
     }
+}
+
+TEST_F(DownloadTest, ATricklingDownloadEndsAtItsDeadline) {
+    // A byte every 20 ms never trips the stall limit; the whole takes 4 s.
+    LocalHttpServer::Response slow(PngBody(20, 20).substr(0, 200));
+    slow.trickleMs = 20;
+    server_.Route("/slow.png", slow);
+    platform::DownloadTimeouts timeouts;
+    timeouts.deadlineSeconds = 0.3;
+    const auto start = std::chrono::steady_clock::now();
+    platform::DownloadResult blocking =
+        platform::DownloadBlocking(server_.Url("/slow.png"), DownloadDecode::None, timeouts);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_TRUE(blocking.error);
+    EXPECT_TRUE(blocking.bytes.empty());
+    EXPECT_NE(blocking.errorText.find("did not finish within 0.3 s"), std::string::npos)
+        << blocking.errorText;
+
+    DownloadRequest polled(server_.Url("/slow.png"), DownloadDecode::Texture, timeouts);
+    WaitDone(polled);
+    EXPECT_TRUE(polled.error());
+    EXPECT_NE(polled.errorText().find("did not finish within"), std::string::npos)
+        << polled.errorText();
+    // The usual limit is two minutes.
+    EXPECT_EQ(platform::DownloadTimeouts{}.deadlineSeconds, 120.0);
 }
 
 TEST_F(DownloadTest, StatusIsReportedForHttpErrors) {

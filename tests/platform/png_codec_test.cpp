@@ -155,8 +155,8 @@ TEST(PngCodec, OversizedJpegAndBmpHeadersAreRefusedBeforeDecoding) {
     EXPECT_NE(b.error.find("BMP"), std::string::npos) << b.error;
 }
 
-TEST(PngCodec, JpegIsDecodedThroughSdlImage) {
-    // Make a JPEG with SDL2_image itself, then read it through our decoder.
+TEST(PngCodec, JpegWrittenBySdlImageDecodes) {
+    // A JPEG from another encoder than the one the JPEG tests use.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));
@@ -188,6 +188,9 @@ TEST(PngCodec, SavePngFileWritesAndFailsLoudly) {
     EXPECT_THROW(platform::SavePNGFile((dir / "missing" / "a.png").string(), t),
                  std::runtime_error);
     EXPECT_FALSE(platform::LoadImageFile((dir / "nothing.png").string()));
+    platform::DecodedImage folder = platform::LoadImageFile(dir.string());
+    EXPECT_FALSE(folder);
+    EXPECT_NE(folder.error.find("is a folder"), std::string::npos) << folder.error;
     std::filesystem::remove_all(dir);
 }
 

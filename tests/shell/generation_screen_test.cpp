@@ -152,6 +152,12 @@ TEST(PictureAddress, LocalPathsBecomeEscapedFileAddressesAndUrlsStayAsGiven) {
         {"/tmp/my photo.png", "file:///tmp/my%20photo.png"},
         {"/tmp/x/../caf\xC3\xA9#1.png", "file:///tmp/caf%C3%A9%231.png"},
         {"pictures/cat.png", "file://" + cwd + "/pictures/cat.png"},
+        // Other schemes stay as given, for the download to refuse by name.
+        {"ftp://example.org/a.png", "ftp://example.org/a.png"},
+        {"sftp+x.y-z://host/a.png", "sftp+x.y-z://host/a.png"},
+        // Not schemes: a path that only looks a little like one.
+        {"1ftp://a.png", "file://" + cwd + "/1ftp%3A/a.png"},
+        {"my pic://a.png", "file://" + cwd + "/my%20pic%3A/a.png"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::PictureAddress(c.given), c.address) << c.given;
@@ -179,6 +185,45 @@ TEST_F(ScreenFixture, PictureSourceReplacesTheSceneImageAndADropCutsAtOnce) {
     EXPECT_TRUE(
         log.Contains(platform::LogLevel::Warning,
                      "Probably this is wrong external source: file:///nowhere/dropped.png"));
+}
+
+TEST_F(ScreenFixture, ADroppedPictureIsFetchedOnceAndAnUnusableOneLeavesTheBoard) {
+    front->image = nullptr;
+    platform::LogCapture log;
+    // Given before the screen's first frame, as a drop at start-up comes.
+    game::PictureSource source;
+    source.Drop(engine, "/nowhere/early.png");
+    Frames(1);
+    EXPECT_EQ(generator->pendingDownloads(), 1);
+    FramesWhileDownloading();
+    int warnings = 0;
+    for (const platform::LogEntry& e : log.entries())
+        warnings += e.text == "Probably this is wrong external source: file:///nowhere/early.png";
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(screen->phase(), Phase::Failed);
+
+    // A board in play stays when the dropped address cannot be fetched.
+    front->image = Picture(400, 300, "pic");
+    front->GeneratePuzzle();
+    Frames(2);
+    ASSERT_TRUE(loop->puzzle);
+    log.Clear();
+    source.Drop(engine, "ftp://example.org/a.png");
+    Frames(2);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning,
+                             "The dropped picture has an unsupported address: "
+                             "ftp://example.org/a.png"));
+    EXPECT_TRUE(loop->puzzle);
+    EXPECT_EQ(generator->pendingDownloads(), 0);
+    EXPECT_EQ(source.address(), "file:///nowhere/early.png");
+
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    source.Drop(engine, folder);
+    Frames(2);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning,
+                             "The dropped picture is a folder, not a picture: " + folder));
+    EXPECT_TRUE(loop->puzzle);
+    EXPECT_EQ(source.address(), "file:///nowhere/early.png");
 }
 
 TEST(PictureSource, ADropWithoutAFrontEndIsKeptForLater) {

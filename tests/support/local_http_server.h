@@ -33,6 +33,9 @@ class LocalHttpServer {
         bool sendLength = true;
         // Keeps the connection open this long after sending, as a stalled server would.
         int holdMs = 0;
+        // Sends the body one byte at a time, this many milliseconds apart, as a server
+        // that never quite stalls would.
+        int trickleMs = 0;
     };
 
     LocalHttpServer() {
@@ -132,10 +135,23 @@ class LocalHttpServer {
                     "\r\n";
         }
         head += "\r\n";
-        if (SendAll(client, head))
-            SendAll(client, response.body);
+        if (SendAll(client, head)) {
+            if (response.trickleMs > 0)
+                Trickle(client, response.body, response.trickleMs);
+            else
+                SendAll(client, response.body);
+        }
         for (int waited = 0; waited < response.holdMs && !stop_; waited += 10) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // Ends when the body is sent, the client has gone, or the server stops.
+    void Trickle(int client, const std::string& body, int intervalMs) {
+        for (char c : body) {
+            if (stop_ || !SendAll(client, std::string(1, c)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
         }
     }
 

@@ -1,0 +1,8 @@
+// The JPEG decoder, through DecodeImage with its header checks and pixel limits.
+
+#include "picture_fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::DecodeIfFormat(data, size, "JPEG");
+    return 0;
+}
