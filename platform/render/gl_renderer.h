@@ -96,6 +96,8 @@ class GlRenderer {
     // its copy goes once it has not been drawn for a while.
     void ForgetTexture(uint64_t textureId) { textures_->Forget(textureId); }
     TextureCache& textures() { return *textures_; }
+    // Uploads a texture ahead of its first drawing.
+    void PreloadTexture(const Texture& texture) { textures_->Preload(texture, frame_); }
     uint64_t frame() const { return frame_; }
     RenderStats stats() const;
 

@@ -64,9 +64,7 @@ bool TextureCache::FitsAtlas(const Texture& t, bool needsRepeat) const {
            t.width() <= settings_.atlasMaxSide && t.height() <= settings_.atlasMaxSide;
 }
 
-TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_t frame) {
-    if (t.width() <= 0 || t.height() <= 0)
-        return TextureBinding{white_};
+TextureCache::Entry& TextureCache::Update(const Texture& t, bool needsRepeat, uint64_t frame) {
     needsRepeat = needsRepeat && t.wrapMode() == TextureWrapMode::Repeat;
     auto [it, added] = entries_.try_emplace(t.id());
     Entry& e = it->second;
@@ -75,12 +73,26 @@ TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_
                        e.mipmaps != t.mipmaps() || (needsRepeat && !e.repeatNeeded);
     if (added || e.version != t.version() || changedKind) {
         e.repeatNeeded = e.repeatNeeded || needsRepeat;
-        Upload(t, e);
+        Upload(t, e, frame);
     }
+    return e;
+}
+
+TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_t frame) {
+    if (t.width() <= 0 || t.height() <= 0)
+        return TextureBinding{white_};
+    Entry& e = Update(t, needsRepeat, frame);
+    if (e.page >= 0)
+        pages_[static_cast<size_t>(e.page)]->lastDrawn = frame;
     return e.binding;
 }
 
-void TextureCache::Upload(const Texture& t, Entry& e) {
+void TextureCache::Preload(const Texture& t, uint64_t frame) {
+    if (t.width() > 0 && t.height() > 0)
+        Update(t, false, frame);
+}
+
+void TextureCache::Upload(const Texture& t, Entry& e, uint64_t frame) {
     bool sameSize = e.width == t.width() && e.height == t.height();
     bool wantAtlas = FitsAtlas(t, e.repeatNeeded);
     bool reuse = sameSize && e.filter == t.filterMode() && e.wrap == t.wrapMode() &&
@@ -96,6 +108,7 @@ void TextureCache::Upload(const Texture& t, Entry& e) {
     e.mipmaps = t.mipmaps();
     if (wantAtlas) {
         UploadToAtlas(t, e);
+        pages_[static_cast<size_t>(e.page)]->lastFilled = frame;
     } else {
         UploadStandalone(t, e);
     }
@@ -211,6 +224,16 @@ void TextureCache::ReleaseStorage(Entry& e) {
 void TextureCache::FinishUploads() {
     for (auto& p : pages_) {
         if (!p->mipsDirty)
+            continue;
+        api_.BindTexture(GL_TEXTURE_2D, p->texture);
+        api_.GenerateMipmap(GL_TEXTURE_2D);
+        p->mipsDirty = false;
+    }
+}
+
+void TextureCache::FinishUploads(uint64_t frame) {
+    for (auto& p : pages_) {
+        if (!p->mipsDirty || (p->lastDrawn != frame && p->lastFilled == frame))
             continue;
         api_.BindTexture(GL_TEXTURE_2D, p->texture);
         api_.GenerateMipmap(GL_TEXTURE_2D);

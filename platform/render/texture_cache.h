@@ -52,8 +52,14 @@ class TextureCache {
     // GL texture and placement for drawing this texture this frame; uploads when needed.
     // needsRepeat: the draw samples outside 0..1 and the texture repeats.
     TextureBinding Acquire(const Texture& texture, bool needsRepeat, uint64_t frame);
+    // Uploads a texture ahead of its first drawing (as Acquire does, without drawing it).
+    void Preload(const Texture& texture, uint64_t frame);
     // Rebuilds the mipmaps of atlas pages changed since the last call; call before drawing.
     void FinishUploads();
+    // The same for the pages drawn this frame and the pages no upload went to this frame:
+    // a page being filled over several frames gets its mipmaps built once, when it is full
+    // (or first drawn), not once a frame.
+    void FinishUploads(uint64_t frame);
     // Drops textures not drawn during the last evictAfterFrames frames.
     void EvictUnused(uint64_t frame);
     // Drops one texture now (its owner knows it is gone or changed for good).
@@ -87,11 +93,14 @@ class TextureCache {
         GLuint texture = 0;
         SkylinePacker packer;
         bool mipsDirty = false;
+        uint64_t lastFilled = 0;  // frame of the latest upload into the page
+        uint64_t lastDrawn = 0;
     };
 
     bool FitsAtlas(const Texture& t, bool needsRepeat) const;
     GLint MipmapFilter() const;
-    void Upload(const Texture& t, Entry& e);
+    void Upload(const Texture& t, Entry& e, uint64_t frame);
+    Entry& Update(const Texture& t, bool needsRepeat, uint64_t frame);
     void UploadToAtlas(const Texture& t, Entry& e);
     void UploadStandalone(const Texture& t, Entry& e);
     void ReleaseStorage(Entry& e);

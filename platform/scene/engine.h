@@ -15,6 +15,7 @@
 #include "platform/scene/object_remap.h"
 #include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/texture_uploads.h"
 #include "platform/scene/time.h"
 
 namespace platform {
@@ -85,6 +86,8 @@ class Engine {
     InputState& input() { return input_; }
     RoutineScheduler& routines() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
+    // Textures to upload ahead of their first drawing, a share per frame.
+    TextureUploadQueue& textureUploads() { return textureUploads_; }
     PreferenceStore& prefs() { return *prefs_; }
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
@@ -121,6 +124,7 @@ class Engine {
     InputState input_;
     RoutineScheduler scheduler_;
     SceneManager scenes_;
+    TextureUploadQueue textureUploads_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; the frame walks this list

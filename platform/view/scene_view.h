@@ -20,6 +20,10 @@ class SceneView {
   public:
     explicit SceneView(GlRenderer& renderer) : renderer_(renderer) {}
 
+    // Pixels of queued textures (Engine::textureUploads) uploaded per frame: a few
+    // milliseconds of copying even on a software rasteriser.
+    static constexpr size_t kUploadPixelsPerFrame = size_t{1} << 21;
+
     // Draws one frame into the default target of width x height pixels.
     void Render(Engine& engine, int width, int height);
 
