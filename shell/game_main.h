@@ -15,6 +15,10 @@ namespace game {
 struct GameRunHooks {
     // After the last frame, before the quit steps: tests read the game's state here.
     std::function<void(platform::Engine&)> onFinish;
+    // Once the start scene is loaded, before its first frame.
+    std::function<void(platform::Engine&)> onStart;
+    // Each frame before the engine steps, with the frame's number (input may be injected).
+    std::function<void(platform::Engine&, long long)> onFrame;
 };
 
 int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks = {});

@@ -1,6 +1,7 @@
 #include "platform/render/texture_cache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -82,14 +83,141 @@ TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_
     if (t.width() <= 0 || t.height() <= 0)
         return TextureBinding{white_};
     Entry& e = Update(t, needsRepeat, frame);
+    if (e.progress)
+        ContinueBands(t, e, SIZE_MAX);
     if (e.page >= 0)
         pages_[static_cast<size_t>(e.page)]->lastDrawn = frame;
     return e.binding;
 }
 
-void TextureCache::Preload(const Texture& t, uint64_t frame) {
-    if (t.width() > 0 && t.height() > 0)
+bool TextureCache::Preload(const Texture& t, uint64_t frame, size_t pixelBudget) {
+    if (t.width() <= 0 || t.height() <= 0)
+        return true;
+    const size_t pixels = static_cast<size_t>(t.width()) * static_cast<size_t>(t.height());
+    const bool pot = IsPowerOfTwo(t.width()) && IsPowerOfTwo(t.height());
+    const bool banded =
+        !FitsAtlas(t, false) && t.mipmaps() && (npotFull_ || pot) && pixels > pixelBudget;
+    auto found = entries_.find(t.id());
+    const bool current = found != entries_.end() && found->second.version == t.version() &&
+                         (found->second.own != 0 || found->second.page >= 0);
+    if (!banded || (current && !found->second.progress)) {
         Update(t, false, frame);
+        return true;
+    }
+    Entry& e = entries_[t.id()];
+    e.lastUsed = frame;
+    if (!current || !e.progress) {
+        ReleaseStorage(e);
+        e.version = t.version();
+        e.width = t.width();
+        e.height = t.height();
+        e.wrap = t.wrapMode();
+        e.filter = t.filterMode();
+        e.mipmaps = t.mipmaps();
+        StartBands(t, e);
+        ++uploads_;
+    }
+    return ContinueBands(t, e, pixelBudget);
+}
+
+void TextureCache::StartBands(const Texture& t, Entry& e) {
+    auto progress = std::make_shared<Entry::Progress>();
+    int w = t.width(), h = t.height();
+    api_.GenTextures(1, &e.own);
+    api_.BindTexture(GL_TEXTURE_2D, e.own);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int level = 0;; ++level) {
+        progress->width.push_back(w);
+        progress->height.push_back(h);
+        progress->rowsDone.push_back(0);
+        progress->levels.emplace_back();
+        if (level > 0)
+            progress->levels.back().resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        api_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (w == 1 && h == 1)
+            break;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                       mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    const GLint wrap = t.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    e.binding = TextureBinding{e.own, 0, 0, 1, 1};
+    e.progress = std::move(progress);
+}
+
+namespace {
+// The mean of four premultiplied pixels, as a box-filtered mip level has it.
+Color32 Mean4(Color32 a, Color32 b, Color32 c, Color32 d) {
+    auto mean = [](unsigned p, unsigned q, unsigned r, unsigned s) {
+        return static_cast<uint8_t>((p + q + r + s + 2) / 4);
+    };
+    return {mean(a.r, b.r, c.r, d.r), mean(a.g, b.g, c.g, d.g), mean(a.b, b.b, c.b, d.b),
+            mean(a.a, b.a, c.a, d.a)};
+}
+}  // namespace
+
+bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget) {
+    Entry::Progress& p = *e.progress;
+    const int w = t.width(), h = t.height();
+    api_.BindTexture(GL_TEXTURE_2D, e.own);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    // Level 0: the next band, an even number of rows so each pair of rows makes one row of
+    // level 1 within the band.
+    const size_t budgetRows = pixelBudget / static_cast<size_t>(w);
+    const int rows =
+        std::max(2, static_cast<int>(std::min<size_t>(budgetRows, static_cast<size_t>(h)))) & ~1;
+    const int y0 = p.rowsDone[0];
+    const int y1 = std::min(h, y0 + rows);
+    const auto& src = t.pixels32();
+    scratch_.resize(static_cast<size_t>(w) * static_cast<size_t>(y1 - y0));
+    std::transform(src.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y0) * w),
+                   src.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y1) * w),
+                   scratch_.begin(), Premultiply);
+    api_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       scratch_.data());
+    p.rowsDone[0] = y1;
+
+    // Each smaller level takes the rows whose two source rows are now done.
+    for (size_t level = 1; level < p.levels.size(); ++level) {
+        const int lw = p.width[level], lh = p.height[level];
+        const int pw = p.width[level - 1];
+        const int first = p.rowsDone[level];
+        const int last = std::min(lh, p.rowsDone[level - 1] / 2);
+        if (last <= first)
+            break;
+        std::vector<Color32>& out = p.levels[level];
+        for (int r = first; r < last; ++r) {
+            const Color32* a;
+            const Color32* b;
+            if (level == 1) {
+                a = &scratch_[static_cast<size_t>(2 * r - y0) * static_cast<size_t>(w)];
+            } else {
+                a = &p.levels[level - 1][static_cast<size_t>(2 * r) * static_cast<size_t>(pw)];
+            }
+            // A source level one pixel high (or wide) repeats its only row (or column).
+            const bool oneRow = p.height[level - 1] == 1;
+            b = oneRow ? a : a + pw;
+            Color32* o = &out[static_cast<size_t>(r) * static_cast<size_t>(lw)];
+            for (int c = 0; c < lw; ++c) {
+                const int c0 = std::min(2 * c, pw - 1), c1 = std::min(2 * c + 1, pw - 1);
+                o[c] = Mean4(a[c0], a[c1], b[c0], b[c1]);
+            }
+        }
+        api_.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, first, lw, last - first,
+                           GL_RGBA, GL_UNSIGNED_BYTE,
+                           &out[static_cast<size_t>(first) * static_cast<size_t>(lw)]);
+        p.rowsDone[level] = last;
+    }
+    if (y1 < h)
+        return false;
+    e.progress.reset();
+    return true;
 }
 
 void TextureCache::Upload(const Texture& t, Entry& e, uint64_t frame) {
@@ -211,6 +339,7 @@ void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
 }
 
 void TextureCache::ReleaseStorage(Entry& e) {
+    e.progress.reset();
     if (e.page >= 0) {
         pages_[static_cast<size_t>(e.page)]->packer.Release(e.tile);
         e.page = -1;

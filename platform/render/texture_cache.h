@@ -52,8 +52,12 @@ class TextureCache {
     // GL texture and placement for drawing this texture this frame; uploads when needed.
     // needsRepeat: the draw samples outside 0..1 and the texture repeats.
     TextureBinding Acquire(const Texture& texture, bool needsRepeat, uint64_t frame);
-    // Uploads a texture ahead of its first drawing (as Acquire does, without drawing it).
-    void Preload(const Texture& texture, uint64_t frame);
+    // Uploads a texture ahead of its first drawing (as Acquire does, without drawing it). A
+    // large mipmapped texture of its own goes up a band of rows at a time, about pixelBudget
+    // pixels a call, with its smaller levels averaged from each band here (instead of one
+    // glGenerateMipmap over the whole picture at the end); returns true once it is complete.
+    // Drawing it before then completes it at once.
+    bool Preload(const Texture& texture, uint64_t frame, size_t pixelBudget);
     // Rebuilds the mipmaps of atlas pages changed since the last call; call before drawing.
     void FinishUploads();
     // The same for the pages drawn this frame and the pages no upload went to this frame:
@@ -88,6 +92,13 @@ class TextureCache {
         bool repeatNeeded = false;
         uint64_t lastUsed = 0;
         TextureBinding binding;
+        // A texture going up over several frames: the rows of each level done so far, and
+        // the levels above 0 kept here until they are complete.
+        struct Progress {
+            std::vector<int> width, height, rowsDone;
+            std::vector<std::vector<Color32>> levels;  // levels[0] stays empty
+        };
+        std::shared_ptr<Progress> progress;
     };
     struct Page {
         GLuint texture = 0;
@@ -104,6 +115,9 @@ class TextureCache {
     void UploadToAtlas(const Texture& t, Entry& e);
     void UploadStandalone(const Texture& t, Entry& e);
     void ReleaseStorage(Entry& e);
+    void StartBands(const Texture& t, Entry& e);
+    // Uploads the next band of about pixelBudget pixels; true once the texture is complete.
+    bool ContinueBands(const Texture& t, Entry& e, size_t pixelBudget);
     int NewPage();
 
     const gl::Api& api_;

@@ -157,6 +157,9 @@ int Application::Run() {
         return 1;
     }
 
+    if (onStart_)
+        onStart_(*engine_);
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     std::vector<InputEvent> events;
@@ -170,6 +173,8 @@ int Application::Run() {
         }
         for (const InputEvent& e : events)
             HandleEvent(e);
+        if (onFrame_)
+            onFrame_(*engine_, frame);
 
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

@@ -34,6 +34,11 @@ class Application {
     void set_audio(std::unique_ptr<AudioBackend> audio);
     // Called after the last frame, before the quit steps.
     void set_onFinish(std::function<void(Engine&)> fn) { onFinish_ = std::move(fn); }
+    // Called once the start scene is loaded, before the first frame.
+    void set_onStart(std::function<void(Engine&)> fn) { onStart_ = std::move(fn); }
+    // Called each frame after the input is read and before the engine steps, with the
+    // frame's number: benchmarks and tests inject input or measure here.
+    void set_onFrame(std::function<void(Engine&, long long)> fn) { onFrame_ = std::move(fn); }
 
     // Opens the window, loads the start scene and runs until the game quits, the window
     // closes or --frames is reached. Returns the process exit code.
@@ -55,6 +60,8 @@ class Application {
     SceneView::OverlaySource overlay_;
     std::function<void(const std::string&)> onDrop_;
     std::function<void(Engine&)> onFinish_;
+    std::function<void(Engine&)> onStart_;
+    std::function<void(Engine&, long long)> onFrame_;
     bool closing_ = false;
 };
 

@@ -102,10 +102,10 @@ void SceneView::Render(Engine& engine, int width, int height) {
     renderer_.BeginFrame();
     // A share of the textures waiting for the GPU, so a large board arrives over a few frames
     // instead of all in the frame that first shows it.
-    engine.textureUploads().Drain(kUploadPixelsPerFrame, [this](const Texture& texture, size_t) {
-        renderer_.PreloadTexture(texture);
-        return true;
-    });
+    engine.textureUploads().Drain(kUploadPixelsPerFrame,
+                                  [this](const Texture& texture, size_t budget) {
+                                      return renderer_.PreloadTexture(texture, budget);
+                                  });
     renderer_.BindDefaultTarget(width, height);
     std::vector<Camera*> cams;
     for (Camera* c : engine.cameras()) {

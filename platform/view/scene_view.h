@@ -22,7 +22,7 @@ class SceneView {
 
     // Pixels of queued textures (Engine::textureUploads) uploaded per frame: a few
     // milliseconds of copying even on a software rasteriser.
-    static constexpr size_t kUploadPixelsPerFrame = size_t{1} << 21;
+    static constexpr size_t kUploadPixelsPerFrame = size_t{1} << 20;
 
     // Draws one frame into the default target of width x height pixels.
     void Render(Engine& engine, int width, int height);
