@@ -22,6 +22,15 @@ Color32 Premultiply(Color32 c) {
     };
     return {mul(c.r), mul(c.g), mul(c.b), c.a};
 }
+
+// The mean of four premultiplied pixels, as a box-filtered mip level has it.
+Color32 Mean4(Color32 a, Color32 b, Color32 c, Color32 d) {
+    auto mean = [](unsigned p, unsigned q, unsigned r, unsigned s) {
+        return static_cast<uint8_t>((p + q + r + s + 2) / 4);
+    };
+    return {mean(a.r, b.r, c.r, d.r), mean(a.g, b.g, c.g, d.g), mean(a.b, b.b, c.b, d.b),
+            mean(a.a, b.a, c.a, d.a)};
+}
 }  // namespace
 
 TextureCache::TextureCache(const gl::Api& api, const TextureCacheSettings& settings)
@@ -74,7 +83,7 @@ TextureCache::Entry& TextureCache::Update(const Texture& t, bool needsRepeat, ui
                        e.mipmaps != t.mipmaps() || (needsRepeat && !e.repeatNeeded);
     if (added || e.version != t.version() || changedKind) {
         e.repeatNeeded = e.repeatNeeded || needsRepeat;
-        Upload(t, e, frame);
+        Upload(t, e);
     }
     return e;
 }
@@ -85,8 +94,6 @@ TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_
     Entry& e = Update(t, needsRepeat, frame);
     if (e.progress)
         ContinueBands(t, e, SIZE_MAX);
-    if (e.page >= 0)
-        pages_[static_cast<size_t>(e.page)]->lastDrawn = frame;
     return e.binding;
 }
 
@@ -150,17 +157,6 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
     e.progress = std::move(progress);
 }
 
-namespace {
-// The mean of four premultiplied pixels, as a box-filtered mip level has it.
-Color32 Mean4(Color32 a, Color32 b, Color32 c, Color32 d) {
-    auto mean = [](unsigned p, unsigned q, unsigned r, unsigned s) {
-        return static_cast<uint8_t>((p + q + r + s + 2) / 4);
-    };
-    return {mean(a.r, b.r, c.r, d.r), mean(a.g, b.g, c.g, d.g), mean(a.b, b.b, c.b, d.b),
-            mean(a.a, b.a, c.a, d.a)};
-}
-}  // namespace
-
 bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget) {
     Entry::Progress& p = *e.progress;
     const int w = t.width(), h = t.height();
@@ -220,7 +216,7 @@ bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget)
     return true;
 }
 
-void TextureCache::Upload(const Texture& t, Entry& e, uint64_t frame) {
+void TextureCache::Upload(const Texture& t, Entry& e) {
     bool sameSize = e.width == t.width() && e.height == t.height();
     bool wantAtlas = FitsAtlas(t, e.repeatNeeded);
     bool reuse = sameSize && e.filter == t.filterMode() && e.wrap == t.wrapMode() &&
@@ -236,7 +232,6 @@ void TextureCache::Upload(const Texture& t, Entry& e, uint64_t frame) {
     e.mipmaps = t.mipmaps();
     if (wantAtlas) {
         UploadToAtlas(t, e);
-        pages_[static_cast<size_t>(e.page)]->lastFilled = frame;
     } else {
         UploadStandalone(t, e);
     }
@@ -245,16 +240,21 @@ void TextureCache::Upload(const Texture& t, Entry& e, uint64_t frame) {
 
 int TextureCache::NewPage() {
     auto page = std::make_unique<Page>(
-        Page{0, SkylinePacker(settings_.atlasPageSize, settings_.atlasPageSize), false});
+        Page{0, SkylinePacker(settings_.atlasPageSize, settings_.atlasPageSize)});
     api_.GenTextures(1, &page->texture);
     api_.BindTexture(GL_TEXTURE_2D, page->texture);
-    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, settings_.atlasPageSize, settings_.atlasPageSize, 0,
-                    GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Every level is made here and each tile writes its own part of each (UploadToAtlas), so
+    // a page never needs its mipmaps rebuilt.
+    for (int level = 0, side = settings_.atlasPageSize;; ++level, side = std::max(1, side / 2)) {
+        api_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        nullptr);
+        if (side == 1)
+            break;
+    }
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    page->mipsDirty = true;
     pages_.push_back(std::move(page));
     return static_cast<int>(pages_.size()) - 1;
 }
@@ -280,23 +280,55 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
     }
     Page& page = *pages_[static_cast<size_t>(e.page)];
 
-    // The picture with its edge pixels repeated outward into the padding.
+    // The picture with its edge pixels repeated outward over the whole tile (the padding and
+    // the rounding up to 4).
     const int w = t.width(), h = t.height();
-    const int pw = w + 2 * pad, ph = h + 2 * pad;
-    scratch_.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
+    const int tw = e.tile.width, th = e.tile.height;
+    scratch_.resize(static_cast<size_t>(tw) * static_cast<size_t>(th));
     const auto& src = t.pixels32();
-    for (int y = 0; y < ph; ++y) {
+    for (int y = 0; y < th; ++y) {
         int sy = std::clamp(y - pad, 0, h - 1);
         const Color32* row = &src[static_cast<size_t>(sy) * static_cast<size_t>(w)];
-        Color32* dst = &scratch_[static_cast<size_t>(y) * static_cast<size_t>(pw)];
-        for (int x = 0; x < pw; ++x)
-            dst[x] = Premultiply(row[std::clamp(x - pad, 0, w - 1)]);
+        Color32* dst = &scratch_[static_cast<size_t>(y) * static_cast<size_t>(tw)];
+        const Color32 first = Premultiply(row[0]), last = Premultiply(row[w - 1]);
+        std::fill(dst, dst + pad, first);
+        std::transform(row, row + w, dst + pad, Premultiply);
+        std::fill(dst + pad + w, dst + tw, last);
     }
     api_.BindTexture(GL_TEXTURE_2D, page.texture);
     api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    api_.TexSubImage2D(GL_TEXTURE_2D, 0, e.tile.x, e.tile.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
+    api_.TexSubImage2D(GL_TEXTURE_2D, 0, e.tile.x, e.tile.y, tw, th, GL_RGBA, GL_UNSIGNED_BYTE,
                        scratch_.data());
-    page.mipsDirty = true;
+
+    // The tile's part of each smaller level, averaged from the level above it. A tile starts
+    // on a multiple of 4, so its first two levels are exactly what averaging the whole page
+    // gives; further down, a texel on the tile's border takes this tile's colour rather than a
+    // mix with its neighbour's, which only keeps pieces apart better.
+    int x0 = e.tile.x, y0 = e.tile.y, x1 = e.tile.x + tw, y1 = e.tile.y + th;
+    std::vector<Color32>& above = scratch_;
+    for (int level = 1, side = settings_.atlasPageSize / 2; side >= 1; ++level, side /= 2) {
+        const int nx0 = x0 / 2, ny0 = y0 / 2;
+        const int nx1 = std::min(side, (x1 + 1) / 2), ny1 = std::min(side, (y1 + 1) / 2);
+        const int aw = x1 - x0;
+        const int nw = nx1 - nx0, nh = ny1 - ny0;
+        mipScratch_.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh));
+        auto at = [&](int x, int y) {
+            x = std::clamp(x, x0, x1 - 1) - x0;
+            y = std::clamp(y, y0, y1 - 1) - y0;
+            return above[static_cast<size_t>(y) * static_cast<size_t>(aw) + static_cast<size_t>(x)];
+        };
+        for (int y = ny0; y < ny1; ++y) {
+            Color32* out = &mipScratch_[static_cast<size_t>(y - ny0) * static_cast<size_t>(nw)];
+            for (int x = nx0; x < nx1; ++x) {
+                out[x - nx0] = Mean4(at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1),
+                                     at(2 * x + 1, 2 * y + 1));
+            }
+        }
+        api_.TexSubImage2D(GL_TEXTURE_2D, level, nx0, ny0, nw, nh, GL_RGBA, GL_UNSIGNED_BYTE,
+                           mipScratch_.data());
+        above.swap(mipScratch_);
+        x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    }
 
     const float size = static_cast<float>(settings_.atlasPageSize);
     e.binding = TextureBinding{page.texture, static_cast<float>(e.tile.x + pad) / size,
@@ -347,26 +379,6 @@ void TextureCache::ReleaseStorage(Entry& e) {
     if (e.own) {
         api_.DeleteTextures(1, &e.own);
         e.own = 0;
-    }
-}
-
-void TextureCache::FinishUploads() {
-    for (auto& p : pages_) {
-        if (!p->mipsDirty)
-            continue;
-        api_.BindTexture(GL_TEXTURE_2D, p->texture);
-        api_.GenerateMipmap(GL_TEXTURE_2D);
-        p->mipsDirty = false;
-    }
-}
-
-void TextureCache::FinishUploads(uint64_t frame) {
-    for (auto& p : pages_) {
-        if (!p->mipsDirty || (p->lastDrawn != frame && p->lastFilled == frame))
-            continue;
-        api_.BindTexture(GL_TEXTURE_2D, p->texture);
-        api_.GenerateMipmap(GL_TEXTURE_2D);
-        p->mipsDirty = false;
     }
 }
 

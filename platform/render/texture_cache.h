@@ -2,8 +2,9 @@
 // GL copies of platform::Texture pictures, keyed by Texture::id(). A texture is uploaded the
 // first time it is drawn and again only when its version() changes. Small bilinear textures
 // share atlas pages (so many pieces draw in one call); each tile is extruded by a few pixels
-// so neither filtering nor the first mipmap levels bleed into a neighbour. Large textures,
-// point-filtered ones and ones drawn with repeating coordinates get their own GL texture.
+// so neither filtering nor the first mipmap levels bleed into a neighbour, and writes its own
+// part of every mipmap level when it is uploaded, so a page's mipmaps are never rebuilt. Large
+// textures, point-filtered ones and ones drawn with repeating coordinates get their own GL texture.
 // Entries not drawn for a while are dropped; the cache never dereferences a texture outside
 // the call that passes it in, so a texture that died is simply never seen again.
 
@@ -58,12 +59,6 @@ class TextureCache {
     // glGenerateMipmap over the whole picture at the end); returns true once it is complete.
     // Drawing it before then completes it at once.
     bool Preload(const Texture& texture, uint64_t frame, size_t pixelBudget);
-    // Rebuilds the mipmaps of atlas pages changed since the last call; call before drawing.
-    void FinishUploads();
-    // The same for the pages drawn this frame and the pages no upload went to this frame:
-    // a page being filled over several frames gets its mipmaps built once, when it is full
-    // (or first drawn), not once a frame.
-    void FinishUploads(uint64_t frame);
     // Drops textures not drawn during the last evictAfterFrames frames.
     void EvictUnused(uint64_t frame);
     // Drops one texture now (its owner knows it is gone or changed for good).
@@ -103,14 +98,11 @@ class TextureCache {
     struct Page {
         GLuint texture = 0;
         SkylinePacker packer;
-        bool mipsDirty = false;
-        uint64_t lastFilled = 0;  // frame of the latest upload into the page
-        uint64_t lastDrawn = 0;
     };
 
     bool FitsAtlas(const Texture& t, bool needsRepeat) const;
     GLint MipmapFilter() const;
-    void Upload(const Texture& t, Entry& e, uint64_t frame);
+    void Upload(const Texture& t, Entry& e);
     Entry& Update(const Texture& t, bool needsRepeat, uint64_t frame);
     void UploadToAtlas(const Texture& t, Entry& e);
     void UploadStandalone(const Texture& t, Entry& e);
@@ -127,6 +119,7 @@ class TextureCache {
     std::vector<std::unique_ptr<Page>> pages_;
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<Color32> scratch_;
+    std::vector<Color32> mipScratch_;
     int uploads_ = 0;
 };
 

@@ -91,6 +91,7 @@ class Window {
     int windowWidth_ = 0, windowHeight_ = 0, pixelWidth_ = 0, pixelHeight_ = 0;
     std::string glVersion_, glRenderer_;
     bool glEs_ = false;
+    void (*finish_)() = nullptr;  // this context's glFinish
 };
 
 }  // namespace platform
