@@ -10,6 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <png.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -148,6 +151,19 @@ double CutSeconds(const std::filesystem::path& path) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 long StatusKilobytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -165,7 +181,9 @@ void ResetPeakMemory() {
 
 struct Run {
     double totalSeconds = 0;
+    double dragMedianCpuSeconds = 0;  // the main thread's own time, without the GL's threads
     double longestFrameSeconds = 0;
+    double firstFrameSeconds = 0;
     int loadFrames = 0;
     long startKb = 0, peakKb = 0;
     double dragMedianSeconds = 0;
@@ -187,6 +205,8 @@ Run PlayGame(const std::filesystem::path& photo) {
     options.dataDir = dataDir.string();
 
     Clock::time_point given, lastFrame;
+    double lastCpu = 0;
+    std::vector<double> dragCpu;
     long long shownFrame = -1, dragStart = -1;
     Vector2 grip{0, 0};
     std::vector<double> dragFrames;
@@ -204,9 +224,16 @@ Run PlayGame(const std::filesystem::path& photo) {
         const Clock::time_point now = Clock::now();
         const double frameSeconds = std::chrono::duration<double>(now - lastFrame).count();
         lastFrame = now;
+        const double cpu = ThreadCpuSeconds();
+        const double frameCpu = cpu - lastCpu;
+        lastCpu = cpu;
         auto* play = engine.FindObjectOfType<game::GameController>();
         if (shownFrame < 0) {
-            if (frame > 0)
+            // The screen's own first frame (its widgets, fonts and shaders made) is reported
+            // on its own; the longest frame is that of the load after it.
+            if (frame == 1)
+                run.firstFrameSeconds = frameSeconds;
+            else if (frame > 1)
                 run.longestFrameSeconds = std::max(run.longestFrameSeconds, frameSeconds);
             if (frameSeconds > 0.02 && std::getenv("JIGSAW_BENCH_FRAMES"))
                 std::fprintf(stderr, "frame %lld: %.1f ms\n", frame - 1, frameSeconds * 1e3);
@@ -249,8 +276,10 @@ Run PlayGame(const std::filesystem::path& photo) {
         }
         if (dragStart < 0)
             return;
-        if (frame > dragStart && frame <= dragStart + kDragFrames)
+        if (frame > dragStart && frame <= dragStart + kDragFrames) {
             dragFrames.push_back(frameSeconds);
+            dragCpu.push_back(frameCpu);
+        }
         if (frame < dragStart + kDragFrames) {
             const float a = static_cast<float>(frame - dragStart) * 0.05f;
             engine.input().TouchMove(0, grip + Vector2(std::cos(a) - 1.0f, std::sin(a)) * 80.0f);
@@ -263,11 +292,32 @@ Run PlayGame(const std::filesystem::path& photo) {
         }
     };
     game::RunGame(options, hooks);
-    if (!dragFrames.empty()) {
-        std::nth_element(dragFrames.begin(), dragFrames.begin() + dragFrames.size() / 2,
-                         dragFrames.end());
-        run.dragMedianSeconds = dragFrames[dragFrames.size() / 2];
+    run.dragMedianSeconds = Median(dragFrames);
+    run.dragMedianCpuSeconds = Median(dragCpu);
+    return run;
+}
+
+// The game in a process of its own, so its memory figures start from nothing of an earlier
+// run (freed memory kept warm, GL pages); the child hands its figures back through a pipe.
+Run PlayGameAlone(const std::filesystem::path& photo) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return PlayGame(photo);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const Run run = PlayGame(photo);
+        [[maybe_unused]] ssize_t n = ::write(fds[1], &run, sizeof run);
+        ::close(fds[1]);
+        ::_exit(0);
     }
+    ::close(fds[1]);
+    Run run;
+    if (child < 0 || ::read(fds[0], &run, sizeof run) != static_cast<ssize_t>(sizeof run))
+        run = Run{};
+    ::close(fds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
     return run;
 }
 
@@ -279,7 +329,7 @@ void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo,
     const double decodedBytes = static_cast<double>(header.width * header.height * 4);
     Run run;
     for (auto _ : state) {
-        run = PlayGame(photo);
+        run = PlayGameAlone(photo);
         state.SetIterationTime(run.totalSeconds);
     }
     if (!run.shown) {
@@ -292,12 +342,14 @@ void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo,
     state.counters["total_ms"] = run.totalSeconds * 1e3;
     state.counters["load_frames"] = run.loadFrames;
     state.counters["longest_frame_ms"] = run.longestFrameSeconds * 1e3;
+    state.counters["first_frame_ms"] = run.firstFrameSeconds * 1e3;
     state.counters["bare_decode_ms"] = bare * 1e3;
     state.counters["cut_ms"] = cut * 1e3;
     state.counters["total_over_decode_plus_cut"] = run.totalSeconds / (bare + cut);
     state.counters["peak_added_MB"] = added / 1048576.0;
     state.counters["peak_over_decoded"] = added / decodedBytes;
     state.counters["drag_median_ms"] = run.dragMedianSeconds * 1e3;
+    state.counters["drag_median_main_cpu_ms"] = run.dragMedianCpuSeconds * 1e3;
 }
 
 void BM_Jpeg4000x3000(benchmark::State& state) {
