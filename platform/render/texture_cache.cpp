@@ -123,6 +123,9 @@ bool TextureCache::Preload(const Texture& t, uint64_t frame, size_t pixelBudget)
         e.mipmaps = t.mipmaps();
         StartBands(t, e);
         ++uploads_;
+        // Making the storage of a large texture takes a software GL about as long as a band,
+        // so the first band waits for the next call.
+        return false;
     }
     return ContinueBands(t, e, pixelBudget);
 }

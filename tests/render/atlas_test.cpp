@@ -206,7 +206,7 @@ TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
     int calls = 1;
     while (!renderer_->PreloadTexture(*banded, 320'000))
         ++calls;
-    EXPECT_EQ(calls, 5);  // 200 rows a call
+    EXPECT_EQ(calls, 6);  // its storage made, then 200 rows a call
     EXPECT_EQ(renderer_->stats().textures.uploads, 1);
     EXPECT_EQ(renderer_->stats().textures.standaloneTextures, 1);
 
