@@ -97,9 +97,9 @@ TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_
     return e.binding;
 }
 
-bool TextureCache::Preload(const Texture& t, uint64_t frame, size_t pixelBudget) {
+PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t pixelBudget) {
     if (t.width() <= 0 || t.height() <= 0)
-        return true;
+        return PreloadProgress::Complete;
     const size_t pixels = static_cast<size_t>(t.width()) * static_cast<size_t>(t.height());
     const bool pot = IsPowerOfTwo(t.width()) && IsPowerOfTwo(t.height());
     const bool banded =
@@ -109,7 +109,7 @@ bool TextureCache::Preload(const Texture& t, uint64_t frame, size_t pixelBudget)
                          (found->second.own != 0 || found->second.page >= 0);
     if (!banded || (current && !found->second.progress)) {
         Update(t, false, frame);
-        return true;
+        return PreloadProgress::Complete;
     }
     Entry& e = entries_[t.id()];
     e.lastUsed = frame;
@@ -123,11 +123,9 @@ bool TextureCache::Preload(const Texture& t, uint64_t frame, size_t pixelBudget)
         e.mipmaps = t.mipmaps();
         StartBands(t, e);
         ++uploads_;
-        // Making the storage of a large texture takes a software GL about as long as a band,
-        // so the first band waits for the next call.
-        return false;
+        return PreloadProgress::StorageMade;
     }
-    return ContinueBands(t, e, pixelBudget);
+    return ContinueBands(t, e, pixelBudget) ? PreloadProgress::Complete : PreloadProgress::Partial;
 }
 
 void TextureCache::StartBands(const Texture& t, Entry& e) {

@@ -30,6 +30,11 @@ struct TextureCacheSettings {
     bool trilinear = false;
 };
 
+// How far an upload ahead of drawing got: all there, more to come, or only its storage made
+// (which costs a software GL about a band's time, so the caller may leave the rest for the
+// next frame).
+enum class PreloadProgress { Complete, Partial, StorageMade };
+
 // Where a texture's picture lies: page coordinates = offset + uv * scale.
 struct TextureBinding {
     GLuint texture = 0;
@@ -58,7 +63,7 @@ class TextureCache {
     // pixels a call, with its smaller levels averaged from each band here (instead of one
     // glGenerateMipmap over the whole picture at the end); returns true once it is complete.
     // Drawing it before then completes it at once.
-    bool Preload(const Texture& texture, uint64_t frame, size_t pixelBudget);
+    PreloadProgress Preload(const Texture& texture, uint64_t frame, size_t pixelBudget);
     // Drops textures not drawn during the last evictAfterFrames frames.
     void EvictUnused(uint64_t frame);
     // Drops one texture now (its owner knows it is gone or changed for good).

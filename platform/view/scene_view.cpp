@@ -1,6 +1,7 @@
 #include "platform/view/scene_view.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -102,10 +103,18 @@ void SceneView::Render(Engine& engine, int width, int height) {
     renderer_.BeginFrame();
     // A share of the textures waiting for the GPU, so a large board arrives over a few frames
     // instead of all in the frame that first shows it.
-    engine.textureUploads().Drain(kUploadPixelsPerFrame,
-                                  [this](const Texture& texture, size_t budget) {
-                                      return renderer_.PreloadTexture(texture, budget);
-                                  });
+    TextureUploadQueue& uploads = engine.textureUploads();
+    const auto start = std::chrono::steady_clock::now();
+    bool storageMade = false;  // a large texture's storage is the frame's last upload
+    while (!uploads.empty() && !storageMade &&
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count() < kUploadMillisecondsPerFrame) {
+        uploads.Drain(kUploadPixelsPerStep, [&](const Texture& texture, size_t budget) {
+            const PreloadProgress got = renderer_.PreloadTexture(texture, budget);
+            storageMade = got == PreloadProgress::StorageMade;
+            return got == PreloadProgress::Complete;
+        });
+    }
     renderer_.BindDefaultTarget(width, height);
     std::vector<Camera*> cams;
     for (Camera* c : engine.cameras()) {

@@ -20,9 +20,11 @@ class SceneView {
   public:
     explicit SceneView(GlRenderer& renderer) : renderer_(renderer) {}
 
-    // Pixels of queued textures (Engine::textureUploads) uploaded per frame: a few
-    // milliseconds of copying even on a software rasteriser.
-    static constexpr size_t kUploadPixelsPerFrame = size_t{1} << 20;
+    // Queued textures (Engine::textureUploads) are uploaded in steps of this many pixels
+    // until this much of the frame is spent: the frame stays short on a slow machine, and a
+    // fast one takes more a frame.
+    static constexpr size_t kUploadPixelsPerStep = size_t{1} << 18;
+    static constexpr double kUploadMillisecondsPerFrame = 12.0;
 
     // Draws one frame into the default target of width x height pixels.
     void Render(Engine& engine, int width, int height);

@@ -168,7 +168,8 @@ TEST_F(GlFixture, PreloadedPiecesShareAFewPagesAndDrawInAFewCalls) {
     for (int i = 0; i < 35 * 35; ++i) {
         auto c = static_cast<uint8_t>(i % 251);
         pieces.push_back(Solid(150 + i % 13, 110 + i % 17, {c, 40, 200, 255}));
-        renderer_->PreloadTexture(*pieces.back(), SIZE_MAX);
+        EXPECT_EQ(renderer_->PreloadTexture(*pieces.back(), SIZE_MAX),
+                  platform::PreloadProgress::Complete);
         items.push_back(Textured(*pieces.back(), -30.0f + (i % 35) * 1.7f,
                                  -30.0f + static_cast<float>(i / 35) * 1.7f, 2));
     }
@@ -203,10 +204,11 @@ TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
     };
     auto banded = striped();
     auto whole = striped();
+    EXPECT_EQ(renderer_->PreloadTexture(*banded, 320'000), platform::PreloadProgress::StorageMade);
     int calls = 1;
-    while (!renderer_->PreloadTexture(*banded, 320'000))
+    while (renderer_->PreloadTexture(*banded, 320'000) != platform::PreloadProgress::Complete)
         ++calls;
-    EXPECT_EQ(calls, 6);  // its storage made, then 200 rows a call
+    EXPECT_EQ(calls, 5);  // 200 rows a call
     EXPECT_EQ(renderer_->stats().textures.uploads, 1);
     EXPECT_EQ(renderer_->stats().textures.standaloneTextures, 1);
 
@@ -224,11 +226,12 @@ TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
 
     // Drawn before all its bands are up, it is completed at once.
     auto late = striped();
-    EXPECT_FALSE(renderer_->PreloadTexture(*late, 320'000));
+    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::StorageMade);
+    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::Partial);
     std::vector<SpriteDrawItem> lateItems{Textured(*late, -16, 0, 30)};
     Texture c = Render(lateItems);
     EXPECT_TRUE(Near(c.GetPixel32(16, 32), {128, 0, 128, 255}, 8));
-    EXPECT_TRUE(renderer_->PreloadTexture(*late, 320'000));
+    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::Complete);
     EXPECT_EQ(renderer_->stats().textures.uploads, 3);
 }
 
