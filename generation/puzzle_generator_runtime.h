@@ -76,10 +76,11 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     const std::vector<PuzzleElement>& grid() const { return cut.cells; }
 
     // A downloaded picture is decoded at most this many pixels on its longer side: at 35
-    // columns that is 117 picture pixels a cell, more than a piece covers on screen while the
+    // columns that is 114 picture pixels a cell, more than a piece covers on screen while the
     // whole board is in view, and the background (the picture itself) stays one texture that
-    // every GL we run on can hold.
-    static constexpr int kMaxPictureSide = 4096;
+    // every GL we run on can hold. A 12-megapixel phone photo (4000 x 3000) is kept as it is,
+    // and a 48-megapixel one comes out of libjpeg-turbo's half-size decoding at that size.
+    static constexpr int kMaxPictureSide = 4000;
     // Scene objects made per frame while a downloaded picture's board is built, and the time
     // a frame may spend on them, so the frames stay short and the spinner keeps turning.
     static constexpr int kPiecesPerFrame = 160;
