@@ -99,6 +99,22 @@ void SceneView::RenderCamera(Engine& engine, Camera& camera, int width, int heig
     renderer_.DrawSprites(items_, ViewProjection(camera));
 }
 
+void SceneView::WarmUp(const Texture& texture) {
+    if (!warmTarget_) {
+        std::string error;
+        warmTarget_ = RenderTarget::Create(renderer_, 2, 2, &error);
+        if (!warmTarget_)
+            return;
+    }
+    SpriteDrawItem item;
+    item.texture = &texture;
+    item.corners = {Vector3(-1, -1, 0), Vector3(1, -1, 0), Vector3(1, 1, 0), Vector3(-1, 1, 0)};
+    renderer_.BindTarget(*warmTarget_);
+    const SpriteDrawItem items[1] = {item};
+    renderer_.DrawSprites(items, Matrix4(1.0f));
+    renderer_.Finish();
+}
+
 void SceneView::Render(Engine& engine, int width, int height) {
     renderer_.BeginFrame();
     // A share of the textures waiting for the GPU, so a large board arrives over a few frames
@@ -112,6 +128,12 @@ void SceneView::Render(Engine& engine, int width, int height) {
         uploads.Drain(kUploadPixelsPerStep, [&](const Texture& texture, size_t budget) {
             const PreloadProgress got = renderer_.PreloadTexture(texture, budget);
             storageMade = got == PreloadProgress::StorageMade;
+            if (got == PreloadProgress::Complete &&
+                static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()) >
+                    kUploadPixelsPerStep) {
+                WarmUp(texture);
+                storageMade = true;
+            }
             return got == PreloadProgress::Complete;
         });
     }

@@ -40,11 +40,16 @@ class SceneView {
 
   private:
     void RenderCamera(Engine& engine, Camera& camera, int width, int height);
+    // Draws a large texture once, small and out of sight, as soon as it is uploaded: a
+    // software GL compiles its drawing code for a new kind of texture on first use, and this
+    // keeps that out of the frame that first shows the texture.
+    void WarmUp(const Texture& texture);
 
     GlRenderer& renderer_;
     OverlaySource overlay_;
     std::vector<SpriteDrawItem> items_;
     std::map<const Camera*, std::unique_ptr<RenderTarget>> targets_;
+    std::unique_ptr<RenderTarget> warmTarget_;
 };
 
 }  // namespace platform
