@@ -3,7 +3,7 @@
 // and the generator component's whole board, scene objects and board preparation included,
 // beside a reference loop that does only the unavoidable work on the same cells: copy each
 // cell's block with its margins out of the picture and multiply its alpha by a mask of the
-// block's size. One thread.
+// block's size, and the same through OpenCV when it is installed. One thread.
 //
 //   ./build/generation_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 //
@@ -23,6 +23,10 @@
 #include <new>
 #include <random>
 #include <string>
+
+#ifdef JIGSAW_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#endif
 
 #include "generation/picture_cut.h"
 #include "generation/puzzle_generator_runtime.h"
@@ -247,6 +251,40 @@ void BM_ReferenceCopyAndMask(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReferenceCopyAndMask)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
+
+#ifdef JIGSAW_HAVE_OPENCV
+// The same blocks through OpenCV, one thread: each block cloned out of the picture and its
+// alpha channel multiplied by the block's 8-bit mask.
+void BM_OpenCVCopyAndMask(benchmark::State& state) {
+    cv::setNumThreads(1);
+    const int cells = static_cast<int>(state.range(0));
+    const std::vector<Block> blocks = BlocksOf(cells);
+    std::vector<cv::Mat> masks;
+    for (const Block& b : blocks) {
+        cv::Mat m(b.bh, b.bw, CV_8UC1);
+        for (int k = 0; k < b.bw * b.bh; ++k)
+            m.data[k] = static_cast<uint8_t>(b.mask[static_cast<size_t>(k)] * 255.0f + 0.5f);
+        masks.push_back(m);
+    }
+    const cv::Mat picture(kHeight, kWidth, CV_8UC4,
+                          const_cast<Color32*>(Picture()->pixels32().data()));
+    for (auto _ : state) {
+        std::vector<cv::Mat> out;
+        out.reserve(blocks.size());
+        cv::Mat alpha;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            const Block& b = blocks[k];
+            cv::Mat& piece = out.emplace_back(picture(cv::Rect(b.px, b.py, b.bw, b.bh)).clone());
+            cv::extractChannel(piece, alpha, 3);
+            cv::multiply(alpha, masks[k], alpha, 1.0 / 255.0);
+            cv::insertChannel(alpha, piece, 3);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OpenCVCopyAndMask)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

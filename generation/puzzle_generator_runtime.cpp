@@ -1,11 +1,13 @@
 #include "generation/puzzle_generator_runtime.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/download.h"
 #include "platform/log.h"
@@ -130,7 +132,22 @@ PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
         throw std::invalid_argument(std::string("PuzzleGenerator_Runtime: ") + e.what());
     }
     puzzle.reset();
+    const CutRequest request = PrepareGeneration();
 
+    cut = PictureCut{};
+    platform::GameObject* board = nullptr;
+    try {
+        GeneratePuzzlePieces(request);
+        board = CreateSceneObjects();
+    } catch (const std::exception& e) {
+        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+    }
+    if (board)
+        AttachBoard(*board);
+    return puzzle.get();
+}
+
+CutRequest PuzzleGenerator_Runtime::PrepareGeneration() {
     // The only seed of generation: a grid size has at most 1000 edge layouts. The global
     // generator starts from the same seed, since the rest of the game shares its sequence.
     const int seed = platform::NowMilliseconds();
@@ -162,23 +179,21 @@ PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
     rows = request.rows;
     elementBaseSize = request.elementBaseSize;
     pixelsPerUnit = ClampedPixelsPerUnit(pixelsPerUnit);
+    return request;
+}
 
-    cut = PictureCut{};
+void PuzzleGenerator_Runtime::AttachBoard(platform::GameObject& board) {
     try {
-        GeneratePuzzlePieces(request);
-        platform::GameObject* board = CreateSceneObjects();
-        puzzle = board->AddComponent<PuzzleController>();
+        puzzle = board.AddComponent<PuzzleController>();
         puzzle->Prepare();
     } catch (const std::exception& e) {
         platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
     }
-
-    if (PuzzleController* board = puzzle.get()) {
-        board->allowedDistance = allowedDistance;
-        board->allowedRotation = allowedRotation;
-        board->randomizeRotation = randomizeRotation;
+    if (PuzzleController* controller = puzzle.get()) {
+        controller->allowedDistance = allowedDistance;
+        controller->allowedRotation = allowedRotation;
+        controller->randomizeRotation = randomizeRotation;
     }
-    return puzzle.get();
 }
 
 platform::Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(const CutRequest& _request) {
@@ -187,45 +202,47 @@ platform::Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(const CutRequest
 }
 
 platform::GameObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
-    platform::Engine& scene = engine();
-    platform::GameObject* board = scene.CreateObject(BoardNameOf(image->name(), cols, rows));
-    for (size_t index = 0; index < cut.cells.size(); ++index) {
-        const PuzzleElement& cell = cut.cells[index];
-        const int j = static_cast<int>(index % static_cast<size_t>(cols));
-        const int i = static_cast<int>(index / static_cast<size_t>(cols));
-        platform::GameObject* piece = scene.CreateObject(PieceNameOf(j, i), board);
-        // The picture extends right of and below the board's origin, its top-left corner.
-        piece->transform().set_position(cut.PositionOf(index, pixelsPerUnit));
-        auto* renderer = piece->AddComponent<platform::SpriteRenderer>();
-        const platform::Rect whole{0.0f, 0.0f, static_cast<float>(cell.texture->width()),
-                                   static_cast<float>(cell.texture->height())};
-        renderer->set_sprite(platform::Sprite::Create(cell.texture, whole, cell.pivot,
-                                                      static_cast<float>(pixelsPerUnit)));
-        if (useShadows) {
-            // Cloned beside the piece and then moved under it: the engine copies a tree
-            // while it walks it, so a copy placed inside its own original would be copied
-            // again.
-            platform::GameObject* shadow = scene.Instantiate(*piece, board);
-            shadow->transform().SetParent(&piece->transform(), false);
-            shadow->transform().set_localPosition(shadowOffset);
-            shadow->set_name(piece->name() + "_Shadow");
-            auto* shadowRenderer = shadow->GetComponent<platform::SpriteRenderer>();
-            // The soft shadow baked with the piece, where the cut made one.
-            if (cell.shadow) {
-                const platform::Rect all{0.0f, 0.0f, static_cast<float>(cell.shadow->width()),
-                                         static_cast<float>(cell.shadow->height())};
-                shadowRenderer->set_sprite(
-                    platform::Sprite::Create(cell.shadow, all, cell.shadowPivot,
-                                             static_cast<float>(pixelsPerUnit) * cell.shadowScale));
-            }
-            shadowRenderer->set_color(shadowColor);
-            shadowRenderer->set_sortingOrder(-1);
-        }
-        // After the shadow was cloned: the shadow keeps the default sprite material.
-        if (material)
-            renderer->set_sharedMaterial(material);
-    }
+    platform::GameObject* board = engine().CreateObject(BoardNameOf(image->name(), cols, rows));
+    for (size_t index = 0; index < cut.cells.size(); ++index)
+        CreatePieceObject(*board, index);
     return board;
+}
+
+void PuzzleGenerator_Runtime::CreatePieceObject(platform::GameObject& board, size_t index) {
+    platform::Engine& scene = engine();
+    const PuzzleElement& cell = cut.cells[index];
+    const int j = static_cast<int>(index % static_cast<size_t>(cols));
+    const int i = static_cast<int>(index / static_cast<size_t>(cols));
+    platform::GameObject* piece = scene.CreateObject(PieceNameOf(j, i), &board);
+    // The picture extends right of and below the board's origin, its top-left corner.
+    piece->transform().set_position(cut.PositionOf(index, pixelsPerUnit));
+    auto* renderer = piece->AddComponent<platform::SpriteRenderer>();
+    const platform::Rect whole{0.0f, 0.0f, static_cast<float>(cell.texture->width()),
+                               static_cast<float>(cell.texture->height())};
+    renderer->set_sprite(platform::Sprite::Create(cell.texture, whole, cell.pivot,
+                                                  static_cast<float>(pixelsPerUnit)));
+    if (useShadows) {
+        // Cloned beside the piece and then moved under it: the engine copies a tree while it
+        // walks it, so a copy placed inside its own original would be copied again.
+        platform::GameObject* shadow = scene.Instantiate(*piece, &board);
+        shadow->transform().SetParent(&piece->transform(), false);
+        shadow->transform().set_localPosition(shadowOffset);
+        shadow->set_name(piece->name() + "_Shadow");
+        auto* shadowRenderer = shadow->GetComponent<platform::SpriteRenderer>();
+        // The soft shadow baked with the piece, where the cut made one.
+        if (cell.shadow) {
+            const platform::Rect all{0.0f, 0.0f, static_cast<float>(cell.shadow->width()),
+                                     static_cast<float>(cell.shadow->height())};
+            shadowRenderer->set_sprite(
+                platform::Sprite::Create(cell.shadow, all, cell.shadowPivot,
+                                         static_cast<float>(pixelsPerUnit) * cell.shadowScale));
+        }
+        shadowRenderer->set_color(shadowColor);
+        shadowRenderer->set_sortingOrder(-1);
+    }
+    // After the shadow was cloned: the shadow keeps the default sprite material.
+    if (material)
+        renderer->set_sharedMaterial(material);
 }
 
 void PuzzleGenerator_Runtime::CreateFromExternalImage(const std::string& imagePath) {
@@ -246,8 +263,11 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     // waiting (which cancels the transfer).
     platform::DownloadTimeouts timeouts;
     timeouts.deadlineSeconds = downloadTimeout;
+    // Decoded no larger than a board can show, so memory follows the board, not the photo.
+    platform::DecodeLimits limits;
+    limits.fitSide = kMaxPictureSide;
     auto request = std::make_unique<platform::DownloadRequest>(
-        address, platform::DownloadDecode::Texture, timeouts);
+        address, platform::DownloadDecode::Texture, timeouts, limits);
     struct Pending {
         std::shared_ptr<int> count;
         explicit Pending(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }
@@ -274,7 +294,92 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
     if (image->name().empty())
         image->set_name(PictureNameOf(address));
     download_.handle = {};
-    CutNow(image);
+    co_await CutAndBuild(image);
+}
+
+platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _image) {
+    puzzle.reset();
+    CutRequest request;
+    try {
+        if (!_image)
+            throw std::invalid_argument("there is no picture to cut");
+        request = PrepareGeneration();
+    } catch (const std::exception& e) {
+        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+        co_return;
+    }
+
+    // Scaling and cutting touch every pixel; they run on a worker with their own copies of
+    // the inputs and hand back the finished cut.
+    struct Outcome {
+        platform::TexturePtr image;
+        PictureCut cut;
+    };
+    platform::BackgroundWork<Outcome> work(
+        [picture = _image, tab = subElement, scale = imageScale, request](platform::StopToken) {
+            Outcome outcome;
+            outcome.image = ScaledForCut(picture, scale);
+            outcome.cut = CutPicture(*outcome.image, *tab, request);
+            return outcome;
+        });
+    co_await platform::WaitUntil([&work] { return work.isDone(); });
+    try {
+        Outcome outcome = work.Take();
+        image = std::move(outcome.image);
+        cut = std::move(outcome.cut);
+    } catch (const std::exception& e) {
+        cut = PictureCut{};
+        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+        co_return;
+    }
+
+    // Built out of sight, a share per frame; its textures go to the GPU as they are made.
+    platform::Ref<platform::GameObject> board =
+        engine().CreateObject(BoardNameOf(image->name(), cols, rows));
+    board->SetActive(false);
+    // A build that is stopped (a newer picture, the scene going away) or fails leaves no
+    // half-made board behind.
+    struct Unfinished {
+        platform::Ref<platform::GameObject> board;
+        ~Unfinished() {
+            if (platform::GameObject* o = board.get())
+                o->engine().Destroy(o);
+        }
+    } unfinished{board};
+    platform::TextureUploadQueue& uploads = engine().textureUploads();
+    using Clock = std::chrono::steady_clock;
+    size_t index = 0;
+    while (index < cut.cells.size()) {
+        const Clock::time_point start = Clock::now();
+        try {
+            for (int made = 0; made < kPiecesPerFrame && index < cut.cells.size(); ++made) {
+                CreatePieceObject(*board, index);
+                uploads.Add(cut.cells[index].texture);
+                if (cut.cells[index].shadow)
+                    uploads.Add(cut.cells[index].shadow);
+                ++index;
+                if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >
+                    kBuildMillisecondsPerFrame)
+                    break;
+            }
+        } catch (const std::exception& e) {
+            platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+            co_return;
+        }
+        co_await platform::NextFrame();
+        if (!board)
+            co_return;  // the scene went away meanwhile
+    }
+    // The background shows the picture itself.
+    uploads.Add(image);
+    while (!uploads.empty()) {
+        co_await platform::NextFrame();
+        if (!board)
+            co_return;
+    }
+    unfinished.board = {};
+    board->SetActive(true);
+    AttachBoard(*board);
 }
 
 void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {

@@ -85,14 +85,35 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     int pendingDownloads() const { return *pendingDownloads_.value; }
     const std::vector<PuzzleElement>& grid() const { return cut.cells; }
 
+    // A downloaded picture is decoded at most this many pixels on its longer side: at 35
+    // columns that is 114 picture pixels a cell, more than a piece covers on screen while the
+    // whole board is in view, and the background (the picture itself) stays one texture that
+    // every GL we run on can hold. A 12-megapixel phone photo (4000 x 3000) is kept as it is,
+    // and a 48-megapixel one comes out of libjpeg-turbo's half-size decoding at that size.
+    static constexpr int kMaxPictureSide = 4000;
+    // Scene objects made per frame while a downloaded picture's board is built, and the time
+    // a frame may spend on them, so the frames stay short and the spinner keeps turning.
+    static constexpr int kPiecesPerFrame = 160;
+    static constexpr double kBuildMillisecondsPerFrame = 8.0;
+
   private:
     platform::Routine LoadTextureFromWeb();
     // CreatePuzzleFromImage without cancelling: the download routine cuts its own picture.
     PuzzleController* CutNow(platform::TexturePtr _image);
     void CancelDownload();
+    // The downloaded picture's board: scaled and cut on a worker, its scene objects made and
+    // its textures uploaded a share per frame; the board appears whole, when all is ready.
+    platform::Routine CutAndBuild(platform::TexturePtr _image);
+    // Seeds the global generator from the clock, checks the template and clamps the settings
+    // (written back); throws std::invalid_argument without a template.
+    CutRequest PrepareGeneration();
     // Cuts image into the cells; returns (ratioX, ratioY), image pixels per element pixel.
     platform::Vector2 GeneratePuzzlePieces(const CutRequest& _request);
     platform::GameObject* CreateSceneObjects();
+    // The scene objects of one cell (the piece and its shadow) under the board.
+    void CreatePieceObject(platform::GameObject& board, size_t index);
+    // Adds and prepares the board component and copies the settings into it.
+    void AttachBoard(platform::GameObject& board);
 
     // Shared with the download routines, which may end after the component; a copy of the
     // component has no downloads of its own under way.

@@ -21,6 +21,9 @@ struct DownloadRequest::Shared {
     std::string url;
     DownloadDecode decode = DownloadDecode::None;
     DownloadTimeouts timeouts;
+    DecodeLimits limits;
+    // Local files are not held to the byte limit: their pixels are, by their header.
+    bool local = false;
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     CURLM* multi = nullptr;
@@ -94,7 +97,7 @@ std::string MegabytesText() {
 size_t OnData(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<Shared*>(user);
     const size_t n = size * count;
-    if (s->result.bytes.size() + n > kMaxDownloadBytes) {
+    if (!s->local && s->result.bytes.size() + n > kMaxDownloadBytes) {
         s->tooLarge = true;
         return 0;  // aborts the transfer
     }
@@ -163,7 +166,9 @@ void Run(Shared& s) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                      std::max(1L, std::lround(s.timeouts.stallSeconds)));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxDownloadBytes));
+    if (!s.local)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(kMaxDownloadBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &s);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -234,7 +239,7 @@ void Run(Shared& s) {
         Fail(s, "HTTP error " + std::to_string(status) + (reason.empty() ? "" : " " + reason) +
                     ": " + s.url);
     } else if (s.decode == DownloadDecode::Texture) {
-        DecodedImage image = DecodeImage(s.result.bytes);
+        DecodedImage image = DecodeImage(s.result.bytes, s.limits);
         if (image) {
             s.result.texture = std::move(image.texture);
         } else {
@@ -244,10 +249,12 @@ void Run(Shared& s) {
 }
 
 std::unique_ptr<Shared> MakeShared(std::string url, DownloadDecode decode,
-                                   const DownloadTimeouts& timeouts) {
+                                   const DownloadTimeouts& timeouts, const DecodeLimits& limits) {
     InitCurlOnce();
     auto s = std::make_unique<Shared>();
     s->url = std::move(url);
+    s->local = IsFileAddress(s->url);
+    s->limits = limits;
     s->decode = decode;
     // A limit that is not a positive number of seconds keeps its usual value.
     const DownloadTimeouts usual;
@@ -262,15 +269,15 @@ std::unique_ptr<Shared> MakeShared(std::string url, DownloadDecode decode,
 }  // namespace
 
 DownloadResult DownloadBlocking(const std::string& url, DownloadDecode decode,
-                                const DownloadTimeouts& timeouts) {
-    std::unique_ptr<Shared> s = MakeShared(url, decode, timeouts);
+                                const DownloadTimeouts& timeouts, const DecodeLimits& limits) {
+    std::unique_ptr<Shared> s = MakeShared(url, decode, timeouts, limits);
     Run(*s);
     return std::move(s->result);
 }
 
 DownloadRequest::DownloadRequest(std::string url, DownloadDecode decode,
-                                 const DownloadTimeouts& timeouts)
-    : shared_(MakeShared(std::move(url), decode, timeouts)) {
+                                 const DownloadTimeouts& timeouts, const DecodeLimits& limits)
+    : shared_(MakeShared(std::move(url), decode, timeouts, limits)) {
     Shared* s = shared_.get();
     try {
         worker_ = std::thread([s] {

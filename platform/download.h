@@ -1,6 +1,8 @@
 #pragma once
 // Downloads from "http://", "https://" and "file://" addresses on libcurl; any other scheme
-// (even through a redirect) is an "unsupported address". A download is refused beyond 64 MB,
+// (even through a redirect) is an "unsupported address". A download from the web is refused
+// once more than 256 MB have arrived (a local file is held only to the picture limits its
+// header is checked against),
 // gives up after 30 s without data, 10 s without a connection, or when it has not finished by
 // its deadline (two minutes unless the caller sets another), and an HTTP status of 400 or
 // more is an error naming the status. A "file://" address of a folder says so.
@@ -16,11 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/png_codec.h"
 #include "platform/texture.h"
 
 namespace platform {
 
-inline constexpr size_t kMaxDownloadBytes = size_t{64} << 20;
+inline constexpr size_t kMaxDownloadBytes = size_t{256} << 20;
 
 enum class DownloadDecode { None, Texture };
 
@@ -43,14 +46,17 @@ struct DownloadResult {
 // Fetches in the calling thread and returns when the transfer has ended.
 DownloadResult DownloadBlocking(const std::string& url,
                                 DownloadDecode decode = DownloadDecode::None,
-                                const DownloadTimeouts& timeouts = {});
+                                const DownloadTimeouts& timeouts = {},
+                                const DecodeLimits& limits = {});
 
 class DownloadRequest {
   public:
-    // Starts at once; by default the downloaded picture is decoded into a texture, and data
-    // that is not a picture makes the request fail.
+    // Starts at once; by default the downloaded picture is decoded into a texture (held to
+    // limits, and scaled down to limits.fitSide when that is set), and data that is not a
+    // picture makes the request fail.
     explicit DownloadRequest(std::string url, DownloadDecode decode = DownloadDecode::Texture,
-                             const DownloadTimeouts& timeouts = {});
+                             const DownloadTimeouts& timeouts = {},
+                             const DecodeLimits& limits = {});
     ~DownloadRequest();
     DownloadRequest(DownloadRequest&&) noexcept;
     DownloadRequest& operator=(DownloadRequest&&) noexcept;

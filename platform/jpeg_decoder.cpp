@@ -3,6 +3,7 @@
 // programs write. Any warning about damaged data (a truncated file, a bad Huffman code, stray
 // bytes) makes the picture unusable rather than partly grey.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +139,17 @@ bool RunJpeg(JpegJob& job, std::span<const uint8_t> bytes, const DecodeLimits& l
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     const ExifOrientation orientation = OrientationOf(info);
+    // The DCT scaling gives the smallest of 1/8, 1/4 and 1/2 of the size that still reaches
+    // the side wanted (the steps libjpeg-turbo decodes fastest); the rest is averaged down
+    // after decoding.
+    if (limits.fitSide > 0) {
+        const int64_t longer = std::max<int64_t>(info.image_width, info.image_height);
+        unsigned denom = 8;
+        while (denom > 1 && longer / denom < limits.fitSide)
+            denom /= 2;
+        info.scale_num = 1;
+        info.scale_denom = denom;
+    }
     jpeg_start_decompress(&info);
     if (info.output_components != 4) {
         job.error = "the JPEG picture has an unusual colour layout";

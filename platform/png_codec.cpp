@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/picture_decoders.h"
+#include "platform/picture_fit.h"
 
 namespace platform {
 
@@ -132,7 +133,8 @@ DecodedImage DecodePNG(std::span<const uint8_t> bytes, const DecodeLimits& limit
     return DecodePNGPicture(bytes, limits);
 }
 
-DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
+namespace {
+DecodedImage DecodeAtFullSize(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
     ImageHeader header;
     std::string error;
     if (!ReadImageHeader(bytes, header, error))
@@ -149,6 +151,20 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeLimits& lim
         return {nullptr, "the data is too large"};
     return DecodeWithSDLImage(bytes, header, limits);
 }
+}  // namespace
+
+DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
+    DecodedImage image = DecodeAtFullSize(bytes, limits);
+    if (!image || limits.fitSide <= 0)
+        return image;
+    const FittedSize fit =
+        FitWithin(image.texture->width(), image.texture->height(), limits.fitSide);
+    if (fit.width != image.texture->width() || fit.height != image.texture->height()) {
+        TexturePtr full = std::move(image.texture);
+        image.texture = DownscaleByArea(*full, fit.width, fit.height);
+    }
+    return image;
+}
 
 void SavePNGFile(const std::string& path, const Texture& texture) {
     const std::vector<uint8_t> bytes = EncodePNG(texture);
@@ -163,16 +179,14 @@ void SavePNGFile(const std::string& path, const Texture& texture) {
 }
 
 DecodedImage LoadImageFile(const std::string& path) {
-    // No picture we accept needs more than this many bytes of file.
-    constexpr uintmax_t kMaxFileBytes = uintmax_t{256} << 20;
+    // A local file is held to the pixel limits only (checked from its header before any
+    // pixel memory is taken), not to a size in bytes.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return {nullptr, path + " is a folder, not a picture"};
-    const uintmax_t size = std::filesystem::file_size(path, ec);
+    static_cast<void>(std::filesystem::file_size(path, ec));
     if (ec)
         return {nullptr, "cannot open " + path + ": " + ec.message()};
-    if (size > kMaxFileBytes)
-        return {nullptr, path + " is larger than 256 MB"};
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return {nullptr, "cannot open " + path};

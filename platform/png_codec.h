@@ -43,6 +43,11 @@ std::vector<uint8_t> EncodePNG(const Texture& texture);
 struct DecodeLimits {
     int64_t maxSide = kMaxImageSide;
     int64_t maxPixels = kMaxImagePixels;
+    // When above 0, a picture whose longer side is larger comes out scaled down to it (a JPEG
+    // already while it is decoded, by its own DCT scaling, then averaged down to the exact
+    // size), so a large photo never costs more memory than its use needs. The limits above
+    // still apply to the picture's own size.
+    int64_t fitSide = 0;
 };
 
 // PNG only.

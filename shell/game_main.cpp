@@ -77,6 +77,10 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
     if (hooks.onFinish)
         app.set_onFinish(hooks.onFinish);
+    if (hooks.onStart)
+        app.set_onStart(hooks.onStart);
+    if (hooks.onBeforeStep)
+        app.set_onBeforeStep(hooks.onBeforeStep);
     if (hooks.onFrame)
         app.set_onFrame(hooks.onFrame);
     if (hooks.onFrameStart)

@@ -19,6 +19,10 @@ struct GameRunHooks {
     std::function<void(platform::Engine&, long long)> onFrame;
     // At the start of every frame, before the device's events are read.
     std::function<void(platform::Engine&, long long frame)> onFrameStart;
+    // Once the start scene is loaded, before its first frame.
+    std::function<void(platform::Engine&)> onStart;
+    // Each frame before the engine steps, with the frame's number (input may be injected).
+    std::function<void(platform::Engine&, long long)> onBeforeStep;
 };
 
 int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks = {});

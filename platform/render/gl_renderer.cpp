@@ -227,7 +227,6 @@ void GlRenderer::DrawSprites(std::span<const SpriteDrawItem> items, const Matrix
     frameStats_.sprites += static_cast<int>(order_.size());
     if (vertices_.empty())
         return;
-    textures_->FinishUploads();
     UseProgram(viewProjection);
     for (const Batch& batch : batches_) {
         Flush(GL_TRIANGLES, batch.texture, batch.firstQuad * 4, batch.quadCount * 4);

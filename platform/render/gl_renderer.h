@@ -98,6 +98,10 @@ class GlRenderer {
     // its copy goes once it has not been drawn for a while.
     void ForgetTexture(uint64_t textureId) { textures_->Forget(textureId); }
     TextureCache& textures() { return *textures_; }
+    // Uploads a texture ahead of its first drawing, about pixelBudget pixels of it this call.
+    PreloadProgress PreloadTexture(const Texture& texture, size_t pixelBudget) {
+        return textures_->Preload(texture, frame_, pixelBudget);
+    }
     uint64_t frame() const { return frame_; }
     RenderStats stats() const;
 

@@ -1,6 +1,7 @@
 #include "platform/render/texture_cache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -20,6 +21,15 @@ Color32 Premultiply(Color32 c) {
         return static_cast<uint8_t>((static_cast<unsigned>(v) * a + 127) / 255);
     };
     return {mul(c.r), mul(c.g), mul(c.b), c.a};
+}
+
+// The mean of four premultiplied pixels, as a box-filtered mip level has it.
+Color32 Mean4(Color32 a, Color32 b, Color32 c, Color32 d) {
+    auto mean = [](unsigned p, unsigned q, unsigned r, unsigned s) {
+        return static_cast<uint8_t>((p + q + r + s + 2) / 4);
+    };
+    return {mean(a.r, b.r, c.r, d.r), mean(a.g, b.g, c.g, d.g), mean(a.b, b.b, c.b, d.b),
+            mean(a.a, b.a, c.a, d.a)};
 }
 }  // namespace
 
@@ -64,9 +74,7 @@ bool TextureCache::FitsAtlas(const Texture& t, bool needsRepeat) const {
            t.width() <= settings_.atlasMaxSide && t.height() <= settings_.atlasMaxSide;
 }
 
-TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_t frame) {
-    if (t.width() <= 0 || t.height() <= 0)
-        return TextureBinding{white_};
+TextureCache::Entry& TextureCache::Update(const Texture& t, bool needsRepeat, uint64_t frame) {
     needsRepeat = needsRepeat && t.wrapMode() == TextureWrapMode::Repeat;
     auto [it, added] = entries_.try_emplace(t.id());
     Entry& e = it->second;
@@ -77,7 +85,136 @@ TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_
         e.repeatNeeded = e.repeatNeeded || needsRepeat;
         Upload(t, e);
     }
+    return e;
+}
+
+TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_t frame) {
+    if (t.width() <= 0 || t.height() <= 0)
+        return TextureBinding{white_};
+    Entry& e = Update(t, needsRepeat, frame);
+    if (e.progress)
+        ContinueBands(t, e, SIZE_MAX);
     return e.binding;
+}
+
+PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t pixelBudget) {
+    if (t.width() <= 0 || t.height() <= 0)
+        return PreloadProgress::Complete;
+    const size_t pixels = static_cast<size_t>(t.width()) * static_cast<size_t>(t.height());
+    const bool pot = IsPowerOfTwo(t.width()) && IsPowerOfTwo(t.height());
+    const bool banded =
+        !FitsAtlas(t, false) && t.mipmaps() && (npotFull_ || pot) && pixels > pixelBudget;
+    auto found = entries_.find(t.id());
+    const bool current = found != entries_.end() && found->second.version == t.version() &&
+                         (found->second.own != 0 || found->second.page >= 0);
+    if (!banded || (current && !found->second.progress)) {
+        Update(t, false, frame);
+        return PreloadProgress::Complete;
+    }
+    Entry& e = entries_[t.id()];
+    e.lastUsed = frame;
+    if (!current || !e.progress) {
+        ReleaseStorage(e);
+        e.version = t.version();
+        e.width = t.width();
+        e.height = t.height();
+        e.wrap = t.wrapMode();
+        e.filter = t.filterMode();
+        e.mipmaps = t.mipmaps();
+        StartBands(t, e);
+        ++uploads_;
+        return PreloadProgress::StorageMade;
+    }
+    return ContinueBands(t, e, pixelBudget) ? PreloadProgress::Complete : PreloadProgress::Partial;
+}
+
+void TextureCache::StartBands(const Texture& t, Entry& e) {
+    auto progress = std::make_shared<Entry::Progress>();
+    int w = t.width(), h = t.height();
+    api_.GenTextures(1, &e.own);
+    api_.BindTexture(GL_TEXTURE_2D, e.own);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int level = 0;; ++level) {
+        progress->width.push_back(w);
+        progress->height.push_back(h);
+        progress->rowsDone.push_back(0);
+        progress->levels.emplace_back();
+        if (level > 0)
+            progress->levels.back().resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        api_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (w == 1 && h == 1)
+            break;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                       mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    const GLint wrap = t.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    e.binding = TextureBinding{e.own, 0, 0, 1, 1};
+    e.progress = std::move(progress);
+}
+
+bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget) {
+    Entry::Progress& p = *e.progress;
+    const int w = t.width(), h = t.height();
+    api_.BindTexture(GL_TEXTURE_2D, e.own);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    // Level 0: the next band, an even number of rows so each pair of rows makes one row of
+    // level 1 within the band.
+    const size_t budgetRows = pixelBudget / static_cast<size_t>(w);
+    const int rows =
+        std::max(2, static_cast<int>(std::min<size_t>(budgetRows, static_cast<size_t>(h)))) & ~1;
+    const int y0 = p.rowsDone[0];
+    const int y1 = std::min(h, y0 + rows);
+    const auto& src = t.pixels32();
+    scratch_.resize(static_cast<size_t>(w) * static_cast<size_t>(y1 - y0));
+    std::transform(src.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y0) * w),
+                   src.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y1) * w),
+                   scratch_.begin(), Premultiply);
+    api_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       scratch_.data());
+    p.rowsDone[0] = y1;
+
+    // Each smaller level takes the rows whose two source rows are now done.
+    for (size_t level = 1; level < p.levels.size(); ++level) {
+        const int lw = p.width[level], lh = p.height[level];
+        const int pw = p.width[level - 1];
+        const int first = p.rowsDone[level];
+        const int last = std::min(lh, p.rowsDone[level - 1] / 2);
+        if (last <= first)
+            break;
+        std::vector<Color32>& out = p.levels[level];
+        for (int r = first; r < last; ++r) {
+            const Color32* a;
+            const Color32* b;
+            if (level == 1) {
+                a = &scratch_[static_cast<size_t>(2 * r - y0) * static_cast<size_t>(w)];
+            } else {
+                a = &p.levels[level - 1][static_cast<size_t>(2 * r) * static_cast<size_t>(pw)];
+            }
+            // A source level one pixel high (or wide) repeats its only row (or column).
+            const bool oneRow = p.height[level - 1] == 1;
+            b = oneRow ? a : a + pw;
+            Color32* o = &out[static_cast<size_t>(r) * static_cast<size_t>(lw)];
+            for (int c = 0; c < lw; ++c) {
+                const int c0 = std::min(2 * c, pw - 1), c1 = std::min(2 * c + 1, pw - 1);
+                o[c] = Mean4(a[c0], a[c1], b[c0], b[c1]);
+            }
+        }
+        api_.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, first, lw, last - first,
+                           GL_RGBA, GL_UNSIGNED_BYTE,
+                           &out[static_cast<size_t>(first) * static_cast<size_t>(lw)]);
+        p.rowsDone[level] = last;
+    }
+    if (y1 < h)
+        return false;
+    e.progress.reset();
+    return true;
 }
 
 void TextureCache::Upload(const Texture& t, Entry& e) {
@@ -104,16 +241,21 @@ void TextureCache::Upload(const Texture& t, Entry& e) {
 
 int TextureCache::NewPage() {
     auto page = std::make_unique<Page>(
-        Page{0, SkylinePacker(settings_.atlasPageSize, settings_.atlasPageSize), false});
+        Page{0, SkylinePacker(settings_.atlasPageSize, settings_.atlasPageSize)});
     api_.GenTextures(1, &page->texture);
     api_.BindTexture(GL_TEXTURE_2D, page->texture);
-    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, settings_.atlasPageSize, settings_.atlasPageSize, 0,
-                    GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Every level is made here and each tile writes its own part of each (UploadToAtlas), so
+    // a page never needs its mipmaps rebuilt.
+    for (int level = 0, side = settings_.atlasPageSize;; ++level, side = std::max(1, side / 2)) {
+        api_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        nullptr);
+        if (side == 1)
+            break;
+    }
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    page->mipsDirty = true;
     pages_.push_back(std::move(page));
     return static_cast<int>(pages_.size()) - 1;
 }
@@ -139,23 +281,55 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
     }
     Page& page = *pages_[static_cast<size_t>(e.page)];
 
-    // The picture with its edge pixels repeated outward into the padding.
+    // The picture with its edge pixels repeated outward over the whole tile (the padding and
+    // the rounding up to 4).
     const int w = t.width(), h = t.height();
-    const int pw = w + 2 * pad, ph = h + 2 * pad;
-    scratch_.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
+    const int tw = e.tile.width, th = e.tile.height;
+    scratch_.resize(static_cast<size_t>(tw) * static_cast<size_t>(th));
     const auto& src = t.pixels32();
-    for (int y = 0; y < ph; ++y) {
+    for (int y = 0; y < th; ++y) {
         int sy = std::clamp(y - pad, 0, h - 1);
         const Color32* row = &src[static_cast<size_t>(sy) * static_cast<size_t>(w)];
-        Color32* dst = &scratch_[static_cast<size_t>(y) * static_cast<size_t>(pw)];
-        for (int x = 0; x < pw; ++x)
-            dst[x] = Premultiply(row[std::clamp(x - pad, 0, w - 1)]);
+        Color32* dst = &scratch_[static_cast<size_t>(y) * static_cast<size_t>(tw)];
+        const Color32 first = Premultiply(row[0]), last = Premultiply(row[w - 1]);
+        std::fill(dst, dst + pad, first);
+        std::transform(row, row + w, dst + pad, Premultiply);
+        std::fill(dst + pad + w, dst + tw, last);
     }
     api_.BindTexture(GL_TEXTURE_2D, page.texture);
     api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    api_.TexSubImage2D(GL_TEXTURE_2D, 0, e.tile.x, e.tile.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
+    api_.TexSubImage2D(GL_TEXTURE_2D, 0, e.tile.x, e.tile.y, tw, th, GL_RGBA, GL_UNSIGNED_BYTE,
                        scratch_.data());
-    page.mipsDirty = true;
+
+    // The tile's part of each smaller level, averaged from the level above it. A tile starts
+    // on a multiple of 4, so its first two levels are exactly what averaging the whole page
+    // gives; further down, a texel on the tile's border takes this tile's colour rather than a
+    // mix with its neighbour's, which only keeps pieces apart better.
+    int x0 = e.tile.x, y0 = e.tile.y, x1 = e.tile.x + tw, y1 = e.tile.y + th;
+    std::vector<Color32>& above = scratch_;
+    for (int level = 1, side = settings_.atlasPageSize / 2; side >= 1; ++level, side /= 2) {
+        const int nx0 = x0 / 2, ny0 = y0 / 2;
+        const int nx1 = std::min(side, (x1 + 1) / 2), ny1 = std::min(side, (y1 + 1) / 2);
+        const int aw = x1 - x0;
+        const int nw = nx1 - nx0, nh = ny1 - ny0;
+        mipScratch_.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh));
+        auto at = [&](int x, int y) {
+            x = std::clamp(x, x0, x1 - 1) - x0;
+            y = std::clamp(y, y0, y1 - 1) - y0;
+            return above[static_cast<size_t>(y) * static_cast<size_t>(aw) + static_cast<size_t>(x)];
+        };
+        for (int y = ny0; y < ny1; ++y) {
+            Color32* out = &mipScratch_[static_cast<size_t>(y - ny0) * static_cast<size_t>(nw)];
+            for (int x = nx0; x < nx1; ++x) {
+                out[x - nx0] = Mean4(at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1),
+                                     at(2 * x + 1, 2 * y + 1));
+            }
+        }
+        api_.TexSubImage2D(GL_TEXTURE_2D, level, nx0, ny0, nw, nh, GL_RGBA, GL_UNSIGNED_BYTE,
+                           mipScratch_.data());
+        above.swap(mipScratch_);
+        x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    }
 
     const float size = static_cast<float>(settings_.atlasPageSize);
     e.binding = TextureBinding{page.texture, static_cast<float>(e.tile.x + pad) / size,
@@ -198,6 +372,7 @@ void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
 }
 
 void TextureCache::ReleaseStorage(Entry& e) {
+    e.progress.reset();
     if (e.page >= 0) {
         pages_[static_cast<size_t>(e.page)]->packer.Release(e.tile);
         e.page = -1;
@@ -205,16 +380,6 @@ void TextureCache::ReleaseStorage(Entry& e) {
     if (e.own) {
         api_.DeleteTextures(1, &e.own);
         e.own = 0;
-    }
-}
-
-void TextureCache::FinishUploads() {
-    for (auto& p : pages_) {
-        if (!p->mipsDirty)
-            continue;
-        api_.BindTexture(GL_TEXTURE_2D, p->texture);
-        api_.GenerateMipmap(GL_TEXTURE_2D);
-        p->mipsDirty = false;
     }
 }
 

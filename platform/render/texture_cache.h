@@ -2,8 +2,9 @@
 // GL copies of platform::Texture pictures, keyed by Texture::id(). A texture is uploaded the
 // first time it is drawn and again only when its version() changes. Small bilinear textures
 // share atlas pages (so many pieces draw in one call); each tile is extruded by a few pixels
-// so neither filtering nor the first mipmap levels bleed into a neighbour. Large textures,
-// point-filtered ones and ones drawn with repeating coordinates get their own GL texture.
+// so neither filtering nor the first mipmap levels bleed into a neighbour, and writes its own
+// part of every mipmap level when it is uploaded, so a page's mipmaps are never rebuilt. Large
+// textures, point-filtered ones and ones drawn with repeating coordinates get their own GL texture.
 // Entries not drawn for a while are dropped; the cache never dereferences a texture outside
 // the call that passes it in, so a texture that died is simply never seen again.
 
@@ -29,6 +30,11 @@ struct TextureCacheSettings {
     bool trilinear = false;
 };
 
+// How far an upload ahead of drawing got: all there, more to come, or only its storage made
+// (which costs a software GL about a band's time, so the caller may leave the rest for the
+// next frame).
+enum class PreloadProgress { Complete, Partial, StorageMade };
+
 // Where a texture's picture lies: page coordinates = offset + uv * scale.
 struct TextureBinding {
     GLuint texture = 0;
@@ -52,8 +58,12 @@ class TextureCache {
     // GL texture and placement for drawing this texture this frame; uploads when needed.
     // needsRepeat: the draw samples outside 0..1 and the texture repeats.
     TextureBinding Acquire(const Texture& texture, bool needsRepeat, uint64_t frame);
-    // Rebuilds the mipmaps of atlas pages changed since the last call; call before drawing.
-    void FinishUploads();
+    // Uploads a texture ahead of its first drawing (as Acquire does, without drawing it). A
+    // large mipmapped texture of its own goes up a band of rows at a time, about pixelBudget
+    // pixels a call, with its smaller levels averaged from each band here (instead of one
+    // glGenerateMipmap over the whole picture at the end); returns true once it is complete.
+    // Drawing it before then completes it at once.
+    PreloadProgress Preload(const Texture& texture, uint64_t frame, size_t pixelBudget);
     // Drops textures not drawn during the last evictAfterFrames frames.
     void EvictUnused(uint64_t frame);
     // Drops one texture now (its owner knows it is gone or changed for good).
@@ -82,19 +92,29 @@ class TextureCache {
         bool repeatNeeded = false;
         uint64_t lastUsed = 0;
         TextureBinding binding;
+        // A texture going up over several frames: the rows of each level done so far, and
+        // the levels above 0 kept here until they are complete.
+        struct Progress {
+            std::vector<int> width, height, rowsDone;
+            std::vector<std::vector<Color32>> levels;  // levels[0] stays empty
+        };
+        std::shared_ptr<Progress> progress;
     };
     struct Page {
         GLuint texture = 0;
         SkylinePacker packer;
-        bool mipsDirty = false;
     };
 
     bool FitsAtlas(const Texture& t, bool needsRepeat) const;
     GLint MipmapFilter() const;
     void Upload(const Texture& t, Entry& e);
+    Entry& Update(const Texture& t, bool needsRepeat, uint64_t frame);
     void UploadToAtlas(const Texture& t, Entry& e);
     void UploadStandalone(const Texture& t, Entry& e);
     void ReleaseStorage(Entry& e);
+    void StartBands(const Texture& t, Entry& e);
+    // Uploads the next band of about pixelBudget pixels; true once the texture is complete.
+    bool ContinueBands(const Texture& t, Entry& e, size_t pixelBudget);
     int NewPage();
 
     const gl::Api& api_;
@@ -104,6 +124,7 @@ class TextureCache {
     std::vector<std::unique_ptr<Page>> pages_;
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<Color32> scratch_;
+    std::vector<Color32> mipScratch_;
     int uploads_ = 0;
 };
 

@@ -179,6 +179,9 @@ int Application::Run() {
         return 1;
     }
 
+    if (onStart_)
+        onStart_(*engine_);
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     std::vector<InputEvent> events;
@@ -203,6 +206,8 @@ int Application::Run() {
             inputSource_(*engine_, events);
         for (const InputEvent& e : events)
             HandleEvent(e);
+        if (onBeforeStep_)
+            onBeforeStep_(*engine_, frame);
 
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

@@ -45,6 +45,13 @@ class Application {
     void set_onFrameStart(std::function<void(Engine&, long long frame)> fn) {
         onFrameStart_ = std::move(fn);
     }
+    // Called once the start scene is loaded, before the first frame.
+    void set_onStart(std::function<void(Engine&)> fn) { onStart_ = std::move(fn); }
+    // Called each frame after the input is read and before the engine steps, with the
+    // frame's number: benchmarks and tests inject input or measure here.
+    void set_onBeforeStep(std::function<void(Engine&, long long)> fn) {
+        onBeforeStep_ = std::move(fn);
+    }
 
     // Opens the window, loads the start scene and runs until the game quits, the window
     // closes or --frames is reached. Returns the process exit code.
@@ -69,6 +76,8 @@ class Application {
     std::function<void(Engine&)> onFinish_;
     std::function<void(Engine&, long long)> onFrame_;
     std::function<void(Engine&, long long)> onFrameStart_;
+    std::function<void(Engine&)> onStart_;
+    std::function<void(Engine&, long long)> onBeforeStep_;
     bool closing_ = false;
 };
 

@@ -202,6 +202,8 @@ void Engine::Step(float dt) {
     }
     if (drawHook_)
         drawHook_(*this);
+    else
+        textureUploads_.Clear();  // nothing draws, so nothing to upload to
     scheduler_.ResumeEndOfFrame();
     FlushDestroyQueue();
     scenes_.ProcessPendingLoads();

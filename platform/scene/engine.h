@@ -15,6 +15,7 @@
 #include "platform/scene/object_remap.h"
 #include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/texture_uploads.h"
 #include "platform/scene/time.h"
 
 namespace platform {
@@ -87,6 +88,8 @@ class Engine {
     InputState& input() { return input_; }
     RoutineScheduler& routines() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
+    // Textures to upload ahead of their first drawing, a share per frame.
+    TextureUploadQueue& textureUploads() { return textureUploads_; }
     PreferenceStore& prefs() { return *prefs_; }
     // Gallery, wallpaper, printing, toasts and capture (platform/services/device_services.h).
     DeviceServices& devices() { return *devices_; }
@@ -128,6 +131,7 @@ class Engine {
     InputState input_;
     RoutineScheduler scheduler_;
     SceneManager scenes_;
+    TextureUploadQueue textureUploads_;
     std::unique_ptr<PreferenceStore> prefs_;
     // Before the objects, so that it outlives them.
     std::unique_ptr<DeviceServices> devices_;

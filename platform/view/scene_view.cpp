@@ -1,6 +1,7 @@
 #include "platform/view/scene_view.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -123,8 +124,44 @@ bool SceneView::Capture(Engine& engine, const std::vector<Camera*>& cameras, Tex
     return true;
 }
 
+void SceneView::WarmUp(const Texture& texture) {
+    if (!warmTarget_) {
+        std::string error;
+        warmTarget_ = RenderTarget::Create(renderer_, 2, 2, &error);
+        if (!warmTarget_)
+            return;
+    }
+    SpriteDrawItem item;
+    item.texture = &texture;
+    item.corners = {Vector3(-1, -1, 0), Vector3(1, -1, 0), Vector3(1, 1, 0), Vector3(-1, 1, 0)};
+    renderer_.BindTarget(*warmTarget_);
+    const SpriteDrawItem items[1] = {item};
+    renderer_.DrawSprites(items, Matrix4(1.0f));
+    renderer_.Finish();
+}
+
 void SceneView::Render(Engine& engine, int width, int height) {
     renderer_.BeginFrame();
+    // A share of the textures waiting for the GPU, so a large board arrives over a few frames
+    // instead of all in the frame that first shows it.
+    TextureUploadQueue& uploads = engine.textureUploads();
+    const auto start = std::chrono::steady_clock::now();
+    bool storageMade = false;  // a large texture's storage is the frame's last upload
+    while (!uploads.empty() && !storageMade &&
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count() < kUploadMillisecondsPerFrame) {
+        uploads.Drain(kUploadPixelsPerStep, [&](const Texture& texture, size_t budget) {
+            const PreloadProgress got = renderer_.PreloadTexture(texture, budget);
+            storageMade = got == PreloadProgress::StorageMade;
+            if (got == PreloadProgress::Complete &&
+                static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()) >
+                    kUploadPixelsPerStep) {
+                WarmUp(texture);
+                storageMade = true;
+            }
+            return got == PreloadProgress::Complete;
+        });
+    }
     renderer_.BindDefaultTarget(width, height);
     std::vector<Camera*> cams;
     for (Camera* c : engine.cameras()) {

@@ -20,6 +20,12 @@ class SceneView {
   public:
     explicit SceneView(GlRenderer& renderer) : renderer_(renderer) {}
 
+    // Queued textures (Engine::textureUploads) are uploaded in steps of this many pixels
+    // until this much of the frame is spent: the frame stays short on a slow machine, and a
+    // fast one takes more a frame.
+    static constexpr size_t kUploadPixelsPerStep = size_t{1} << 18;
+    static constexpr double kUploadMillisecondsPerFrame = 12.0;
+
     // Draws one frame into the default target of width x height pixels.
     void Render(Engine& engine, int width, int height);
 
@@ -40,11 +46,16 @@ class SceneView {
 
   private:
     void RenderCamera(Engine& engine, Camera& camera, int width, int height);
+    // Draws a large texture once, small and out of sight, as soon as it is uploaded: a
+    // software GL compiles its drawing code for a new kind of texture on first use, and this
+    // keeps that out of the frame that first shows the texture.
+    void WarmUp(const Texture& texture);
 
     GlRenderer& renderer_;
     OverlaySource overlay_;
     std::vector<SpriteDrawItem> items_;
     std::map<const Camera*, std::unique_ptr<RenderTarget>> targets_;
+    std::unique_ptr<RenderTarget> warmTarget_;
 };
 
 }  // namespace platform

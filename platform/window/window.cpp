@@ -110,6 +110,7 @@ bool Window::Open(const WindowSettings& settings, std::string* error) {
     fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 
     using GetString = const unsigned char* (*)(unsigned int);
+    finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (getString) {
         const char* v = reinterpret_cast<const char*>(getString(0x1F02));  // GL_VERSION
@@ -158,6 +159,11 @@ void Window::MakeCurrent() {
 void Window::SwapBuffers() {
     if (!lost())
         SDL_GL_SwapWindow(window_);
+    // Off screen, a swap waits for nothing and a software GL may keep queueing frames
+    // without drawing them, until the next upload into a texture they use draws them all at
+    // once. Finishing each frame here keeps its cost in its own frame, as a display would.
+    if (headless_ && finish_)
+        finish_();
 }
 
 namespace {

@@ -111,6 +111,7 @@ class Window {
     int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
     std::string glVersion_, glRenderer_;
     bool glEs_ = false;
+    void (*finish_)() = nullptr;  // this context's glFinish
 };
 
 }  // namespace platform

@@ -74,11 +74,8 @@ TEST_F(DownloadTest, FailuresAreErrorsWithTexts) {
     server_.Route("/text", LocalHttpServer::Response("hello"));
     server_.Route("/empty", LocalHttpServer::Response(""));
     LocalHttpServer::Response huge("x");
-    huge.declaredLength = "100000000";
+    huge.declaredLength = "300000000";
     server_.Route("/huge", huge);
-    LocalHttpServer::Response endless(std::string(platform::kMaxDownloadBytes + 10, 'x'));
-    endless.sendLength = false;
-    server_.Route("/endless", endless);
     const std::string truncated = PngBody(64, 64).substr(0, 60);
     struct Case {
         std::string url;
@@ -91,8 +88,7 @@ TEST_F(DownloadTest, FailuresAreErrorsWithTexts) {
         {WriteFile("t.png", truncated), "not a usable picture"},
         {WriteFile("e.png", ""), "empty"},
         {"file://" + (dir_ / "absent.png").string(), "ile"},
-        {server_.Url("/huge"), "64 MB"},
-        {server_.Url("/endless"), "64 MB"},
+        {server_.Url("/huge"), "256 MB"},
         {"ftp://127.0.0.1/x.png", "unsupported address"},
         {"gopher://x", "unsupported address"},
         {"file://" + dir_.string(), "names a folder"},
@@ -171,6 +167,60 @@ TEST_F(DownloadTest, RawBytesModeKeepsNonPictures) {
     request.Wait();
     EXPECT_FALSE(request.error()) << request.errorText();
     EXPECT_EQ(request.bytes().size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadTest, AWebDownloadPastTheByteLimitIsRefusedWhileItStreams) {
+    // 257 MB without a length: the download ends on the byte that passes 256 MB.
+    LocalHttpServer::Response endless;
+    endless.generatedBytes = platform::kMaxDownloadBytes + (size_t{1} << 20);
+    endless.sendLength = false;
+    server_.Route("/endless", endless);
+    DownloadRequest request(server_.Url("/endless"));
+    WaitDone(request);
+    EXPECT_TRUE(request.error());
+    EXPECT_TRUE(request.bytes().empty());
+    EXPECT_NE(request.errorText().find("larger than the 256 MB limit"), std::string::npos)
+        << request.errorText();
+
+    // A far longer stream shows the refusal comes while it streams, not after it ends.
+    LocalHttpServer::Response longer;
+    longer.generatedBytes = size_t{4} << 30;
+    longer.sendLength = false;
+    server_.Route("/longer", longer);
+    const size_t before = server_.generatedSent();
+    platform::DownloadResult result = platform::DownloadBlocking(server_.Url("/longer"));
+    EXPECT_TRUE(result.error);
+    EXPECT_LT(server_.generatedSent() - before, platform::kMaxDownloadBytes + (size_t{64} << 20));
+}
+
+TEST_F(DownloadTest, ALocalPictureIsHeldToItsPixelsAndScaledToTheSideAsked) {
+    // 48 megapixels of a phone photo; flat, so the file is small and quick to write.
+    platform::Texture photo(8000, 6000, false);
+    for (auto& p : photo.mutablePixels32())
+        p = platform::Color32(90, 120, 150, 255);
+    const std::vector<uint8_t> png = platform::EncodePNG(photo);
+    const std::string url = WriteFile("photo.png", std::string(png.begin(), png.end()));
+
+    platform::DownloadResult full = platform::DownloadBlocking(url, DownloadDecode::Texture);
+    ASSERT_FALSE(full.error) << full.errorText;
+    ASSERT_NE(full.texture, nullptr);
+    EXPECT_EQ(full.texture->width(), 8000);
+    EXPECT_EQ(full.texture->height(), 6000);
+    full = {};
+
+    platform::DecodeLimits fit;
+    fit.fitSide = 4096;
+    DownloadRequest scaled(url, DownloadDecode::Texture, {}, fit);
+    WaitDone(scaled);
+    ASSERT_FALSE(scaled.error()) << scaled.errorText();
+    ASSERT_NE(scaled.texture(), nullptr);
+    EXPECT_EQ(scaled.texture()->width(), 4096);
+    EXPECT_EQ(scaled.texture()->height(), 3072);
+    EXPECT_EQ(scaled.texture()->GetPixel32(2000, 1500), platform::Color32(90, 120, 150, 255));
 }
 
 }  // namespace

@@ -161,6 +161,80 @@ TEST_F(GlFixture, MinifiedAtlasTilesDoNotBleedIntoNeighbours) {
     EXPECT_TRUE(Near(out.GetPixel32(48, 32), {0, 255, 0, 255}));
 }
 
+TEST_F(GlFixture, PreloadedPiecesShareAFewPagesAndDrawInAFewCalls) {
+    // The pieces of a 35 x 35 board of a 4000 x 3000 picture are about 160 x 120 pixels.
+    std::vector<std::unique_ptr<Texture>> pieces;
+    std::vector<SpriteDrawItem> items;
+    for (int i = 0; i < 35 * 35; ++i) {
+        auto c = static_cast<uint8_t>(i % 251);
+        pieces.push_back(Solid(150 + i % 13, 110 + i % 17, {c, 40, 200, 255}));
+        EXPECT_EQ(renderer_->PreloadTexture(*pieces.back(), SIZE_MAX),
+                  platform::PreloadProgress::Complete);
+        items.push_back(Textured(*pieces.back(), -30.0f + (i % 35) * 1.7f,
+                                 -30.0f + static_cast<float>(i / 35) * 1.7f, 2));
+    }
+    auto stats = renderer_->stats();
+    EXPECT_EQ(stats.textures.uploads, 35 * 35);
+    EXPECT_EQ(stats.textures.standaloneTextures, 0);
+    EXPECT_EQ(stats.textures.atlasTextures, 35 * 35);
+    EXPECT_LE(stats.textures.atlasPages, 8);
+    // Drawing them uploads nothing more and takes a few dozen calls, not one a piece (a call
+    // ends where drawing order moves to another page, and later small pieces fill gaps on
+    // earlier pages).
+    Render(items);
+    EXPECT_EQ(renderer_->stats().textures.uploads, 35 * 35);
+    EXPECT_LE(renderer_->stats().drawCalls, 40);
+}
+
+TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
+    // Stripes two pixels wide: drawn 16 times smaller, only the mipmaps make them an even
+    // mix, so a missing or wrong level shows.
+    auto striped = [] {
+        auto t = std::make_unique<Texture>(1600, 1000);
+        for (int y = 0; y < 1000; ++y) {
+            for (int x = 0; x < 1600; ++x) {
+                const bool red = (x / 2) % 2 == 0;
+                t->mutablePixels32()[static_cast<size_t>(y) * 1600 + x] =
+                    red ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255};
+            }
+        }
+        t->set_wrapMode(platform::TextureWrapMode::Clamp);
+        t->Apply();
+        return t;
+    };
+    auto banded = striped();
+    auto whole = striped();
+    EXPECT_EQ(renderer_->PreloadTexture(*banded, 320'000), platform::PreloadProgress::StorageMade);
+    int calls = 1;
+    while (renderer_->PreloadTexture(*banded, 320'000) != platform::PreloadProgress::Complete)
+        ++calls;
+    EXPECT_EQ(calls, 5);  // 200 rows a call
+    EXPECT_EQ(renderer_->stats().textures.uploads, 1);
+    EXPECT_EQ(renderer_->stats().textures.standaloneTextures, 1);
+
+    std::vector<SpriteDrawItem> left{Textured(*banded, -16, 0, 30)};
+    std::vector<SpriteDrawItem> right{Textured(*whole, -16, 0, 30)};
+    Texture a = Render(left);
+    Texture b = Render(right);
+    EXPECT_EQ(renderer_->stats().textures.uploads, 2);  // the banded one was complete
+    for (int y = 20; y <= 44; y += 4) {
+        for (int x = 4; x <= 28; x += 4) {
+            EXPECT_TRUE(Near(a.GetPixel32(x, y), b.GetPixel32(x, y), 4)) << x << "," << y;
+            EXPECT_TRUE(Near(a.GetPixel32(x, y), {128, 0, 128, 255}, 8)) << x << "," << y;
+        }
+    }
+
+    // Drawn before all its bands are up, it is completed at once.
+    auto late = striped();
+    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::StorageMade);
+    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::Partial);
+    std::vector<SpriteDrawItem> lateItems{Textured(*late, -16, 0, 30)};
+    Texture c = Render(lateItems);
+    EXPECT_TRUE(Near(c.GetPixel32(16, 32), {128, 0, 128, 255}, 8));
+    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::Complete);
+    EXPECT_EQ(renderer_->stats().textures.uploads, 3);
+}
+
 TEST_F(GlFixture, UndrawnTexturesAreEvictedAfterAWhile) {
     platform::RendererSettings settings;
     settings.textures.evictAfterFrames = 3;

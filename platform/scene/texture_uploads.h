@@ -1,0 +1,51 @@
+#pragma once
+// Textures the game wants on the GPU before it shows them: a board of a thousand piece
+// pictures uploaded in the frame it first appears would freeze that frame, so the generator
+// hands them in here as it makes them and the drawing code takes a bounded share each frame.
+// Without drawing (tests, tools) the queue is emptied each frame, as there is nothing to
+// upload to. The queue holds no texture alive: one that died meanwhile is skipped.
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+
+#include "platform/texture.h"
+
+namespace platform {
+
+class TextureUploadQueue {
+  public:
+    void Add(const TexturePtr& texture) {
+        if (texture)
+            queue_.push_back(texture);
+    }
+    size_t pending() const { return queue_.size(); }
+    bool empty() const { return queue_.empty(); }
+    void Clear() { queue_.clear(); }
+
+    // Hands textures from the front to upload (which returns false when a texture needs more
+    // frames and stays at the front) while fewer than pixelBudget pixels have been handed out
+    // this call; at least one is always taken.
+    template <class Upload>
+    void Drain(size_t pixelBudget, Upload&& upload) {
+        size_t spent = 0;
+        while (!queue_.empty() && (spent == 0 || spent < pixelBudget)) {
+            TexturePtr texture = queue_.front().lock();
+            if (!texture) {
+                queue_.pop_front();
+                continue;
+            }
+            const size_t pixels =
+                static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height());
+            if (!upload(*texture, pixelBudget - std::min(spent, pixelBudget)))
+                return;
+            queue_.pop_front();
+            spent += pixels;
+        }
+    }
+
+  private:
+    std::deque<std::weak_ptr<Texture>> queue_;
+};
+
+}  // namespace platform
