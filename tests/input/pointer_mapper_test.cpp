@@ -198,7 +198,9 @@ TEST(InputScript, ParsesFramesAndCommands) {
                          "click a b",
                          "wait",
                          "wait X 0",
-                         "wait X many"};
+                         "wait X many",
+                         "wait X 1e30",
+                         "wait X NaN"};
     for (const char* b : bad) {
         EXPECT_FALSE(InputScript::Parse(b, &error)) << b;
         EXPECT_NE(error.find("line 1"), std::string::npos);
