@@ -124,6 +124,11 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     // Lays the loose pieces (the ungrouped moved pieces; every moved piece without groups) in
     // neat rows beside the picture, none over another; they glide there.
     void GatherLoosePieces();
+    // Briefly lights up every loose piece, and moves the loose pieces that lie under a group
+    // or not wholly inside `view` (the part of the table the player sees) to free spots
+    // beside the picture, in view where there is room (find_pieces.cpp).
+    void FindLoosePieces(const platform::Bounds& view);
+    static constexpr float kFindGlowSeconds = 1.2f;
     // The part of the table play uses: the picture and every loose piece, where it lies and
     // where it is gliding to.
     platform::Bounds TableBounds() const;
