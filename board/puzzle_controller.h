@@ -122,7 +122,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void NonrandomPuzzle();
     void ShufflePuzzle();
     // Lays the loose pieces (the ungrouped moved pieces; every moved piece without groups) in
-    // neat rows beside the picture, none over another; they glide there.
+    // neat rows beside the picture, none over another; they glide there. Edge and corner
+    // pieces take the first cells, each kind in piece id order.
     void GatherLoosePieces();
     // Briefly lights up every loose piece, and moves the loose pieces that lie under a group
     // or not wholly inside `view` (the part of the table the player sees) to free spots
@@ -261,6 +262,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     MoveHistory<BoardSnapshot> history_{100};
     SolveRecord solveRecord_;
     std::vector<platform::Vector3> stepStartPositions_;
+    // One flag per piece id: an edge or corner piece; worked out when first needed.
+    const std::vector<bool>& EdgeFlags();
     bool edgePiecesOnly_ = false;
     mutable int preferredPick_ = -1;
     std::vector<bool> edgePieces_;
