@@ -158,6 +158,8 @@ void GameController::OnFrame() {
         FitViewToTable();
     }
     if (board && e.time().timeScale > 0.0f && !gameFinished) {
+        // Tab, the arrows, Return and Space play pieces, not the buttons.
+        e.input().ClaimKeys();
         Vector3 pointer = GetPointerPosition(gameCamera.get());
         // The order matters only for reading: any of these going false drops a held piece.
         bool drag = !e.input().pointerOverUI() && e.input().primaryHeld() &&
