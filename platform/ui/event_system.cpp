@@ -116,12 +116,15 @@ void EventSystem::StepKeyboardFocus(const std::vector<UiGraphicEntry>& entries) 
         Focus(nullptr);
         return;
     }
+    const bool tab = input.GetKeyDown(Key::Tab);
+    if (!tab && !focused_.get())
+        return;
     // The widgets shown: each by its target graphic (its own graphic when it names none),
-    // visible, reachable by the pointer too, and interactable.
+    // visible, one the pointer could press too, and interactable.
     std::vector<Selectable*> shown;
     std::vector<FocusBox> boxes;
     for (const UiGraphicEntry& e : entries) {
-        if (e.alpha <= 0.0f || !e.blocksRaycasts)
+        if (e.alpha <= 0.0f || !e.blocksRaycasts || !e.graphic->raycastTarget)
             continue;
         Selectable* s = e.graphic->gameObject().GetComponentInParent<Selectable>();
         if (!s || !s->isActiveAndEnabled() || !s->IsInteractable())
@@ -142,7 +145,7 @@ void EventSystem::StepKeyboardFocus(const std::vector<UiGraphicEntry>& entries) 
     // A closed panel takes its focus with it.
     if (current < 0)
         Focus(nullptr);
-    if (input.GetKeyDown(Key::Tab)) {
+    if (tab) {
         const bool back = input.GetKey(Key::LeftShift) || input.GetKey(Key::RightShift);
         const int next = NextFocus(boxes, current, back);
         Focus(next >= 0 ? shown[static_cast<size_t>(next)] : nullptr);

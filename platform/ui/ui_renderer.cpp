@@ -30,6 +30,8 @@ void AppendFocusOutline(const UiGraphicEntry& e, UiDrawList& out) {
 }
 
 bool IsFocusedTarget(const UiGraphicEntry& e) {
+    if (!e.graphic->raycastTarget)
+        return false;
     const Selectable* s = e.graphic->gameObject().GetComponentInParent<Selectable>();
     if (!s || !s->focused())
         return false;
