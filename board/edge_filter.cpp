@@ -21,7 +21,13 @@ platform::SpriteRenderer* ShadowOf(const PuzzlePiece& piece) {
 
 void PuzzleController::SetEdgePiecesOnly(bool on) {
     edgePiecesOnly_ = on;
-    if (on && edgePieces_.size() != pieces.size()) {
+    if (on)
+        EdgeFlags();
+    RefreshEdgeFade();
+}
+
+const std::vector<bool>& PuzzleController::EdgeFlags() {
+    if (edgePieces_.size() != pieces.size()) {
         std::vector<platform::Vector2> homes;
         float smallest = 1e30f;
         for (const PuzzlePiece& p : pieces) {
@@ -30,7 +36,7 @@ void PuzzleController::SetEdgePiecesOnly(bool on) {
         }
         edgePieces_ = FindEdgePieces(homes, pieces.empty() ? 0.0f : smallest * 0.25f);
     }
-    RefreshEdgeFade();
+    return edgePieces_;
 }
 
 bool PuzzleController::IsPickable(int id) const {

@@ -122,8 +122,14 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void NonrandomPuzzle();
     void ShufflePuzzle();
     // Lays the loose pieces (the ungrouped moved pieces; every moved piece without groups) in
-    // neat rows beside the picture, none over another; they glide there.
+    // neat rows beside the picture, none over another; they glide there. Edge and corner
+    // pieces take the first cells, each kind in piece id order.
     void GatherLoosePieces();
+    // Briefly lights up every loose piece, and moves the loose pieces that lie under a group
+    // or not wholly inside `view` (the part of the table the player sees) to free spots
+    // beside the picture, in view where there is room (find_pieces.cpp).
+    void FindLoosePieces(const platform::Bounds& view);
+    static constexpr float kFindGlowSeconds = 1.2f;
     // The part of the table play uses: the picture and every loose piece, where it lies and
     // where it is gliding to.
     platform::Bounds TableBounds() const;
@@ -256,6 +262,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     MoveHistory<BoardSnapshot> history_{100};
     SolveRecord solveRecord_;
     std::vector<platform::Vector3> stepStartPositions_;
+    // One flag per piece id: an edge or corner piece; worked out when first needed.
+    const std::vector<bool>& EdgeFlags();
     bool edgePiecesOnly_ = false;
     mutable int preferredPick_ = -1;
     std::vector<bool> edgePieces_;

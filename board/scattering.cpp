@@ -130,11 +130,20 @@ void PuzzleController::GatherLoosePieces() {
         const Vector3 s = pieces[static_cast<size_t>(id)].bounds().size();
         sizes.emplace_back(s.x, s.y);
     }
-    // In piece id order: the rows read like the picture's cells.
+    // Edge pieces first, the frame being what most players build first; then in piece id
+    // order, so the rows read like the picture's cells.
+    const std::vector<bool>& edge = EdgeFlags();
+    auto isEdge = [&](int id) {
+        return static_cast<size_t>(id) < edge.size() && edge[static_cast<size_t>(id)];
+    };
     std::vector<size_t> order(ids.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = k;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ids[a] < ids[b]; });
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (isEdge(ids[a]) != isEdge(ids[b]))
+            return isEdge(ids[a]);
+        return ids[a] < ids[b];
+    });
     std::vector<platform::Vector2> sorted;
     for (size_t k : order)
         sorted.push_back(sizes[k]);

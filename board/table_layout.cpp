@@ -35,6 +35,46 @@ std::vector<platform::Vector2> LayOutBesidePicture(const platform::Bounds& pictu
     return centres;
 }
 
+std::vector<platform::Vector2> FreeSpotsBesidePicture(const platform::Bounds& picture,
+                                                      platform::Vector2 cell, float gap,
+                                                      const std::vector<platform::Bounds>& taken,
+                                                      const platform::Bounds& view, size_t count) {
+    std::vector<platform::Vector2> inView, outside;
+    if (count == 0)
+        return inView;
+    const platform::Vector2 half = 0.5f * glm::max(cell, platform::Vector2(1e-4f));
+    auto isFree = [&](platform::Vector2 c) {
+        for (const platform::Bounds& b : taken) {
+            if (c.x - half.x < b.max().x && c.x + half.x > b.min().x && c.y - half.y < b.max().y &&
+                c.y + half.y > b.min().y)
+                return false;
+        }
+        return true;
+    };
+    auto isInView = [&](platform::Vector2 c) {
+        return c.x - half.x >= view.min().x && c.x + half.x <= view.max().x &&
+               c.y - half.y >= view.min().y && c.y + half.y <= view.max().y;
+    };
+    // Enough cells that the taken ones cannot use them all up; more only when the free ones
+    // found lie outside the view.
+    size_t cells = count + taken.size() + 8;
+    for (int round = 0; round < 4; ++round, cells *= 2) {
+        inView.clear();
+        outside.clear();
+        const std::vector<platform::Vector2> layout =
+            LayOutBesidePicture(picture, std::vector<platform::Vector2>(cells, cell), gap);
+        for (const platform::Vector2& c : layout) {
+            if (isFree(c))
+                (isInView(c) ? inView : outside).push_back(c);
+        }
+        if (inView.size() >= count)
+            break;
+    }
+    inView.insert(inView.end(), outside.begin(), outside.end());
+    inView.resize(std::min(inView.size(), count));
+    return inView;
+}
+
 ViewFit FitView(const platform::Bounds& table, int width, int height, float topBar, float margin,
                 float bottomBar) {
     ViewFit fit;

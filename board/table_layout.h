@@ -16,6 +16,15 @@ std::vector<platform::Vector2> LayOutBesidePicture(const platform::Bounds& pictu
                                                    const std::vector<platform::Vector2>& sizes,
                                                    float gap);
 
+// Centres for `count` boxes of `cell` size in free cells of the layout above: cells that
+// overlap none of the `taken` boxes (pieces and groups that stay where they are), those
+// inside `view` first, the rest in layout order. Used to bring hidden pieces into view
+// without covering anything.
+std::vector<platform::Vector2> FreeSpotsBesidePicture(const platform::Bounds& picture,
+                                                      platform::Vector2 cell, float gap,
+                                                      const std::vector<platform::Bounds>& taken,
+                                                      const platform::Bounds& view, size_t count);
+
 // An orthographic view that shows `table` whole, with `margin` pixels to spare on every side,
 // in a screen of width x height pixels whose top `topBar` pixels are covered by the top bar
 // and bottom `bottomBar` pixels by widgets along the bottom:

@@ -149,12 +149,17 @@ void GameController::OnFrame() {
     if (board && e.time().timeScale > 0.0f && !gameFinished &&
         e.input().GetKeyDown(platform::Key::G))
         GatherLoosePieces();
+    if (board && e.time().timeScale > 0.0f && !gameFinished &&
+        e.input().GetKeyDown(platform::Key::F))
+        FindLoosePieces();
     // A resized window or fullscreen: the table fits the new view, unless a piece is held.
     if (board && fitViewToTable && !board->GetCurrentPiece() &&
         (e.screenWidth() != fittedWidth_ || e.screenHeight() != fittedHeight_)) {
         FitViewToTable();
     }
     if (board && e.time().timeScale > 0.0f && !gameFinished) {
+        // Tab, the arrows, Return and Space play pieces, not the buttons.
+        e.input().ClaimKeys();
         Vector3 pointer = GetPointerPosition(gameCamera.get());
         // The order matters only for reading: any of these going false drops a held piece.
         bool drag = !e.input().pointerOverUI() && e.input().primaryHeld() &&
@@ -245,6 +250,24 @@ void GameController::GatherLoosePieces() {
         FitViewToTable();
 }
 
+void GameController::FindLoosePieces() {
+    PuzzleController* board = puzzle.get();
+    platform::Camera* camera = gameCamera.get();
+    if (!board || gameFinished || !camera)
+        return;
+    const float width = static_cast<float>(engine().screenWidth());
+    const float height = static_cast<float>(engine().screenHeight());
+    const float scale = std::min(width / 1280.0f, height / 720.0f);
+    // The part of the table on the screen below the top bar.
+    const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
+    const Vector3 b =
+        camera->ScreenToWorldPoint(Vector3(width, height - topBarHeight * scale, 0.0f));
+    platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
+    board->FindLoosePieces(view);
+    if (fitViewToTable)
+        FitViewToTable();
+}
+
 void GameController::FitViewToTable() {
     PuzzleController* board = puzzle.get();
     platform::Camera* camera = gameCamera.get();
@@ -311,6 +334,7 @@ void GameController::Bind(platform::ComponentType& t) {
     platform::AddField(t, "bottomBarHeight", &G::bottomBarHeight);
     platform::AddOperation(t, "Pause", &G::Pause);
     platform::AddOperation(t, "GatherLoosePieces", &G::GatherLoosePieces);
+    platform::AddOperation(t, "FindLoosePieces", &G::FindLoosePieces);
     platform::AddOperation(t, "FitViewToTable", &G::FitViewToTable);
     platform::AddOperation(t, "ShowHint", &G::ShowHint);
     platform::AddOperation(t, "Undo", &G::Undo);

@@ -107,6 +107,9 @@ class GameController : public platform::ComponentBase<GameController> {
     // --- a tidy table
     // Lays the loose pieces in rows beside the picture (a button, or the G key).
     void GatherLoosePieces();
+    // Lights up the loose pieces and brings the ones out of sight (under a group, under the
+    // top bar, off the screen) into view; the F key.
+    void FindLoosePieces();
     // Sizes and places the camera so that the whole table shows below the top bar.
     void FitViewToTable();
 

@@ -6,6 +6,8 @@
 namespace platform {
 
 void InputState::BeginFrame() {
+    if (keysClaimed_ > 0)
+        --keysClaimed_;
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
                                       return t.phase == TouchPhase::Ended ||

@@ -62,6 +62,12 @@ class InputState {
     bool hasEventSystem() const { return hasEventSystem_; }
     void set_hasEventSystem(bool has) { hasEventSystem_ = has; }
 
+    // A game step that plays with the keys itself (pieces moved with the keyboard) claims them
+    // every frame it does; the UI's keyboard focus then stands aside. A claim holds into the
+    // next frame, whatever order the components run in, and lapses when nobody renews it.
+    void ClaimKeys() { keysClaimed_ = 2; }
+    bool keysClaimed() const { return keysClaimed_ > 0; }
+
     // Keep the pointer inside the game window; the window applies it.
     bool pointerConfined() const { return pointerConfined_; }
     void set_pointerConfined(bool confined) { pointerConfined_ = confined; }
@@ -77,6 +83,7 @@ class InputState {
     bool pointerOverUI_ = false;
     bool hasEventSystem_ = false;
     bool pointerConfined_ = false;
+    int keysClaimed_ = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/event_system.h"
 
 #include "platform/scene/engine.h"
+#include "platform/ui/focus_order.h"
 #include "platform/ui/ui_layout.h"
 
 namespace platform {
@@ -51,6 +52,7 @@ void EventSystem::OnDeactivate() {
         s->OnPointerUp({lastPosition_});
     pressed_.reset();
     hovered_.reset();
+    Focus(nullptr);
     engine().input().set_pointerOverUI(false);
     engine().input().set_hasEventSystem(false);
 }
@@ -94,6 +96,64 @@ void EventSystem::OnFrame() {
         pressed_.reset();
     }
     lastPosition_ = pointer.position;
+    // The pointer takes over from the keyboard.
+    if (pointer.down)
+        Focus(nullptr);
+    StepKeyboardFocus(entries);
+}
+
+void EventSystem::Focus(Selectable* s) {
+    if (Selectable* old = focused_.get(); old && old != s)
+        old->set_focused(false);
+    focused_ = Ref<Selectable>(s);
+    if (s)
+        s->set_focused(true);
+}
+
+void EventSystem::StepKeyboardFocus(const std::vector<UiGraphicEntry>& entries) {
+    const InputState& input = engine().input();
+    if (input.keysClaimed()) {
+        Focus(nullptr);
+        return;
+    }
+    const bool tab = input.GetKeyDown(Key::Tab);
+    if (!tab && !focused_.get())
+        return;
+    // The widgets shown: each by its target graphic (its own graphic when it names none),
+    // visible, one the pointer could press too, and interactable.
+    std::vector<Selectable*> shown;
+    std::vector<FocusBox> boxes;
+    for (const UiGraphicEntry& e : entries) {
+        if (e.alpha <= 0.0f || !e.blocksRaycasts || !e.graphic->raycastTarget)
+            continue;
+        Selectable* s = e.graphic->gameObject().GetComponentInParent<Selectable>();
+        if (!s || !s->isActiveAndEnabled() || !s->IsInteractable())
+            continue;
+        const Graphic* target = s->targetGraphic.get();
+        if (target ? target != e.graphic : &e.graphic->gameObject() != &s->gameObject())
+            continue;
+        const Vector2 lo = e.toScreen.Apply({e.rect.x, e.rect.y});
+        const Vector2 hi = e.toScreen.Apply({e.rect.xMax(), e.rect.yMax()});
+        shown.push_back(s);
+        boxes.push_back({0.5f * (lo + hi), glm::abs(hi - lo)});
+    }
+    int current = -1;
+    for (size_t k = 0; k < shown.size(); ++k) {
+        if (shown[k] == focused_.get())
+            current = static_cast<int>(k);
+    }
+    // A closed panel takes its focus with it.
+    if (current < 0)
+        Focus(nullptr);
+    if (tab) {
+        const bool back = input.GetKey(Key::LeftShift) || input.GetKey(Key::RightShift);
+        const int next = NextFocus(boxes, current, back);
+        Focus(next >= 0 ? shown[static_cast<size_t>(next)] : nullptr);
+        return;
+    }
+    Selectable* s = focused_.get();
+    if (s && (input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Space)))
+        s->OnPointerClick({boxes[static_cast<size_t>(current)].center});
 }
 
 }  // namespace platform

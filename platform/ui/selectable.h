@@ -30,6 +30,9 @@ class Selectable : public Component {
     // Interactable here and in every canvas group above.
     bool IsInteractable() const;
     bool pressed() const { return pressed_; }
+    // Chosen with the keyboard (the event system sets it); drawn with an outline.
+    bool focused() const { return focused_; }
+    void set_focused(bool focused) { focused_ = focused; }
     Color CurrentTint() const;
 
     // Called by the event system.
@@ -40,10 +43,14 @@ class Selectable : public Component {
     virtual void OnDrag(const PointerEvent&) {}
 
   protected:
-    void OnDeactivate() override { pressed_ = false; }
+    void OnDeactivate() override {
+        pressed_ = false;
+        focused_ = false;
+    }
 
   private:
     bool pressed_ = false;
+    bool focused_ = false;
 };
 
 class Button : public Selectable {

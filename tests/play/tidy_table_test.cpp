@@ -143,3 +143,39 @@ TEST(TableLayout, AFittedViewHoldsTheTableBetweenTheBars) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace play_test;
+
+// Edge and corner pieces take the first cells of the gathered rows, each kind in id order.
+TEST(TidyTable, GatheringLaysEdgePiecesFirst) {
+    for (const bool edgesOnly : {false, true}) {
+        SCOPED_TRACE(edgesOnly ? "edge pieces only" : "all pieces shown");
+        PlayScreen s;
+        StartScatteredBoard(s, {1280, 720});
+        s.board->SetEdgePiecesOnly(edgesOnly);
+        s.loop->GatherLoosePieces();
+        s.RunFor(1.0f);
+        const Vector2 size(s.board->pieces[0].bounds().size().x,
+                           s.board->pieces[0].bounds().size().y);
+        const std::vector<Vector2> cells = game::LayOutBesidePicture(
+            s.board->puzzleBounds, std::vector<Vector2>(24, size),
+            0.12f * std::max(s.board->maxPieceSize.x, s.board->maxPieceSize.y));
+        // The piece in each cell, in layout order.
+        std::vector<int> inCell;
+        for (const Vector2& c : cells) {
+            for (int id = 0; id < 24; ++id) {
+                const Vector3 p = s.board->pieces[static_cast<size_t>(id)].bounds().center;
+                if (std::abs(p.x - c.x) < 1e-3f && std::abs(p.y - c.y) < 1e-3f)
+                    inCell.push_back(id);
+            }
+        }
+        // A 6 x 4 board: the top and bottom rows and the two end columns.
+        const std::vector<int> expected = {0,  1,  2,  3,  4, 5, 6, 11, 12, 17, 18, 19,
+                                           20, 21, 22, 23, 7, 8, 9, 10, 13, 14, 15, 16};
+        EXPECT_EQ(inCell, expected);
+    }
+}
+
+}  // namespace

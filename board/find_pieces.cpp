@@ -1,0 +1,77 @@
+// Finding loose pieces: every loose piece glows for a moment, and the ones the player cannot
+// see (under a group, under the top bar, off the screen) glide to free spots beside the
+// picture.
+
+#include <algorithm>
+
+#include "board/puzzle_controller.h"
+#include "board/table_layout.h"
+
+namespace game {
+
+using platform::Vector3;
+
+namespace {
+
+bool Overlap(const platform::Bounds& a, const platform::Bounds& b) {
+    return a.min().x < b.max().x && b.min().x < a.max().x && a.min().y < b.max().y &&
+           b.min().y < a.max().y;
+}
+
+bool Inside(const platform::Bounds& box, const platform::Bounds& view) {
+    return box.min().x >= view.min().x && box.max().x <= view.max().x &&
+           box.min().y >= view.min().y && box.max().y <= view.max().y;
+}
+
+}  // namespace
+
+void PuzzleController::FindLoosePieces(const platform::Bounds& view) {
+    if (!prepared_ || currentPiece >= 0)
+        return;
+    const std::vector<int> loose = enablePiecesGroups ? ungroupedPieces : movedPieces;
+    std::vector<char> isLoose(pieces.size(), 0);
+    for (int id : loose) {
+        if (ValidId(id) && pieces[static_cast<size_t>(id)].transform)
+            isLoose[static_cast<size_t>(id)] = 1;
+    }
+    // Pieces in groups stay where they are and hide what lies under them.
+    std::vector<platform::Bounds> groups;
+    for (int id : movedPieces) {
+        if (ValidId(id) && !isLoose[static_cast<size_t>(id)] &&
+            pieces[static_cast<size_t>(id)].transform)
+            groups.push_back(pieces[static_cast<size_t>(id)].bounds());
+    }
+    std::vector<int> hidden;
+    std::vector<platform::Bounds> taken = groups;
+    platform::Vector2 cell{0.0f, 0.0f};
+    for (size_t id = 0; id < pieces.size(); ++id) {
+        if (!isLoose[id])
+            continue;
+        StartCoroutine(pieces[id].Highlight(kFindGlowSeconds));
+        const platform::Bounds box = pieces[id].bounds();
+        const bool covered = std::any_of(groups.begin(), groups.end(),
+                                         [&](const auto& g) { return Overlap(box, g); });
+        if (covered || !Inside(box, view)) {
+            hidden.push_back(static_cast<int>(id));
+            cell = glm::max(cell, platform::Vector2(box.size().x, box.size().y));
+        } else {
+            taken.push_back(box);
+        }
+    }
+    if (hidden.empty())
+        return;
+    const float gap = 0.12f * std::max(maxPieceSize.x, maxPieceSize.y);
+    const std::vector<platform::Vector2> spots =
+        FreeSpotsBesidePicture(puzzleBounds, cell, gap, taken, view, hidden.size());
+    for (size_t n = 0; n < spots.size(); ++n) {
+        PuzzlePiece& piece = pieces[static_cast<size_t>(hidden[n])];
+        const Vector3 position = piece.transform->position();
+        const Vector3 centre = piece.bounds().center;
+        MovePiece(hidden[n],
+                  Vector3(position.x + spots[n].x - centre.x, position.y + spots[n].y - centre.y,
+                          position.z),
+                  false, movementTime);
+    }
+}
+
+}  // namespace game
