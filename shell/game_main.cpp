@@ -16,6 +16,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "shell/autoplayer.h"
 #include "shell/game_registration.h"
+#include "shell/library_choice.h"
 #include "shell/picture_source.h"
 
 namespace game {
@@ -65,9 +66,13 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     app.engine().set_adverts(adverts.get());
     if (options.autoplay)
         app.set_inputSource(Autoplayer{});
-    // --picture and dropped files replace the generation screen's own picture.
+    // --picture and dropped files replace the generation screen's own picture; a picture
+    // chosen in the library replaces both.
     PictureSource picture(options.picture);
-    app.engine().scenes().set_onSceneLoaded([&](int) { picture.ApplyTo(app.engine()); });
+    app.engine().scenes().set_onSceneLoaded([&](int) {
+        picture.ApplyTo(app.engine());
+        ApplyLibraryChoice(app.engine());
+    });
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
     if (hooks.onFinish)
         app.set_onFinish(hooks.onFinish);

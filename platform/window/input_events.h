@@ -105,6 +105,10 @@ enum class Key : uint8_t {
     RightShift,
     LeftAlt,
     RightAlt,
+    PageUp,
+    PageDown,
+    Home,
+    End,
 };
 
 // The key's name as scripts write it ("Escape", "F11", "A", "0", ...).

@@ -75,6 +75,14 @@ Key KeyFromSdl(SDL_Keycode key) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
         case SDLK_LCTRL:
             return Key::LeftCtrl;
         case SDLK_RCTRL:
