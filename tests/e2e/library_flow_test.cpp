@@ -1,0 +1,189 @@
+// The picture library as a player uses it, in-process and headless: from the menu to the
+// library, a picture of a fresh Pictures folder cut into the 24-piece choice and solved by
+// the built-in player, then back through the menu to the library, which shows it finished.
+// A puzzle left half done opens again from the "Continue" row with its pieces where they
+// were, and deleting it forgets every saved key of its board.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/puzzle_controller.h"
+#include "board/save_keys.h"
+#include "e2e/headless_run.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_manager.h"
+#include "play/game_controller.h"
+#include "shell/game_main.h"
+#include "shell/library_records.h"
+#include "shell/picture_library.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Engine;
+
+class LibraryFlow : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = e2e::TempDir("LibraryFlow",
+                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "Pictures");
+        fs::copy_file(fs::path(JIGSAW_SOURCE_DIR) / "assets/pictures/level3.png",
+                      dir_ / "Pictures" / "lake.png");
+        std::ofstream(dir_ / "Pictures" / "notes.txt") << "not a picture";
+    }
+    void TearDown() override {
+        if (!HasFailure())
+            fs::remove_all(dir_);
+    }
+
+    platform::AppOptions Run(const std::string& scene, const std::string& name,
+                             const std::string& script, long long frames, bool autoplay) {
+        platform::AppOptions o = e2e::HeadlessRun(scene, dir_ / "data", frames, 11);
+        std::ofstream(dir_ / (name + ".txt")) << script;
+        o.script = (dir_ / (name + ".txt")).string();
+        o.picturesDir = (dir_ / "Pictures").string();
+        o.autoplay = autoplay;
+        o.noAds = true;
+        return o;
+    }
+
+    fs::path dir_;
+};
+
+struct LibraryView {
+    std::string scene;
+    std::vector<game::LibraryPuzzle> puzzles;
+    std::vector<std::string> addresses;
+};
+
+LibraryView ReadLibrary(Engine& e) {
+    LibraryView v;
+    v.scene = e.scenes().activeSceneName();
+    if (auto* library = e.FindObjectOfType<game::PictureLibrary>()) {
+        v.puzzles = library->puzzles();
+        for (const auto& entry : library->entries())
+            v.addresses.push_back(entry.address);
+    }
+    return v;
+}
+
+TEST_F(LibraryFlow, MenuLibraryPictureTwentyFourPiecesSolvedAndShownFinished) {
+    const std::string script =
+        "wait LibraryButton\n"
+        "click LibraryButton\n"
+        "wait Picture1\n"
+        "+ 20\n"
+        "click Picture1\n"
+        "wait Pieces24\n"
+        "click Pieces24\n"
+        "wait CutAgainButton 20000\n"
+        "+ 5\n"
+        "click MenuButton\n"
+        "wait LibraryButton 2000\n"
+        "click LibraryButton\n"
+        "wait Continue1\n"
+        "+ 5\n"
+        "quit\n";
+    platform::LogCapture log;
+    LibraryView view;
+    game::GameRunHooks hooks;
+    hooks.onFinish = [&](Engine& e) { view = ReadLibrary(e); };
+    ASSERT_EQ(game::RunGame(Run("MainMenu", "solve", script, 30000, true), hooks), 0);
+
+    EXPECT_TRUE(log.ContainsText("Library: file://")) << "no picture was chosen";
+    EXPECT_TRUE(log.ContainsText("is cut into 6 x 4 pieces"));
+    EXPECT_EQ(view.scene, "Library");
+    ASSERT_EQ(view.puzzles.size(), 1u);
+    const game::LibraryPuzzle& p = view.puzzles[0];
+    EXPECT_TRUE(p.finished);
+    EXPECT_EQ(p.cols, 6);
+    EXPECT_EQ(p.rows, 4);
+    EXPECT_EQ(p.placed, 24);
+    EXPECT_GT(p.playedSeconds, 0.5f);
+    EXPECT_NE(p.address.find("lake.png"), std::string::npos);
+    EXPECT_EQ(p.board.rfind("Puzzle_lake-", 0), 0u) << p.board;
+    // The folder's picture is first; the text file is not listed.
+    ASSERT_FALSE(view.addresses.empty());
+    EXPECT_NE(view.addresses[0].find("lake.png"), std::string::npos);
+    for (const std::string& a : view.addresses)
+        EXPECT_EQ(a.find("notes.txt"), std::string::npos);
+}
+
+TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
+    // First run: the built-in player places a few pieces, then the game quits half done.
+    const std::string start =
+        "wait Picture1\n"
+        "+ 20\n"
+        "click Picture1\n"
+        "wait Pieces24\n"
+        "click Pieces24\n"
+        "wait HintButton\n"
+        "+ 150\n"
+        "quit\n";
+    game::GameRunHooks firstHooks;
+    std::string board;
+    size_t looseAtQuit = 0;
+    firstHooks.onFinish = [&](Engine& e) {
+        auto* play = e.FindObjectOfType<game::GameController>();
+        ASSERT_TRUE(play && play->puzzle);
+        board = play->puzzle->gameObject().name();
+        looseAtQuit = play->puzzle->movedPieces.size();
+    };
+    ASSERT_EQ(game::RunGame(Run("Library", "start", start, 3000, true), firstHooks), 0);
+    ASSERT_FALSE(board.empty());
+    ASSERT_GT(looseAtQuit, 0u) << "the board was finished before quitting";
+    ASSERT_LT(looseAtQuit, 24u) << "no piece was placed before quitting";
+
+    // Second run: the Continue row offers it with its count; choosing it opens it as left.
+    const std::string resume =
+        "wait Continue1\n"
+        "+ 5\n"
+        "click Continue1\n"
+        "wait HintButton\n"
+        "+ 30\n"
+        "quit\n";
+    platform::LogCapture log;
+    game::GameRunHooks secondHooks;
+    std::string resumedBoard;
+    size_t looseAfterResume = 0;
+    secondHooks.onFinish = [&](Engine& e) {
+        auto* play = e.FindObjectOfType<game::GameController>();
+        ASSERT_TRUE(play && play->puzzle);
+        resumedBoard = play->puzzle->gameObject().name();
+        looseAfterResume = play->puzzle->movedPieces.size();
+    };
+    ASSERT_EQ(game::RunGame(Run("Library", "resume", resume, 3000, false), secondHooks), 0);
+    EXPECT_EQ(resumedBoard, board);
+    EXPECT_EQ(looseAfterResume, looseAtQuit);
+    EXPECT_TRUE(log.ContainsText("where it was left"));
+    EXPECT_FALSE(log.ContainsText("No saved data found for: " + board + "\n"));
+
+    // Third run: the delete button forgets it and its board's saved keys.
+    const std::string remove =
+        "wait Delete1\n"
+        "+ 5\n"
+        "click Delete1\n"
+        "+ 5\n"
+        "quit\n";
+    LibraryView view;
+    bool keysLeft = true;
+    game::GameRunHooks thirdHooks;
+    thirdHooks.onFinish = [&](Engine& e) {
+        view = ReadLibrary(e);
+        const game::BoardSaveKeys keys(board);
+        keysLeft = e.prefs().HasKey(keys.homeList) || e.prefs().HasKey(keys.positions) ||
+                   e.prefs().HasKey(keys.hints) || e.prefs().HasKey(keys.timer);
+    };
+    ASSERT_EQ(game::RunGame(Run("Library", "delete", remove, 600, false), thirdHooks), 0);
+    EXPECT_TRUE(view.puzzles.empty());
+    EXPECT_FALSE(keysLeft);
+}
+
+}  // namespace
