@@ -92,6 +92,8 @@ void EventSystem::OnFrame() {
         }
         pressed_.reset();
     }
+    if (input.wheel() != 0.0f && under && under->IsInteractable() && !pressed_)
+        under->OnScroll(input.wheel());
     lastPosition_ = pointer.position;
 }
 

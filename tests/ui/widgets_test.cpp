@@ -204,3 +204,41 @@ TEST_F(WidgetTest, CanvasGroupStopsInteraction) {
 
 }  // namespace
 }  // namespace ui_test
+
+namespace ui_test {
+
+TEST_F(WidgetTest, SliderMovesOneStepPerWheelNotchUnderThePointer) {
+    auto* slider = Widget<Slider>("Slider", {0, 0}, {200, 20});
+    slider->minValue = 2;
+    slider->maxValue = 35;
+    slider->wholeNumbers = true;
+    slider->SetValueWithoutNotify(6);
+    std::vector<float> heard;
+    slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    auto wheel = [&](float notches, Vector2 at) {
+        engine.input().set_mousePosition(at);
+        engine.input().AddWheel(notches);
+        Frame();
+    };
+    wheel(1, At(0, 0));
+    EXPECT_FLOAT_EQ(slider->value(), 7);
+    wheel(-3, At(0, 0));
+    EXPECT_FLOAT_EQ(slider->value(), 4);
+    wheel(0.2f, At(0, 0));  // a touchpad's fraction still moves one step
+    EXPECT_FLOAT_EQ(slider->value(), 5);
+    wheel(-10, At(0, 0));  // stops at the end
+    EXPECT_FLOAT_EQ(slider->value(), 2);
+    wheel(1, At(0, 200));  // not over it
+    EXPECT_FLOAT_EQ(slider->value(), 2);
+    EXPECT_EQ(heard, (std::vector<float>{7, 4, 5, 2}));
+
+    // Without whole numbers a notch is a tenth of the range.
+    slider->wholeNumbers = false;
+    slider->minValue = 0;
+    slider->maxValue = 1;
+    slider->SetValueWithoutNotify(0.5f);
+    wheel(2, At(0, 0));
+    EXPECT_NEAR(slider->value(), 0.7f, 1e-6f);
+}
+
+}  // namespace ui_test
