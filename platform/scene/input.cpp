@@ -70,6 +70,11 @@ void InputState::TouchUp(int fingerId) {
         t->phase = TouchPhase::Ended;
 }
 
+void InputState::MarkFromWheel(int fingerId, bool fromWheel) {
+    if (Touch* t = FindTouch(fingerId))
+        t->fromWheel = fromWheel;
+}
+
 void InputState::SetPrimary(bool held) {
     if (held && !primaryHeld_)
         primaryPressed_ = true;

@@ -17,6 +17,9 @@ struct Touch {
     Vector2 position{0.0f};
     Vector2 deltaPosition{0.0f};  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
+    // Made up from the mouse wheel (the two-finger turn and pinch it stands for), not a
+    // finger or a button: widgets are not pressed by it.
+    bool fromWheel = false;
 };
 
 class InputState {
@@ -35,6 +38,7 @@ class InputState {
     void TouchDown(int fingerId, Vector2 position);
     void TouchMove(int fingerId, Vector2 position);
     void TouchUp(int fingerId);
+    void MarkFromWheel(int fingerId, bool fromWheel = true);
 
     bool primaryHeld() const { return primaryHeld_; }
     bool primaryPressed() const { return primaryPressed_; }

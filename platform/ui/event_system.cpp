@@ -17,7 +17,8 @@ struct PointerState {
 PointerState ReadPointer(const InputState& input) {
     PointerState p;
     const auto& touches = input.touches();
-    if (!touches.empty()) {
+    // The wheel's stand-in fingers are gestures for the board, never presses of a widget.
+    if (!touches.empty() && !touches.front().fromWheel) {
         const Touch& t = touches.front();
         p.position = t.position;
         p.down = t.phase == TouchPhase::Began;
