@@ -18,6 +18,7 @@
 #include "platform/scene/transform.h"
 #include "platform/services/device_services.h"
 #include "platform/ui/selectable.h"
+#include "platform/window/clipboard.h"
 #include "shell/library_choice.h"
 #include "shell/library_widgets.h"
 #include "shell/picture_source.h"
@@ -39,7 +40,12 @@ constexpr float kHeaderHeight = 40.0f;
 constexpr int kColumns = 6;
 // Pointer travel (pixels) after which a press on the list is a drag, not a click.
 constexpr float kDragThreshold = 8.0f;
-constexpr int kPuzzleThumbnailIds = 1 << 20;
+// Thumbnail requests carry the list they were made for (a rebuilt list orders its entries
+// anew) and whether they are for a puzzle in progress.
+constexpr int kPuzzleFlag = 1 << 30;
+constexpr int kBuildShift = 16;
+constexpr int kBuildMask = 0x3FFF;
+constexpr int kIndexMask = 0xFFFF;
 
 const Color kTileColour{0.16f, 0.2f, 0.3f, 1.0f};
 const Color kFailedColour{0.35f, 0.14f, 0.14f, 1.0f};
@@ -95,7 +101,9 @@ PictureLibrary::PictureLibrary(const PictureLibrary& other)
       generationScene(other.generationScene),
       menuScene(other.menuScene),
       scrollStep(other.scrollStep),
-      picturesFolder(other.picturesFolder) {}
+      picturesFolder(other.picturesFolder),
+      addressText(other.addressText),
+      statusLine(other.statusLine) {}
 
 void PictureLibrary::Bind(platform::ComponentType& t) {
     using S = PictureLibrary;
@@ -108,8 +116,12 @@ void PictureLibrary::Bind(platform::ComponentType& t) {
     platform::AddField(t, "menuScene", &S::menuScene);
     platform::AddField(t, "scrollStep", &S::scrollStep);
     platform::AddField(t, "picturesFolder", &S::picturesFolder);
+    platform::AddField(t, "addressText", &S::addressText);
+    platform::AddField(t, "statusLine", &S::statusLine);
     platform::AddOperation(t, "Back", &S::Back);
     platform::AddOperation(t, "CloseChoice", &S::CloseChoice);
+    platform::AddOperation(t, "FocusAddress", &S::FocusAddress);
+    platform::AddOperation(t, "OpenAddress", &S::OpenAddress);
 }
 
 void PictureLibrary::OnFirstFrame() {
@@ -127,6 +139,7 @@ void PictureLibrary::OnFirstFrame() {
     Build();
     if (platform::GameObject* panel = choicePanel.get())
         panel->SetActive(false);
+    ShowAddress();
 }
 
 void PictureLibrary::Gather() {
@@ -193,6 +206,7 @@ void PictureLibrary::Build() {
     }
     rows_.clear();
     puzzleTiles_.clear();
+    build_ = (build_ + 1) & kBuildMask;
     float y = kMargin * 0.5f;
     auto header = [&](const std::string& text) {
         platform::Text* label =
@@ -229,7 +243,7 @@ void PictureLibrary::Build() {
             puzzleTiles_.push_back(platform::Ref<platform::GameObject>(tile));
             const fs::path file = FileOfAddress(p.address);
             if (!file.empty() && worker_)
-                worker_->Request(kPuzzleThumbnailIds + static_cast<int>(i), file);
+                worker_->Request(RequestId(i, true), file);
         }
         y += kTileHeight + kGap;
     }
@@ -266,7 +280,7 @@ void PictureLibrary::Build() {
                 e.ready = true;
                 button->interactable = true;
             } else if (worker_) {
-                worker_->Request(static_cast<int>(i), e.file);
+                worker_->Request(RequestId(i, false), e.file);
             }
         }
         if (inSection > 0)
@@ -277,6 +291,11 @@ void PictureLibrary::Build() {
     contentHeight_ = y;
     content->sizeDelta.y = contentHeight_;
     ScrollBy(0.0f);
+}
+
+int PictureLibrary::RequestId(size_t index, bool puzzle) const {
+    return (puzzle ? kPuzzleFlag : 0) | (build_ << kBuildShift) |
+           static_cast<int>(index & kIndexMask);
 }
 
 void PictureLibrary::ShowThumbnail(Entry& e) {
@@ -314,8 +333,11 @@ void PictureLibrary::TakeThumbnails() {
     if (!worker_)
         return;
     for (platform::ThumbnailResult& r : worker_->TakeFinished()) {
-        if (r.id >= kPuzzleThumbnailIds) {
-            const size_t i = static_cast<size_t>(r.id - kPuzzleThumbnailIds);
+        if (((r.id >> kBuildShift) & kBuildMask) != build_)
+            continue;  // made for a list that has been rebuilt since
+        const size_t index = static_cast<size_t>(r.id & kIndexMask);
+        if (r.id & kPuzzleFlag) {
+            const size_t i = index;
             if (i < puzzleTiles_.size() && puzzleTiles_[i] && r.thumbnail) {
                 auto* image = puzzleTiles_[i]
                                   ->transform()
@@ -331,9 +353,9 @@ void PictureLibrary::TakeThumbnails() {
             }
             continue;
         }
-        if (r.id < 0 || static_cast<size_t>(r.id) >= entries_.size())
+        if (index >= entries_.size())
             continue;
-        Entry& e = entries_[static_cast<size_t>(r.id)];
+        Entry& e = entries_[index];
         e.ready = true;
         if (r.thumbnail) {
             e.thumbnail = r.thumbnail.texture;
@@ -344,6 +366,13 @@ void PictureLibrary::TakeThumbnails() {
             platform::Log::Warning("The picture " + e.address + " can't be used: " + e.error);
         }
         ShowThumbnail(e);
+        if (!openWhenReady_.empty() && e.address == openWhenReady_) {
+            openWhenReady_.clear();
+            if (e.error.empty())
+                ChoosePicture(index);
+            else
+                SetStatus("The picture " + e.address + " can't be used: " + e.error);
+        }
     }
 }
 
@@ -415,7 +444,107 @@ void PictureLibrary::HandleScrollInput() {
 
 void PictureLibrary::OnFrame() {
     TakeThumbnails();
-    HandleScrollInput();
+    if (typing_)
+        HandleTyping();
+    else
+        HandleScrollInput();
+}
+
+void PictureLibrary::FocusAddress() {
+    typing_ = true;
+    ShowAddress();
+}
+
+void PictureLibrary::SetTypedAddress(std::string text) {
+    // One line: a pasted address often ends with a line break.
+    const size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos)
+        text.resize(end);
+    typed_ = std::move(text);
+    ShowAddress();
+}
+
+void PictureLibrary::HandleTyping() {
+    platform::InputState& input = engine().input();
+    std::string typed = typed_;
+    for (char c : input.typedText()) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+            typed += c;
+    }
+    const bool ctrl =
+        input.GetKey(platform::Key::LeftCtrl) || input.GetKey(platform::Key::RightCtrl);
+    if (ctrl && input.GetKeyDown(platform::Key::V))
+        typed += platform::ClipboardText();
+    if (input.GetKeyDown(platform::Key::Backspace) && !typed.empty()) {
+        // A whole character, however many bytes it takes.
+        size_t cut = typed.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(typed[cut]) & 0xC0) == 0x80)
+            --cut;
+        typed.resize(cut);
+    }
+    if (typed != typed_)
+        SetTypedAddress(typed);
+    if (input.GetKeyDown(platform::Key::Escape)) {
+        typing_ = false;
+        ShowAddress();
+    } else if (input.GetKeyDown(platform::Key::Return)) {
+        OpenAddress();
+    }
+}
+
+void PictureLibrary::ShowAddress() {
+    if (platform::Text* text = addressText.get()) {
+        if (typed_.empty() && !typing_) {
+            text->text = "Type or paste a picture's address";
+            text->color = Color(0.6f, 0.65f, 0.75f, 1.0f);
+        } else {
+            text->text = typed_ + (typing_ ? "|" : "");
+            text->color = Color::White();
+        }
+    }
+}
+
+void PictureLibrary::SetStatus(const std::string& text) {
+    if (platform::Text* line = statusLine.get())
+        line->text = text;
+    if (!text.empty())
+        platform::Log::Info("Library: " + text);
+}
+
+void PictureLibrary::OpenAddress() {
+    std::string text = typed_;
+    text.erase(0, text.find_first_not_of(" \t"));
+    text.erase(text.find_last_not_of(" \t") + 1);
+    if (text.empty())
+        return;
+    const std::string address = PictureAddress(text);
+    std::error_code ec;
+    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    const fs::path file = FileOfAddress(address);
+    if (IsUnsupportedAddress(address) || (!web && !fs::is_regular_file(file, ec))) {
+        SetStatus(
+            "Only http://, https:// and file:// addresses, or the path of a picture "
+            "file, can be opened: " +
+            text);
+        return;
+    }
+    SetStatus("");
+    typing_ = false;
+    typed_.clear();
+    ShowAddress();
+    std::vector<std::string> recent = LoadRecentPictures(engine().prefs());
+    RememberRecentPicture(recent, address);
+    StoreRecentPictures(engine().prefs(), recent);
+    Gather();
+    Build();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].address != address)
+            continue;
+        if (entries_[i].file.empty())
+            ChoosePicture(i);
+        else
+            openWhenReady_ = address;
+    }
 }
 
 void PictureLibrary::ChoosePicture(size_t i) {
@@ -467,6 +596,9 @@ void PictureLibrary::ChoosePicture(size_t i) {
                      platform::TextAnchor::MiddleCenter, kMarkText);
     }
     panel->SetActive(true);
+    // The canvas draws the tiles made here over the scene's panel: the list steps aside.
+    if (platform::RectTransform* content = list.get())
+        content->gameObject().SetActive(false);
 }
 
 void PictureLibrary::ChoosePieces(size_t i, const PieceCountChoice& c) {
@@ -514,6 +646,8 @@ void PictureLibrary::Back() {
 void PictureLibrary::CloseChoice() {
     if (platform::GameObject* panel = choicePanel.get())
         panel->SetActive(false);
+    if (platform::RectTransform* content = list.get())
+        content->gameObject().SetActive(true);
 }
 
 }  // namespace game

@@ -53,10 +53,20 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     float scrollStep = 80.0f;
     // Overrides the Pictures folder (the command line's --pictures-dir).
     std::string picturesFolder;
+    // The address field: its text, and a line for what went wrong.
+    platform::Ref<platform::Text> addressText;
+    platform::Ref<platform::Text> statusLine;
 
     // For buttons.
     void Back();
     void CloseChoice();
+    // The address field takes the keyboard (typing, Backspace, Ctrl+V, Return, Escape).
+    void FocusAddress();
+    // Opens the typed address: http://, https:// or file://, or the path of a picture file.
+    void OpenAddress();
+    // What the field holds, and setting it from code (a paste, a test).
+    const std::string& typedAddress() const { return typed_; }
+    void SetTypedAddress(std::string text);
 
     // The entries as shown, for tests.
     struct Entry {
@@ -95,7 +105,11 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     void Layout();
     void TakeThumbnails();
     void ShowThumbnail(Entry& e);
+    int RequestId(size_t index, bool puzzle) const;
     void HandleScrollInput();
+    void HandleTyping();
+    void ShowAddress();
+    void SetStatus(const std::string& text);
     platform::GameObject* MakeTile(const std::string& name, float x, float y,
                                    const std::string& caption);
 
@@ -109,6 +123,11 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     float dragTravel_ = 0.0f;
     bool dragging_ = false;
     size_t chosen_ = 0;
+    int build_ = 0;
+    std::string typed_;
+    bool typing_ = false;
+    // Opened once its thumbnail tells its size.
+    std::string openWhenReady_;
 };
 
 }  // namespace game

@@ -76,6 +76,9 @@ void PointerMapper::Apply(const InputEvent& e, InputState& input) {
         case InputEventType::KeyUp:
             input.KeyUp(e.key);
             break;
+        case InputEventType::TextInput:
+            input.AddTypedText(e.text);
+            break;
         default:
             break;
     }

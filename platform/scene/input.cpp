@@ -17,6 +17,7 @@ void InputState::BeginFrame() {
         t.phase = TouchPhase::Stationary;
     }
     primaryPressed_ = primaryReleased_ = false;
+    typed_.clear();
     pressed_.clear();
     released_.clear();
     wheel_ = 0.0f;

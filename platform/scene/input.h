@@ -3,6 +3,8 @@
 // Positions are pixels from the bottom-left corner of the screen.
 
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -40,6 +42,10 @@ class InputState {
     void TouchUp(int fingerId);
     void MarkFromWheel(int fingerId, bool fromWheel = true);
 
+    // Text typed this frame (UTF-8), in order; text fields read it.
+    const std::string& typedText() const { return typed_; }
+    void AddTypedText(std::string_view text) { typed_ += text; }
+
     bool primaryHeld() const { return primaryHeld_; }
     bool primaryPressed() const { return primaryPressed_; }
     bool primaryReleased() const { return primaryReleased_; }
@@ -75,6 +81,7 @@ class InputState {
     std::set<Key> held_, pressed_, released_;
     Vector2 mousePosition_{0.0f};
     float wheel_ = 0.0f;
+    std::string typed_;
     bool pointerOverUI_ = false;
     bool hasEventSystem_ = false;
     bool pointerConfined_ = false;

@@ -193,6 +193,11 @@ std::optional<InputEvent> TranslateSdlEvent(const SDL_Event& ev, const PixelMapp
             return Simple(InputEventType::WillEnterForeground);
         case SDL_APP_DIDENTERFOREGROUND:
             return Simple(InputEventType::DidEnterForeground);
+        case SDL_TEXTINPUT: {
+            InputEvent e = Simple(InputEventType::TextInput);
+            e.text = ev.text.text;
+            return e;
+        }
         case SDL_DROPFILE: {
             InputEvent e = Simple(InputEventType::DropFile);
             if (ev.drop.file)

@@ -186,4 +186,95 @@ TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
     EXPECT_FALSE(keysLeft);
 }
 
+// A folder of many pictures: the list scrolls with the wheel, the keys and a drag, stops at
+// its ends, and shows only the tiles inside the view; a drag that starts on a tile is no click.
+TEST_F(LibraryFlow, ListScrollsWithWheelKeysAndDrag) {
+    for (int i = 0; i < 40; ++i)
+        fs::copy_file(dir_ / "Pictures" / "lake.png",
+                      dir_ / "Pictures" / ("copy" + std::to_string(100 + i) + ".png"));
+    struct Case {
+        const char* name;
+        std::string input;
+        float scroll;  // expected, in canvas units; negative: the end of the list
+    };
+    const Case cases[] = {
+        {"wheel", "mouse move 640 300\n+ 1\nwheel -2\n", 160.0f},
+        {"keys", "key press Down\n+ 2\nkey press Down\n+ 2\nkey press Up\n", 80.0f},
+        {"end", "key press End\n", -1.0f},
+        {"home", "key press End\n+ 2\nkey press Home\n", 0.0f},
+        {"drag", "drag 110 450 110 650 20\n", 200.0f},
+        {"past the top", "wheel 5\n", 0.0f},
+    };
+    for (const Case& c : cases) {
+        const std::string script = "wait Picture1\n+ 30\n" + c.input + "+ 10\nquit\n";
+        float scroll = -100.0f, maxScroll = 0.0f;
+        bool firstShown = false, lastShown = false, choosing = false;
+        game::GameRunHooks hooks;
+        hooks.onFinish = [&](Engine& e) {
+            auto* library = e.FindObjectOfType<game::PictureLibrary>();
+            ASSERT_NE(library, nullptr);
+            scroll = library->scroll();
+            maxScroll = library->maxScroll();
+            firstShown = library->entries().front().tile->activeSelf();
+            lastShown = library->entries()[40].tile->activeSelf();
+            choosing = e.Find("Pieces24") != nullptr;
+        };
+        ASSERT_EQ(game::RunGame(Run("Library", "scroll", script, 600, false), hooks), 0) << c.name;
+        ASSERT_GT(maxScroll, 1000.0f) << c.name;
+        if (c.scroll < 0.0f) {
+            EXPECT_FLOAT_EQ(scroll, maxScroll) << c.name;
+            EXPECT_FALSE(firstShown) << c.name;
+            EXPECT_TRUE(lastShown) << c.name;
+        } else {
+            EXPECT_NEAR(scroll, c.scroll, 1.0f) << c.name;
+        }
+        if (c.scroll == 0.0f) {
+            EXPECT_TRUE(firstShown) << c.name;
+        }
+        EXPECT_FALSE(choosing) << c.name << ": a scroll chose a picture";
+    }
+}
+
+// Typed addresses: another scheme and a path that is no file are refused with a message; a
+// picture file's path and a web address are added to the pictures used before and offered
+// for cutting.
+TEST_F(LibraryFlow, TypedAddressesOpenPicturesAndRefuseOtherSchemes) {
+    fs::create_directories(dir_ / "Elsewhere");
+    fs::copy_file(fs::path(JIGSAW_SOURCE_DIR) / "assets/pictures/level5.png",
+                  dir_ / "Elsewhere" / "desert.png");
+    const std::string desert = (dir_ / "Elsewhere" / "desert.png").string();
+    const std::string script = "wait AddressField\n+ 10\nclick AddressField\n+ 2\ntype " + desert +
+                               "\n+ 1\nkey press Return\nwait Pieces24 300\n+ 3\nquit\n";
+    std::string refusedFtp, refusedPath, status, title;
+    bool choosingWeb = false;
+    std::vector<std::string> recent;
+    game::GameRunHooks hooks;
+    hooks.onFinish = [&](Engine& e) {
+        auto* library = e.FindObjectOfType<game::PictureLibrary>();
+        ASSERT_NE(library, nullptr);
+        title = library->choiceTitle->text;
+        status = library->statusLine->text;
+        library->CloseChoice();
+        library->SetTypedAddress("ftp://example.org/a.png");
+        library->OpenAddress();
+        refusedFtp = library->statusLine->text;
+        library->SetTypedAddress((dir_ / "no such picture.png").string());
+        library->OpenAddress();
+        refusedPath = library->statusLine->text;
+        library->SetTypedAddress("https://example.org/b.jpg\n");
+        library->OpenAddress();
+        choosingWeb = library->choicePanel->activeSelf();
+        recent = game::LoadRecentPictures(e.prefs());
+    };
+    ASSERT_EQ(game::RunGame(Run("Library", "type", script, 900, false), hooks), 0);
+    EXPECT_NE(title.find("desert (1024 x 768)"), std::string::npos) << title;
+    EXPECT_TRUE(status.empty()) << status;
+    EXPECT_NE(refusedFtp.find("ftp://example.org/a.png"), std::string::npos) << refusedFtp;
+    EXPECT_NE(refusedPath.find("no such picture.png"), std::string::npos) << refusedPath;
+    EXPECT_TRUE(choosingWeb);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0], "https://example.org/b.jpg");
+    EXPECT_NE(recent[1].find("desert.png"), std::string::npos);
+}
+
 }  // namespace
