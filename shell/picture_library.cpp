@@ -1,8 +1,11 @@
 #include "shell/picture_library.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <system_error>
 
 #include "platform/files.h"
 #include "platform/gallery/folder_gallery.h"
@@ -332,7 +335,10 @@ void PictureLibrary::ShowThumbnail(Entry& e) {
 void PictureLibrary::TakeThumbnails() {
     if (!worker_)
         return;
-    for (platform::ThumbnailResult& r : worker_->TakeFinished()) {
+    std::vector<platform::ThumbnailResult> finished = worker_->TakeFinished();
+    if (finished.empty())
+        return;
+    for (platform::ThumbnailResult& r : finished) {
         if (((r.id >> kBuildShift) & kBuildMask) != build_)
             continue;  // made for a list that has been rebuilt since
         const size_t index = static_cast<size_t>(r.id & kIndexMask);
@@ -374,6 +380,7 @@ void PictureLibrary::TakeThumbnails() {
                 SetStatus("The picture " + e.address + " can't be used: " + e.error);
         }
     }
+    Layout();
 }
 
 float PictureLibrary::maxScroll() const {
@@ -401,6 +408,11 @@ void PictureLibrary::Layout() {
         const float top = -rect->anchoredPosition.y - scroll_;
         const float bottom = top + rect->sizeDelta.y;
         o->SetActive(top >= -1.0f && bottom <= visible + 1.0f);
+    }
+    // A picture's tile appears once its thumbnail (or the reason it has none) has arrived.
+    for (const Entry& e : entries_) {
+        if (platform::GameObject* tile = e.tile.get(); tile && !e.ready)
+            tile->SetActive(false);
     }
 }
 

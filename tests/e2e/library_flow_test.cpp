@@ -79,7 +79,7 @@ TEST_F(LibraryFlow, MenuLibraryPictureTwentyFourPiecesSolvedAndShownFinished) {
         "wait LibraryButton\n"
         "click LibraryButton\n"
         "wait Picture1\n"
-        "+ 20\n"
+        "+ 2\n"
         "click Picture1\n"
         "wait Pieces24\n"
         "click Pieces24\n"
@@ -120,11 +120,11 @@ TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
     // First run: the built-in player places a few pieces, then the game quits half done.
     const std::string start =
         "wait Picture1\n"
-        "+ 20\n"
+        "+ 2\n"
         "click Picture1\n"
         "wait Pieces24\n"
         "click Pieces24\n"
-        "wait HintButton\n"
+        "wait piece_0x0 3000\n"
         "+ 150\n"
         "quit\n";
     game::GameRunHooks firstHooks;
@@ -146,7 +146,7 @@ TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
         "wait Continue1\n"
         "+ 5\n"
         "click Continue1\n"
-        "wait HintButton\n"
+        "wait piece_0x0 3000\n"
         "+ 30\n"
         "quit\n";
     platform::LogCapture log;
@@ -200,13 +200,13 @@ TEST_F(LibraryFlow, ListScrollsWithWheelKeysAndDrag) {
     const Case cases[] = {
         {"wheel", "mouse move 640 300\n+ 1\nwheel -2\n", 160.0f},
         {"keys", "key press Down\n+ 2\nkey press Down\n+ 2\nkey press Up\n", 80.0f},
-        {"end", "key press End\n", -1.0f},
+        {"end", "key press End\n+ 2\nwait Picture41 1200\n", -1.0f},
         {"home", "key press End\n+ 2\nkey press Home\n", 0.0f},
         {"drag", "drag 110 450 110 650 20\n", 200.0f},
         {"past the top", "wheel 5\n", 0.0f},
     };
     for (const Case& c : cases) {
-        const std::string script = "wait Picture1\n+ 30\n" + c.input + "+ 10\nquit\n";
+        const std::string script = "wait Picture1\n+ 2\n" + c.input + "+ 10\nquit\n";
         float scroll = -100.0f, maxScroll = 0.0f;
         bool firstShown = false, lastShown = false, choosing = false;
         game::GameRunHooks hooks;
