@@ -541,6 +541,8 @@ void PictureLibrary::OpenAddress() {
         return;
     }
     SetStatus("");
+    // Opened from the keyboard: no drag of the list is under way.
+    dragging_ = false;
     typing_ = false;
     typed_.clear();
     ShowAddress();

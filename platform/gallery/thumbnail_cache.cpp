@@ -69,14 +69,19 @@ fs::path Absolute(const fs::path& p) {
     return ec ? p : a.lexically_normal();
 }
 
-struct Note {
-    std::string path;
-    PictureStamp stamp;
-    int width = 0;
-    int height = 0;
-};
+template <class T>
+bool ParseNumber(std::string_view line, T& value) {
+    const char* end = line.data() + line.size();
+    auto [ptr, ec] = std::from_chars(line.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
 
-std::string WriteNote(const Note& note) {
+constexpr size_t kMaxNoteBytes = 8192;
+constexpr size_t kMaxEntryBytes = 4 << 20;
+
+}  // namespace
+
+std::string WriteThumbnailNote(const ThumbnailNote& note) {
     std::ostringstream out;
     out << note.path << '\n'
         << note.stamp.size << '\n'
@@ -86,29 +91,26 @@ std::string WriteNote(const Note& note) {
     return out.str();
 }
 
-template <class T>
-bool ParseNumber(const std::string& line, T& value) {
-    const char* end = line.data() + line.size();
-    auto [ptr, ec] = std::from_chars(line.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
-
-// Nullopt-like false for a note that is not ours or is damaged: the entry is made again.
-bool ReadNote(const std::string& text, Note& note) {
-    std::istringstream in(text);
-    std::string size, time, width, height;
-    if (!std::getline(in, note.path) || !std::getline(in, size) || !std::getline(in, time) ||
-        !std::getline(in, width) || !std::getline(in, height))
+bool ParseThumbnailNote(std::string_view text, ThumbnailNote& note) {
+    std::string_view lines[5];
+    for (std::string_view& line : lines) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            return false;
+        line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+    }
+    if (!text.empty() || lines[0].empty())
         return false;
-    return ParseNumber(size, note.stamp.size) && ParseNumber(time, note.stamp.modifiedNs) &&
-           ParseNumber(width, note.width) && ParseNumber(height, note.height) && note.width > 0 &&
-           note.height > 0;
+    ThumbnailNote read;
+    read.path = std::string(lines[0]);
+    if (!ParseNumber(lines[1], read.stamp.size) || !ParseNumber(lines[2], read.stamp.modifiedNs) ||
+        !ParseNumber(lines[3], read.width) || !ParseNumber(lines[4], read.height) ||
+        read.width <= 0 || read.height <= 0)
+        return false;
+    note = std::move(read);
+    return true;
 }
-
-constexpr size_t kMaxNoteBytes = 8192;
-constexpr size_t kMaxEntryBytes = 4 << 20;
-
-}  // namespace
 
 ThumbnailCache::ThumbnailCache(fs::path folder, int maxSide)
     : folder_(std::move(folder)), maxSide_(std::max(maxSide, 8)) {}
@@ -128,10 +130,11 @@ Thumbnail ThumbnailCache::Get(const fs::path& picture) const {
     notePath.replace_extension(".txt");
 
     Thumbnail result;
-    Note note;
+    ThumbnailNote note;
     if (auto text = ReadSmallFile(notePath, kMaxNoteBytes)) {
         const std::string noteText(text->begin(), text->end());
-        if (ReadNote(noteText, note) && note.path == key && note.stamp == stamp && stamp.size > 0) {
+        if (ParseThumbnailNote(noteText, note) && note.path == key && note.stamp == stamp &&
+            stamp.size > 0) {
             if (auto bytes = ReadSmallFile(entry, kMaxEntryBytes)) {
                 DecodedImage cached = DecodePNG(*bytes);
                 if (cached) {
@@ -161,7 +164,7 @@ Thumbnail ThumbnailCache::Get(const fs::path& picture) const {
     // The picture first, then the note that vouches for it: a crash between the two leaves
     // an entry without a matching note, which is made again.
     if (WriteFileAtomic(entry, EncodePNG(*result.texture)))
-        WriteFileAtomic(notePath, WriteNote(note));
+        WriteFileAtomic(notePath, WriteThumbnailNote(note));
     return result;
 }
 

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "platform/gallery/picture_scan.h"
 #include "platform/texture.h"
 
 namespace platform {
@@ -26,6 +28,17 @@ struct Thumbnail {
 // Shrinks a picture to fit maxSide x maxSide, keeping its shape, averaging the pixels each
 // new pixel covers. A picture already small enough is copied.
 TexturePtr ShrinkToFit(const Texture& picture, int maxSide);
+
+// The note kept beside a cached thumbnail: whose it is and the picture it was made from.
+struct ThumbnailNote {
+    std::string path;  // the picture's absolute path
+    PictureStamp stamp;
+    int width = 0;
+    int height = 0;
+};
+std::string WriteThumbnailNote(const ThumbnailNote& note);
+// False for a note that is not ours or is damaged; the thumbnail is then made again.
+bool ParseThumbnailNote(std::string_view text, ThumbnailNote& note);
 
 class ThumbnailCache {
   public:

@@ -139,6 +139,25 @@ TEST_F(PictureLibraryFiles, DamagedCacheEntryIsMadeAgain) {
     EXPECT_FALSE(cache.Get(picture).made);
 }
 
+TEST_F(PictureLibraryFiles, NoteReadsBackAndRefusesWhatIsNotOne) {
+    platform::ThumbnailNote note;
+    note.path = "/home/me/Pictures/lake.png";
+    note.stamp = {482113, 1735000000123456789};
+    note.width = 1024;
+    note.height = 768;
+    platform::ThumbnailNote read;
+    ASSERT_TRUE(platform::ParseThumbnailNote(platform::WriteThumbnailNote(note), read));
+    EXPECT_EQ(read.path, note.path);
+    EXPECT_EQ(read.stamp, note.stamp);
+    EXPECT_EQ(read.width, 1024);
+    EXPECT_EQ(read.height, 768);
+    for (const char* bad :
+         {"", "/a\n1\n2\n3\n", "/a\n1\n2\n3\n4", "/a\n1\nx\n3\n4\n", "/a\n1\n2\n0\n4\n",
+          "\n1\n2\n3\n4\n", "/a\n1\n2\n3\n4\nmore\n", "/a\n-1\n2\n3\n4\n"}) {
+        EXPECT_FALSE(platform::ParseThumbnailNote(bad, read)) << bad;
+    }
+}
+
 TEST_F(PictureLibraryFiles, ShrinkAveragesThePixelsEachThumbnailPixelCovers) {
     auto checker = testing_support::MakeTexture(4, 2, [](int x, int) {
         return x % 2 ? Color32(255, 255, 255, 255) : Color32(0, 0, 0, 255);
