@@ -283,7 +283,7 @@ void PictureLibrary::Build() {
                 e.ready = true;
                 button->interactable = true;
             } else if (worker_) {
-                worker_->Request(RequestId(i, false), e.file);
+                worker_->Request(RequestId(i, false), e.file, e.address == openWhenReady_);
             }
         }
         if (inSection > 0)
@@ -549,15 +549,13 @@ void PictureLibrary::OpenAddress() {
     std::vector<std::string> recent = LoadRecentPictures(engine().prefs());
     RememberRecentPicture(recent, address);
     StoreRecentPictures(engine().prefs(), recent);
+    // Its thumbnail is made before the others still waiting.
+    openWhenReady_ = web ? std::string() : address;
     Gather();
     Build();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].address != address)
-            continue;
-        if (entries_[i].file.empty())
+        if (entries_[i].address == address && entries_[i].file.empty())
             ChoosePicture(i);
-        else
-            openWhenReady_ = address;
     }
 }
 

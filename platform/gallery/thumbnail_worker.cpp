@@ -17,13 +17,16 @@ ThumbnailWorker::~ThumbnailWorker() {
     thread_.join();
 }
 
-void ThumbnailWorker::Request(int id, std::filesystem::path picture) {
+void ThumbnailWorker::Request(int id, std::filesystem::path picture, bool first) {
     {
         std::lock_guard lock(mutex_);
         ThumbnailResult job;
         job.id = id;
         job.picture = std::move(picture);
-        queue_.push_back(std::move(job));
+        if (first)
+            queue_.push_front(std::move(job));
+        else
+            queue_.push_back(std::move(job));
     }
     wake_.notify_one();
 }

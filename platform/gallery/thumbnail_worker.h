@@ -28,7 +28,8 @@ class ThumbnailWorker {
     ThumbnailWorker(const ThumbnailWorker&) = delete;
     ThumbnailWorker& operator=(const ThumbnailWorker&) = delete;
 
-    void Request(int id, std::filesystem::path picture);
+    // first: ahead of the pictures still waiting (one the player is about to use).
+    void Request(int id, std::filesystem::path picture, bool first = false);
     // The thumbnails finished since the last call, in the order they were asked for.
     std::vector<ThumbnailResult> TakeFinished();
     // Asked for and not yet taken.

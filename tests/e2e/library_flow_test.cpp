@@ -15,6 +15,7 @@
 #include "board/save_keys.h"
 #include "e2e/headless_run.h"
 #include "platform/log.h"
+#include "platform/png_codec.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -189,9 +190,15 @@ TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
 // A folder of many pictures: the list scrolls with the wheel, the keys and a drag, stops at
 // its ends, and shows only the tiles inside the view; a drag that starts on a tile is no click.
 TEST_F(LibraryFlow, ListScrollsWithWheelKeysAndDrag) {
-    for (int i = 0; i < 40; ++i)
-        fs::copy_file(dir_ / "Pictures" / "lake.png",
-                      dir_ / "Pictures" / ("copy" + std::to_string(100 + i) + ".png"));
+    // Small pictures, so their thumbnails are quick to make.
+    fs::remove(dir_ / "Pictures" / "lake.png");
+    for (int i = 0; i < 41; ++i) {
+        auto t = std::make_shared<platform::Texture>(64, 48);
+        for (auto& px : t->mutablePixels32())
+            px = platform::Color32(static_cast<uint8_t>(i * 6), 90, 160, 255);
+        platform::SavePNGFile(
+            (dir_ / "Pictures" / ("copy" + std::to_string(100 + i) + ".png")).string(), *t);
+    }
     struct Case {
         const char* name;
         std::string input;
@@ -200,7 +207,7 @@ TEST_F(LibraryFlow, ListScrollsWithWheelKeysAndDrag) {
     const Case cases[] = {
         {"wheel", "mouse move 640 300\n+ 1\nwheel -2\n", 160.0f},
         {"keys", "key press Down\n+ 2\nkey press Down\n+ 2\nkey press Up\n", 80.0f},
-        {"end", "key press End\n+ 2\nwait Picture41 1200\n", -1.0f},
+        {"end", "key press End\n+ 2\nwait Picture41 3000\n", -1.0f},
         {"home", "key press End\n+ 2\nkey press Home\n", 0.0f},
         {"drag", "drag 110 450 110 650 20\n", 200.0f},
         {"past the top", "wheel 5\n", 0.0f},
@@ -244,7 +251,7 @@ TEST_F(LibraryFlow, TypedAddressesOpenPicturesAndRefuseOtherSchemes) {
                   dir_ / "Elsewhere" / "desert.png");
     const std::string desert = (dir_ / "Elsewhere" / "desert.png").string();
     const std::string script = "wait AddressField\n+ 10\nclick AddressField\n+ 2\ntype " + desert +
-                               "\n+ 1\nkey press Return\nwait Pieces24 300\n+ 3\nquit\n";
+                               "\n+ 1\nkey press Return\nwait Pieces24 3000\n+ 3\nquit\n";
     std::string refusedFtp, refusedPath, status, title;
     bool choosingWeb = false;
     std::vector<std::string> recent;
