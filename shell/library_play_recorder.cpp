@@ -7,6 +7,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
 #include "play/game_controller.h"
+#include "shell/generation_screen.h"
 #include "shell/library_records.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void LibraryPlayRecorder::OnFrame() {
     GameController* play = front ? front->gameController.get() : nullptr;
     if (!play)
         return;
+    NoteFailedPicture(*front);
     PuzzleController* board = play->puzzle.get();
     if (!board || !play->isActiveAndEnabled() || board->pieces.empty()) {
         board_ = platform::Ref<PuzzleController>();
@@ -50,6 +52,23 @@ void LibraryPlayRecorder::OnFrame() {
         recordedFinished_ = true;
     } else if (!finished && sinceSave_ >= saveInterval) {
         Record(true);
+    }
+}
+
+void LibraryPlayRecorder::NoteFailedPicture(const RuntimeGeneration& front) {
+    const std::string& address = front.pathToImage;
+    if (front.image || address.empty())
+        return;
+    const auto* screen = front.GetComponent<GenerationScreen>();
+    const bool failed = screen && screen->phase() == GenerationScreen::Phase::Failed;
+    const PuzzleGenerator_Runtime* generator = front.puzzleGenerator.get();
+    const bool cut = !front.waiting() && generator && generator->puzzle;
+    if (failed && notedFor_ != address) {
+        MarkFailedPicture(engine().prefs(), address, true);
+        notedFor_ = address;
+    } else if (cut && notedFor_ != "+" + address) {
+        MarkFailedPicture(engine().prefs(), address, false);
+        notedFor_ = "+" + address;
     }
 }
 

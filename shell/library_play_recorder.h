@@ -8,6 +8,8 @@
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 
+#include <string>
+
 namespace platform {
 struct ComponentType;
 }
@@ -33,12 +35,16 @@ class LibraryPlayRecorder : public platform::ComponentBase<LibraryPlayRecorder> 
 
   private:
     void Record(bool saveBoard);
+    // Marks the picture in the library when its cut fails, and clears the mark once it cuts.
+    void NoteFailedPicture(const RuntimeGeneration& front);
 
     platform::Ref<PuzzleController> board_;
     float played_ = 0.0f;
     float sinceSave_ = 0.0f;
     bool seenUnfinished_ = false;
     bool recordedFinished_ = false;
+    // The address last marked ("+" first: last cleared), so each is written once.
+    std::string notedFor_;
 };
 
 }  // namespace game

@@ -142,6 +142,23 @@ void StoreLibraryPuzzles(platform::PreferenceStore& prefs,
     prefs.SetString(kLibraryPuzzlesKey, FormatLibraryPuzzles(puzzles));
 }
 
+std::vector<std::string> LoadFailedPictures(const platform::PreferenceStore& prefs) {
+    const std::string* text = prefs.FindString(kLibraryFailedKey);
+    return text ? ParseRecentPictures(*text) : std::vector<std::string>{};
+}
+
+void MarkFailedPicture(platform::PreferenceStore& prefs, const std::string& address, bool failed) {
+    std::vector<std::string> addresses = LoadFailedPictures(prefs);
+    const bool marked = std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+    if (failed == marked)
+        return;
+    if (failed)
+        RememberRecentPicture(addresses, address);
+    else
+        std::erase(addresses, address);
+    prefs.SetString(kLibraryFailedKey, FormatRecentPictures(addresses));
+}
+
 void UpsertLibraryPuzzle(std::vector<LibraryPuzzle>& puzzles, const LibraryPuzzle& puzzle) {
     std::erase_if(puzzles, [&](const LibraryPuzzle& p) { return p.board == puzzle.board; });
     puzzles.insert(puzzles.begin(), puzzle);

@@ -17,6 +17,9 @@ namespace game {
 
 inline constexpr const char* kLibraryRecentKey = "LibraryRecent";
 inline constexpr const char* kLibraryPuzzlesKey = "LibraryPuzzles";
+// Pictures whose last cut on the generation screen failed (the same line format as the
+// pictures used before); a later cut that succeeds takes the address away again.
+inline constexpr const char* kLibraryFailedKey = "LibraryFailed";
 inline constexpr size_t kMaxRecentPictures = 24;
 inline constexpr size_t kMaxLibraryPuzzles = 64;
 
@@ -48,6 +51,10 @@ void StoreRecentPictures(platform::PreferenceStore& prefs,
 std::vector<LibraryPuzzle> LoadLibraryPuzzles(const platform::PreferenceStore& prefs);
 void StoreLibraryPuzzles(platform::PreferenceStore& prefs,
                          const std::vector<LibraryPuzzle>& puzzles);
+
+std::vector<std::string> LoadFailedPictures(const platform::PreferenceStore& prefs);
+// Marks the address as failed, or clears the mark.
+void MarkFailedPicture(platform::PreferenceStore& prefs, const std::string& address, bool failed);
 
 // Adds or replaces the entry of the same board, newest first.
 void UpsertLibraryPuzzle(std::vector<LibraryPuzzle>& puzzles, const LibraryPuzzle& puzzle);

@@ -177,6 +177,12 @@ void PictureLibrary::Gather() {
         }
         start = end + 1;
     }
+    for (const std::string& address : LoadFailedPictures(engine().prefs())) {
+        for (Entry& e : entries_) {
+            if (e.address == address)
+                e.failedBefore = true;
+        }
+    }
     puzzles_ = LoadLibraryPuzzles(engine().prefs());
     // Only puzzles whose board still has saved pieces are in progress.
     std::erase_if(puzzles_,
@@ -282,6 +288,7 @@ void PictureLibrary::Build() {
                 // An address on the web: its size is known only once it has been cut.
                 e.ready = true;
                 button->interactable = true;
+                ShowThumbnail(e);
             } else if (worker_) {
                 worker_->Request(RequestId(i, false), e.file, e.address == openWhenReady_);
             }
@@ -313,7 +320,12 @@ void PictureLibrary::ShowThumbnail(Entry& e) {
         }
     }
     if (platform::Text* caption = e.caption.get()) {
-        if (!e.error.empty()) {
+        if (e.error.empty() && e.failedBefore) {
+            // It can be tried again: an address may answer later.
+            caption->text = ShortName(e) + ": couldn't be opened or cut last time";
+            caption->color = kErrorText;
+            caption->fontSize = 12;
+        } else if (!e.error.empty()) {
             caption->text = ShortName(e) + ": " + e.error;
             caption->color = kErrorText;
             caption->fontSize = 12;
@@ -322,7 +334,7 @@ void PictureLibrary::ShowThumbnail(Entry& e) {
                             std::to_string(e.pictureHeight);
         }
     }
-    if (!e.error.empty()) {
+    if (!e.error.empty() || e.failedBefore) {
         if (platform::GameObject* tile = e.tile.get()) {
             if (auto* frame = tile->GetComponent<platform::Image>())
                 frame->color = kFailedColour;

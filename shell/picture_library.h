@@ -76,8 +76,9 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
         platform::TexturePtr thumbnail;
         int pictureWidth = 0;
         int pictureHeight = 0;
-        std::string error;   // why the picture can't be used
-        bool ready = false;  // its thumbnail came back (or failed)
+        std::string error;          // why the picture can't be used
+        bool ready = false;         // its thumbnail came back (or failed)
+        bool failedBefore = false;  // its last cut on the generation screen failed
         platform::Ref<platform::GameObject> tile;
         platform::Ref<platform::Image> image;
         platform::Ref<platform::Text> caption;

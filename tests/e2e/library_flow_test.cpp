@@ -284,4 +284,35 @@ TEST_F(LibraryFlow, TypedAddressesOpenPicturesAndRefuseOtherSchemes) {
     EXPECT_NE(recent[1].find("desert.png"), std::string::npos);
 }
 
+// A web address that doesn't answer: the generation screen shows its failure panel as
+// before, and the library marks the picture beside its tile the next time it opens.
+TEST_F(LibraryFlow, PictureThatFailedToCutIsMarkedInTheLibrary) {
+    const std::string address = "http://127.0.0.1:9/nothing-here.png";
+    const std::string first = "wait AddressField\n+ 5\nclick AddressField\n+ 2\ntype " + address +
+                              "\n+ 1\nkey press Return\nwait Pieces24 600\nclick Pieces24\n"
+                              "wait FailedPanel 3000\n+ 5\nquit\n";
+    ASSERT_EQ(game::RunGame(Run("Library", "fail", first, 4000, false)), 0);
+
+    std::string caption;
+    bool marked = false, choosable = false;
+    game::GameRunHooks hooks;
+    hooks.onFinish = [&](Engine& e) {
+        auto* library = e.FindObjectOfType<game::PictureLibrary>();
+        ASSERT_NE(library, nullptr);
+        for (const auto& entry : library->entries()) {
+            if (entry.address != address)
+                continue;
+            marked = entry.failedBefore;
+            caption = entry.caption->text;
+            choosable = entry.button->interactable;
+        }
+    };
+    ASSERT_EQ(
+        game::RunGame(Run("Library", "marked", "wait Picture1\n+ 5\nquit\n", 600, false), hooks),
+        0);
+    EXPECT_TRUE(marked);
+    EXPECT_NE(caption.find("couldn't be opened or cut"), std::string::npos) << caption;
+    EXPECT_TRUE(choosable) << "a web address may answer another time";
+}
+
 }  // namespace
