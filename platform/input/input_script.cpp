@@ -211,7 +211,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             frame += 1;
         } else if (cmd == "wait") {
             float n = 3600;
-            if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && (!Number(w[2], n) || n < 1)))
+            if (w.size() < 2 || w.size() > 3 ||
+                (w.size() == 3 && (!Number(w[2], n) || n < 1 || n > kMaxFrame)))
                 return fail("expected wait NAME [FRAMES]");
             closeSegment();
             Step step;

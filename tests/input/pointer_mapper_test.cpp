@@ -199,6 +199,7 @@ TEST(InputScript, ParsesFramesAndCommands) {
                          "wait",
                          "wait X 0",
                          "wait X many",
+                         "wait X 1e30",
                          "type"};
     for (const char* b : bad) {
         EXPECT_FALSE(InputScript::Parse(b, &error)) << b;
