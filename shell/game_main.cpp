@@ -17,6 +17,7 @@
 #include "shell/autoplayer.h"
 #include "shell/game_registration.h"
 #include "shell/grid_choice.h"
+#include "shell/library_choice.h"
 #include "shell/picture_source.h"
 
 namespace game {
@@ -66,13 +67,15 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     app.engine().set_adverts(adverts.get());
     if (options.autoplay)
         app.set_inputSource(Autoplayer{});
-    // --picture and dropped files replace the generation screen's own picture.
+    // --picture and dropped files replace the generation screen's own picture; a picture
+    // chosen in the library replaces both.
     PictureSource picture(options.picture);
     // --grid replaces the generation screen's own columns and rows.
     const GridChoice grid(options.gridColumns, options.gridRows);
     app.engine().scenes().set_onSceneLoaded([&](int) {
         picture.ApplyTo(app.engine());
         grid.ApplyTo(app.engine());
+        ApplyLibraryChoice(app.engine());
     });
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
     if (hooks.onFinish)

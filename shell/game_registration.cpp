@@ -8,9 +8,10 @@
 #include "play/game_controller.h"
 #include "shell/dialog_registration.h"
 #include "shell/generation_screen.h"
-#include "shell/picture_export_registration.h"
 #include "shell/level_store_registration.h"
+#include "shell/library_registration.h"
 #include "shell/menu_registration.h"
+#include "shell/picture_export_registration.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ void RegisterGameComponents() {
     RegisterDialogComponents();
     RegisterLevelStoreComponents();
     RegisterMenuComponents();
+    RegisterLibraryComponents();
 }
 
 }  // namespace game

@@ -191,6 +191,16 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             e.type = InputEventType::DropFile;
             e.path = path;
             add(frame, e);
+        } else if (cmd == "type") {
+            // The rest of the line as typed text, spaces inside kept.
+            std::string text = line.substr(line.find("type") + 4);
+            text.erase(0, text.find_first_not_of(" \t"));
+            if (text.empty())
+                return fail("expected type TEXT");
+            InputEvent e;
+            e.type = InputEventType::TextInput;
+            e.text = text;
+            add(frame, e);
         } else if (cmd == "click") {
             if (w.size() != 2)
                 return fail("expected click NAME");

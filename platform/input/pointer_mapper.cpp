@@ -41,6 +41,7 @@ void PointerMapper::Apply(const InputEvent& e, InputState& input) {
                 mouseDown_ = true;
                 if (mouseTouchForWheel_) {
                     mouseTouchForWheel_ = false;
+                    input.MarkFromWheel(kMouseFinger, false);
                     input.TouchMove(kMouseFinger, e.position);
                 } else {
                     input.TouchDown(kMouseFinger, e.position);
@@ -75,6 +76,9 @@ void PointerMapper::Apply(const InputEvent& e, InputState& input) {
         case InputEventType::KeyUp:
             input.KeyUp(e.key);
             break;
+        case InputEventType::TextInput:
+            input.AddTypedText(e.text);
+            break;
         default:
             break;
     }
@@ -91,6 +95,7 @@ void PointerMapper::Wheel(const InputEvent& e, InputState& input) {
         p0 = input.GetTouch(0).position;
     } else if (!mouseDown_ && !mouseTouchForWheel_) {
         input.TouchDown(kMouseFinger, mouse_);
+        input.MarkFromWheel(kMouseFinger);
         mouseTouchForWheel_ = true;
     }
     if (e.modifiers.ctrl) {
@@ -99,6 +104,7 @@ void PointerMapper::Wheel(const InputEvent& e, InputState& input) {
         Vector2 before = p0 + dir * turnRadius;
         Vector2 after = p0 + dir * std::max(8.0f, turnRadius + steps * pinchPixelsPerStep);
         input.TouchDown(kPinchFinger, before);
+        input.MarkFromWheel(kPinchFinger);
         input.TouchMove(kPinchFinger, after);
         synthetic_.push_back(kPinchFinger);
         return;
@@ -113,6 +119,7 @@ void PointerMapper::Wheel(const InputEvent& e, InputState& input) {
     Vector2 after =
         p0 + Vector2(r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a));
     input.TouchDown(kTurnFinger, before);
+    input.MarkFromWheel(kTurnFinger);
     input.TouchMove(kTurnFinger, after);
     synthetic_.push_back(kTurnFinger);
 }

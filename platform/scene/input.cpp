@@ -20,6 +20,7 @@ void InputState::BeginFrame() {
         t.began = false;
     }
     primaryPressed_ = primaryReleased_ = false;
+    typed_.clear();
     pressed_.clear();
     released_.clear();
     wheel_ = 0.0f;
@@ -71,6 +72,11 @@ void InputState::TouchMove(int fingerId, Vector2 position) {
 void InputState::TouchUp(int fingerId) {
     if (Touch* t = FindTouch(fingerId))
         t->phase = TouchPhase::Ended;
+}
+
+void InputState::MarkFromWheel(int fingerId, bool fromWheel) {
+    if (Touch* t = FindTouch(fingerId))
+        t->fromWheel = fromWheel;
 }
 
 void InputState::SetPrimary(bool held) {

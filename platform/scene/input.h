@@ -3,6 +3,8 @@
 // Positions are pixels from the bottom-left corner of the screen.
 
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -20,6 +22,9 @@ struct Touch {
     // It went down this frame: still true when it also lifted in the same frame (a quick
     // click or tap), whose phase then reads Ended.
     bool began = true;
+    // Made up from the mouse wheel (the two-finger turn and pinch it stands for), not a
+    // finger or a button: widgets are not pressed by it.
+    bool fromWheel = false;
 };
 
 class InputState {
@@ -38,6 +43,11 @@ class InputState {
     void TouchDown(int fingerId, Vector2 position);
     void TouchMove(int fingerId, Vector2 position);
     void TouchUp(int fingerId);
+    void MarkFromWheel(int fingerId, bool fromWheel = true);
+
+    // Text typed this frame (UTF-8), in order; text fields read it.
+    const std::string& typedText() const { return typed_; }
+    void AddTypedText(std::string_view text) { typed_ += text; }
 
     bool primaryHeld() const { return primaryHeld_; }
     bool primaryPressed() const { return primaryPressed_; }
@@ -80,6 +90,7 @@ class InputState {
     std::set<Key> held_, pressed_, released_;
     Vector2 mousePosition_{0.0f};
     float wheel_ = 0.0f;
+    std::string typed_;
     bool pointerOverUI_ = false;
     bool hasEventSystem_ = false;
     bool pointerConfined_ = false;

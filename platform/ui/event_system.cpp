@@ -18,7 +18,8 @@ struct PointerState {
 PointerState ReadPointer(const InputState& input) {
     PointerState p;
     const auto& touches = input.touches();
-    if (!touches.empty()) {
+    // The wheel's stand-in fingers are gestures for the board, never presses of a widget.
+    if (!touches.empty() && !touches.front().fromWheel) {
         const Touch& t = touches.front();
         p.position = t.position;
         // A touch that went down and up within one frame is a tap: down and up at once.
@@ -95,6 +96,8 @@ void EventSystem::OnFrame() {
         }
         pressed_.reset();
     }
+    if (input.wheel() != 0.0f && under && under->IsInteractable() && !pressed_)
+        under->OnScroll(input.wheel());
     lastPosition_ = pointer.position;
     // The pointer takes over from the keyboard.
     if (pointer.down)

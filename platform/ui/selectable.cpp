@@ -1,5 +1,6 @@
 #include "platform/ui/selectable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/game_object.h"
@@ -124,6 +125,15 @@ void Slider::OnPointerDown(const PointerEvent& e) {
 void Slider::OnDrag(const PointerEvent& e) {
     if (IsInteractable())
         FollowPointer(e.position);
+}
+
+void Slider::OnScroll(float notches) {
+    if (!IsInteractable() || notches == 0.0f)
+        return;
+    // A touchpad sends fractions of a notch; each event still moves at least one step.
+    const float steps = std::copysign(std::max(1.0f, std::round(std::abs(notches))), notches);
+    const float step = wholeNumbers ? 1.0f : (maxValue - minValue) / 10.0f;
+    set_value(value() + steps * step);
 }
 
 void Slider::ShowValue() {

@@ -41,6 +41,9 @@ class Selectable : public Component {
     // Release over the widget that was pressed.
     virtual void OnPointerClick(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
+    // The wheel turned while the pointer is over the widget: notches away from the user are
+    // positive.
+    virtual void OnScroll(float /*notches*/) {}
 
   protected:
     void OnDeactivate() override {
@@ -136,6 +139,8 @@ class Slider : public Selectable {
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
+    // One step per notch: 1 with whole numbers, else a tenth of the range.
+    void OnScroll(float notches) override;
 
   protected:
     void OnActivate() override { ShowValue(); }

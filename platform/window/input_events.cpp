@@ -6,16 +6,16 @@
 namespace platform {
 
 namespace {
-constexpr std::array<std::string_view, static_cast<size_t>(Key::RightAlt) + 1> kNames = {
-    "Other",   "Escape", "Return", "Space",    "Tab",       "Backspace", "Delete",     "Left",
-    "Right",   "Up",     "Down",   "F1",       "F2",        "F3",        "F4",         "F5",
-    "F6",      "F7",     "F8",     "F9",       "F10",       "F11",       "F12",        "A",
-    "B",       "C",      "D",      "E",        "F",         "G",         "H",          "I",
-    "J",       "K",      "L",      "M",        "N",         "O",         "P",          "Q",
-    "R",       "S",      "T",      "U",        "V",         "W",         "X",          "Y",
-    "Z",       "0",      "1",      "2",        "3",         "4",         "5",          "6",
-    "7",       "8",      "9",      "LeftCtrl", "RightCtrl", "LeftShift", "RightShift", "LeftAlt",
-    "RightAlt"};
+constexpr std::array<std::string_view, static_cast<size_t>(Key::End) + 1> kNames = {
+    "Other",    "Escape", "Return",   "Space",    "Tab",       "Backspace", "Delete",     "Left",
+    "Right",    "Up",     "Down",     "F1",       "F2",        "F3",        "F4",         "F5",
+    "F6",       "F7",     "F8",       "F9",       "F10",       "F11",       "F12",        "A",
+    "B",        "C",      "D",        "E",        "F",         "G",         "H",          "I",
+    "J",        "K",      "L",        "M",        "N",         "O",         "P",          "Q",
+    "R",        "S",      "T",        "U",        "V",         "W",         "X",          "Y",
+    "Z",        "0",      "1",        "2",        "3",         "4",         "5",          "6",
+    "7",        "8",      "9",        "LeftCtrl", "RightCtrl", "LeftShift", "RightShift", "LeftAlt",
+    "RightAlt", "PageUp", "PageDown", "Home",     "End"};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())

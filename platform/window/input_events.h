@@ -32,8 +32,9 @@ enum class InputEventType : uint8_t {
     DidEnterBackground,
     WillEnterForeground,
     DidEnterForeground,
-    DropFile,  // a file was dropped on the window
-    Resized,   // the drawable size changed
+    DropFile,   // a file was dropped on the window
+    TextInput,  // text typed or pasted (UTF-8)
+    Resized,    // the drawable size changed
 };
 
 enum class MouseButton : uint8_t { Left, Middle, Right, Other };
@@ -105,6 +106,10 @@ enum class Key : uint8_t {
     RightShift,
     LeftAlt,
     RightAlt,
+    PageUp,
+    PageDown,
+    Home,
+    End,
 };
 
 // The key's name as scripts write it ("Escape", "F11", "A", "0", ...).
@@ -135,6 +140,7 @@ struct InputEvent {
     Key key = Key::Other;
     bool repeat = false;  // key auto-repeat
     std::string path;     // DropFile
+    std::string text;     // TextInput
     // Resized: the new drawable size in pixels.
     int width = 0, height = 0;
 };

@@ -75,6 +75,14 @@ Key KeyFromSdl(SDL_Keycode key) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
         case SDLK_LCTRL:
             return Key::LeftCtrl;
         case SDLK_RCTRL:
@@ -185,6 +193,11 @@ std::optional<InputEvent> TranslateSdlEvent(const SDL_Event& ev, const PixelMapp
             return Simple(InputEventType::WillEnterForeground);
         case SDL_APP_DIDENTERFOREGROUND:
             return Simple(InputEventType::DidEnterForeground);
+        case SDL_TEXTINPUT: {
+            InputEvent e = Simple(InputEventType::TextInput);
+            e.text = ev.text.text;
+            return e;
+        }
         case SDL_DROPFILE: {
             InputEvent e = Simple(InputEventType::DropFile);
             if (ev.drop.file)

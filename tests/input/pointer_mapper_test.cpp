@@ -200,7 +200,8 @@ TEST(InputScript, ParsesFramesAndCommands) {
                          "wait X 0",
                          "wait X many",
                          "wait X 1e30",
-                         "wait X NaN"};
+                         "wait X NaN",
+                         "type"};
     for (const char* b : bad) {
         EXPECT_FALSE(InputScript::Parse(b, &error)) << b;
         EXPECT_NE(error.find("line 1"), std::string::npos);
@@ -209,6 +210,24 @@ TEST(InputScript, ParsesFramesAndCommands) {
     EXPECT_FALSE(InputScript::Parse("@ 999999999\n+ 999999999\n", &error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_FALSE(InputScript::Parse("@ 999999999\ndrag 1 2 3 4 10\n", &error));
+}
+
+TEST(InputScript, TypedTextReachesTheFrameAsTypedText) {
+    std::string error;
+    auto s = InputScript::Parse("@ 1\ntype https://example.org/a b.png\n", &error);
+    ASSERT_TRUE(s) << error;
+    InputScriptPlayer player(*s);
+    TableWorld world;
+    auto f = Play(player, world, 3);
+    ASSERT_EQ(f[1].size(), 1u);
+    EXPECT_EQ(f[1][0].type, InputEventType::TextInput);
+    EXPECT_EQ(f[1][0].text, "https://example.org/a b.png");
+    InputState input;
+    PointerMapper mapper;
+    mapper.Apply(f[1][0], input);
+    EXPECT_EQ(input.typedText(), "https://example.org/a b.png");
+    input.BeginFrame();
+    EXPECT_EQ(input.typedText(), "");
 }
 
 TEST(InputScript, AnAtGoingBackStillHappensInFrameOrderBeforeAWait) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/input/pointer_mapper.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -225,4 +226,78 @@ TEST_F(WidgetTest, CanvasGroupStopsInteraction) {
 }
 
 }  // namespace
+}  // namespace ui_test
+
+namespace ui_test {
+
+TEST_F(WidgetTest, SliderMovesOneStepPerWheelNotchUnderThePointer) {
+    auto* slider = Widget<Slider>("Slider", {0, 0}, {200, 20});
+    slider->minValue = 2;
+    slider->maxValue = 35;
+    slider->wholeNumbers = true;
+    slider->SetValueWithoutNotify(6);
+    std::vector<float> heard;
+    slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    auto wheel = [&](float notches, Vector2 at) {
+        engine.input().set_mousePosition(at);
+        engine.input().AddWheel(notches);
+        Frame();
+    };
+    wheel(1, At(0, 0));
+    EXPECT_FLOAT_EQ(slider->value(), 7);
+    wheel(-3, At(0, 0));
+    EXPECT_FLOAT_EQ(slider->value(), 4);
+    wheel(0.2f, At(0, 0));  // a touchpad's fraction still moves one step
+    EXPECT_FLOAT_EQ(slider->value(), 5);
+    wheel(-10, At(0, 0));  // stops at the end
+    EXPECT_FLOAT_EQ(slider->value(), 2);
+    wheel(1, At(0, 200));  // not over it
+    EXPECT_FLOAT_EQ(slider->value(), 2);
+    EXPECT_EQ(heard, (std::vector<float>{7, 4, 5, 2}));
+
+    // Without whole numbers a notch is a tenth of the range.
+    slider->wholeNumbers = false;
+    slider->minValue = 0;
+    slider->maxValue = 1;
+    slider->SetValueWithoutNotify(0.5f);
+    wheel(2, At(0, 0));
+    EXPECT_NEAR(slider->value(), 0.7f, 1e-6f);
+}
+
+TEST_F(WidgetTest, WheelOverAWidgetNeitherClicksNorDragsIt) {
+    // The wheel reaches the board as a made-up two-finger turn; over a button or slider that
+    // must not count as a press.
+    auto* button = Widget<Button>("Button", {0, -100}, {100, 50});
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    auto* slider = Widget<Slider>("Slider", {0, 100}, {200, 20});
+    slider->minValue = 2;
+    slider->maxValue = 35;
+    slider->wholeNumbers = true;
+    slider->SetValueWithoutNotify(6);
+    PointerMapper mapper;
+    auto wheelAt = [&](Vector2 at, float notches) {
+        for (int frame = 0; frame < 3; ++frame) {
+            mapper.BeginFrame(engine.input());
+            InputEvent move;
+            move.type = InputEventType::MouseMove;
+            move.position = at;
+            mapper.Apply(move, engine.input());
+            if (frame == 0) {
+                InputEvent wheel;
+                wheel.type = InputEventType::MouseWheel;
+                wheel.position = at;
+                wheel.wheel = {0.0f, notches};
+                mapper.Apply(wheel, engine.input());
+            }
+            Frame();
+        }
+    };
+    wheelAt(At(0, -100), 1);
+    wheelAt(At(0, -100), -2);
+    EXPECT_EQ(clicks, 0);
+    wheelAt(At(90, 100), 1);  // near the slider's end: a press would jump there
+    EXPECT_FLOAT_EQ(slider->value(), 7);
+}
+
 }  // namespace ui_test

@@ -1,0 +1,171 @@
+#include "platform/gallery/thumbnail_cache.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/gallery/picture_scan.h"
+#include "platform/png_codec.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+TexturePtr ShrinkToFit(const Texture& picture, int maxSide) {
+    const int w = picture.width();
+    const int h = picture.height();
+    maxSide = std::max(maxSide, 1);
+    const double scale = std::min(1.0, static_cast<double>(maxSide) / std::max({w, h, 1}));
+    const int tw = std::max(1, static_cast<int>(w * scale + 0.5));
+    const int th = std::max(1, static_cast<int>(h * scale + 0.5));
+    auto out = std::make_shared<Texture>(tw, th, false);
+    if (w == 0 || h == 0)
+        return out;
+    const PixelBuffer& src = picture.pixels32();
+    PixelBuffer& dst = out->mutablePixels32();
+    for (int y = 0; y < th; ++y) {
+        const int y0 = static_cast<int>(static_cast<int64_t>(y) * h / th);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<int64_t>(y + 1) * h / th));
+        for (int x = 0; x < tw; ++x) {
+            const int x0 = static_cast<int>(static_cast<int64_t>(x) * w / tw);
+            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * w / tw));
+            uint64_t r = 0, g = 0, b = 0, a = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                for (int sx = x0; sx < x1; ++sx) {
+                    const Color32& c = src[static_cast<size_t>(sy) * w + sx];
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                    a += c.a;
+                }
+            }
+            const uint64_t n = static_cast<uint64_t>(y1 - y0) * (x1 - x0);
+            dst[static_cast<size_t>(y) * tw + x] =
+                Color32(static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n),
+                        static_cast<uint8_t>(b / n), static_cast<uint8_t>(a / n));
+        }
+    }
+    out->Apply();
+    return out;
+}
+
+namespace {
+
+uint64_t Fnv1a(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+fs::path Absolute(const fs::path& p) {
+    std::error_code ec;
+    fs::path a = fs::absolute(p, ec);
+    return ec ? p : a.lexically_normal();
+}
+
+template <class T>
+bool ParseNumber(std::string_view line, T& value) {
+    const char* end = line.data() + line.size();
+    auto [ptr, ec] = std::from_chars(line.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+constexpr size_t kMaxNoteBytes = 8192;
+constexpr size_t kMaxEntryBytes = 4 << 20;
+
+}  // namespace
+
+std::string WriteThumbnailNote(const ThumbnailNote& note) {
+    std::ostringstream out;
+    out << note.path << '\n'
+        << note.stamp.size << '\n'
+        << note.stamp.modifiedNs << '\n'
+        << note.width << '\n'
+        << note.height << '\n';
+    return out.str();
+}
+
+bool ParseThumbnailNote(std::string_view text, ThumbnailNote& note) {
+    std::string_view lines[5];
+    for (std::string_view& line : lines) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            return false;
+        line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+    }
+    if (!text.empty() || lines[0].empty())
+        return false;
+    ThumbnailNote read;
+    read.path = std::string(lines[0]);
+    if (!ParseNumber(lines[1], read.stamp.size) || !ParseNumber(lines[2], read.stamp.modifiedNs) ||
+        !ParseNumber(lines[3], read.width) || !ParseNumber(lines[4], read.height) ||
+        read.width <= 0 || read.height <= 0)
+        return false;
+    note = std::move(read);
+    return true;
+}
+
+ThumbnailCache::ThumbnailCache(fs::path folder, int maxSide)
+    : folder_(std::move(folder)), maxSide_(std::max(maxSide, 8)) {}
+
+fs::path ThumbnailCache::EntryPath(const fs::path& picture) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.png",
+                  static_cast<unsigned long long>(Fnv1a(Absolute(picture).string())));
+    return folder_ / name;
+}
+
+Thumbnail ThumbnailCache::Get(const fs::path& picture) const {
+    const std::string key = Absolute(picture).string();
+    const PictureStamp stamp = StampOf(picture);
+    const fs::path entry = EntryPath(picture);
+    fs::path notePath = entry;
+    notePath.replace_extension(".txt");
+
+    Thumbnail result;
+    ThumbnailNote note;
+    if (auto text = ReadSmallFile(notePath, kMaxNoteBytes)) {
+        const std::string noteText(text->begin(), text->end());
+        if (ParseThumbnailNote(noteText, note) && note.path == key && note.stamp == stamp &&
+            stamp.size > 0) {
+            if (auto bytes = ReadSmallFile(entry, kMaxEntryBytes)) {
+                DecodedImage cached = DecodePNG(*bytes);
+                if (cached) {
+                    result.texture = std::move(cached.texture);
+                    result.pictureWidth = note.width;
+                    result.pictureHeight = note.height;
+                    return result;
+                }
+            }
+        }
+    }
+
+    DecodedImage decoded = LoadImageFile(picture.string());
+    if (!decoded) {
+        result.error = decoded.error;
+        return result;
+    }
+    result.pictureWidth = decoded.texture->width();
+    result.pictureHeight = decoded.texture->height();
+    result.texture = ShrinkToFit(*decoded.texture, maxSide_);
+    result.texture->set_name(picture.stem().string());
+    result.made = true;
+    note.path = key;
+    note.stamp = stamp;
+    note.width = result.pictureWidth;
+    note.height = result.pictureHeight;
+    // The picture first, then the note that vouches for it: a crash between the two leaves
+    // an entry without a matching note, which is made again.
+    if (WriteFileAtomic(entry, EncodePNG(*result.texture)))
+        WriteFileAtomic(notePath, WriteThumbnailNote(note));
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "shell/library_registration.h"
+
+#include "platform/scene/registry.h"
+#include "shell/library_choice.h"
+#include "shell/library_play_recorder.h"
+#include "shell/picture_library.h"
+
+namespace game {
+
+void RegisterLibraryComponents() {
+    static const bool registered = [] {
+        platform::RegisterComponent<PictureLibrary>();
+        platform::RegisterComponent<PendingLibraryChoice>();
+        platform::RegisterComponent<LibraryPlayRecorder>();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace game

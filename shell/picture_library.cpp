@@ -1,0 +1,677 @@
+#include "shell/picture_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/gallery/folder_gallery.h"
+#include "platform/gallery/picture_scan.h"
+#include "platform/gallery/pictures_folder.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/input.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/transform.h"
+#include "platform/services/device_services.h"
+#include "platform/ui/selectable.h"
+#include "platform/window/clipboard.h"
+#include "shell/library_choice.h"
+#include "shell/library_widgets.h"
+#include "shell/picture_source.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+namespace w = library_widgets;
+using platform::Color;
+
+namespace {
+
+constexpr float kMargin = 24.0f;
+constexpr float kTileWidth = 180.0f;
+constexpr float kTileHeight = 170.0f;
+constexpr float kThumbHeight = 120.0f;
+constexpr float kGap = 18.0f;
+constexpr float kHeaderHeight = 40.0f;
+constexpr int kColumns = 6;
+// Pointer travel (pixels) after which a press on the list is a drag, not a click.
+constexpr float kDragThreshold = 8.0f;
+// Thumbnail requests carry the list they were made for (a rebuilt list orders its entries
+// anew) and whether they are for a puzzle in progress.
+constexpr int kPuzzleFlag = 1 << 30;
+constexpr int kBuildShift = 16;
+constexpr int kBuildMask = 0x3FFF;
+constexpr int kIndexMask = 0xFFFF;
+
+const Color kTileColour{0.16f, 0.2f, 0.3f, 1.0f};
+const Color kFailedColour{0.35f, 0.14f, 0.14f, 1.0f};
+const Color kErrorText{1.0f, 0.6f, 0.55f, 1.0f};
+const Color kMarkText{1.0f, 0.75f, 0.35f, 1.0f};
+
+// The local file a "file://" address names; empty for any other address.
+fs::path FileOfAddress(const std::string& address) {
+    constexpr std::string_view kScheme = "file://";
+    if (address.rfind(kScheme, 0) != 0)
+        return {};
+    std::string path;
+    for (size_t i = kScheme.size(); i < address.size(); ++i) {
+        const char c = address[i];
+        if (c == '%' && i + 2 < address.size() &&
+            std::isxdigit(static_cast<unsigned char>(address[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(address[i + 2]))) {
+            path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += c;
+        }
+    }
+    return path;
+}
+
+std::string PlayedText(float seconds) {
+    const int total = static_cast<int>(std::max(0.0f, seconds));
+    char text[32];
+    if (total >= 3600)
+        std::snprintf(text, sizeof text, "%d:%02d:%02d", total / 3600, total / 60 % 60, total % 60);
+    else
+        std::snprintf(text, sizeof text, "%d:%02d", total / 60, total % 60);
+    return text;
+}
+
+std::string ShortName(const PictureLibrary::Entry& e) {
+    if (!e.file.empty())
+        return e.file.stem().string();
+    const size_t slash = e.address.find_last_of('/');
+    return slash == std::string::npos ? e.address : e.address.substr(slash + 1);
+}
+
+}  // namespace
+
+PictureLibrary::PictureLibrary(const PictureLibrary& other)
+    : ComponentBase<PictureLibrary>(other),
+      list(other.list),
+      viewport(other.viewport),
+      choicePanel(other.choicePanel),
+      choiceTitle(other.choiceTitle),
+      gamePictures(other.gamePictures),
+      generationScene(other.generationScene),
+      menuScene(other.menuScene),
+      scrollStep(other.scrollStep),
+      picturesFolder(other.picturesFolder),
+      addressText(other.addressText),
+      statusLine(other.statusLine) {}
+
+void PictureLibrary::Bind(platform::ComponentType& t) {
+    using S = PictureLibrary;
+    platform::AddField(t, "list", &S::list);
+    platform::AddField(t, "viewport", &S::viewport);
+    platform::AddField(t, "choicePanel", &S::choicePanel);
+    platform::AddField(t, "choiceTitle", &S::choiceTitle);
+    platform::AddField(t, "gamePictures", &S::gamePictures);
+    platform::AddField(t, "generationScene", &S::generationScene);
+    platform::AddField(t, "menuScene", &S::menuScene);
+    platform::AddField(t, "scrollStep", &S::scrollStep);
+    platform::AddField(t, "picturesFolder", &S::picturesFolder);
+    platform::AddField(t, "addressText", &S::addressText);
+    platform::AddField(t, "statusLine", &S::statusLine);
+    platform::AddOperation(t, "Back", &S::Back);
+    platform::AddOperation(t, "CloseChoice", &S::CloseChoice);
+    platform::AddOperation(t, "FocusAddress", &S::FocusAddress);
+    platform::AddOperation(t, "OpenAddress", &S::OpenAddress);
+}
+
+void PictureLibrary::OnFirstFrame() {
+    fs::path folder = picturesFolder;
+    if (folder.empty()) {
+        if (auto* gallery = dynamic_cast<platform::FolderGallery*>(&engine().devices().gallery()))
+            folder = gallery->picturesFolder();
+        else
+            folder = platform::PicturesFolder();
+    }
+    picturesFolder = folder.string();
+    worker_ = std::make_unique<platform::ThumbnailWorker>(
+        platform::ThumbnailCache(platform::PersistentDataPath() / "thumbnails"));
+    Gather();
+    Build();
+    if (platform::GameObject* panel = choicePanel.get())
+        panel->SetActive(false);
+    ShowAddress();
+}
+
+void PictureLibrary::Gather() {
+    entries_.clear();
+    std::vector<std::string> seen;
+    auto add = [&](const std::string& address, const fs::path& file, const char* section) {
+        if (address.empty() || std::find(seen.begin(), seen.end(), address) != seen.end())
+            return;
+        seen.push_back(address);
+        Entry e;
+        e.address = address;
+        e.file = file;
+        e.section = section;
+        entries_.push_back(std::move(e));
+    };
+    std::string error;
+    for (const fs::path& p : platform::ScanPictureFolder(picturesFolder, 500, &error))
+        add(PictureAddress(p.string()), p, "folder");
+    if (!error.empty())
+        platform::Log::Info("The picture library shows no Pictures folder: " + error);
+    for (const std::string& address : LoadRecentPictures(engine().prefs()))
+        add(address, FileOfAddress(address), "recent");
+    size_t start = 0;
+    while (start < gamePictures.size()) {
+        size_t end = gamePictures.find(';', start);
+        if (end == std::string::npos)
+            end = gamePictures.size();
+        const std::string asset = gamePictures.substr(start, end - start);
+        if (!asset.empty()) {
+            const fs::path file = platform::DataPath() / asset;
+            add(PictureAddress(file.string()), file, "game");
+        }
+        start = end + 1;
+    }
+    for (const std::string& address : LoadFailedPictures(engine().prefs())) {
+        for (Entry& e : entries_) {
+            if (e.address == address)
+                e.failedBefore = true;
+        }
+    }
+    puzzles_ = LoadLibraryPuzzles(engine().prefs());
+    // Only puzzles whose board still has saved pieces are in progress.
+    std::erase_if(puzzles_,
+                  [&](const LibraryPuzzle& p) { return !engine().prefs().HasKey(p.board); });
+}
+
+platform::GameObject* PictureLibrary::MakeTile(const std::string& name, float x, float y,
+                                               const std::string& caption) {
+    platform::GameObject* tile =
+        w::Box(engine(), &list->gameObject(), name, x, y, kTileWidth, kTileHeight);
+    w::Fill(tile, kTileColour);
+    platform::GameObject* thumb =
+        w::Box(engine(), tile, "Thumbnail", 6, 6, kTileWidth - 12, kThumbHeight - 6);
+    auto* image = w::Fill(thumb, Color(0.1f, 0.12f, 0.18f, 1.0f), false);
+    image->preserveAspect = true;
+    platform::Text* label = w::Label(engine(), tile, "Caption", 4, kThumbHeight + 2, kTileWidth - 8,
+                                     kTileHeight - kThumbHeight - 4, caption, 15);
+    (void)label;
+    rows_.push_back(platform::Ref<platform::GameObject>(tile));
+    return tile;
+}
+
+void PictureLibrary::Build() {
+    platform::RectTransform* content = list.get();
+    if (!content)
+        return;
+    for (const auto& child : rows_) {
+        if (child)
+            engine().Destroy(child.get());
+    }
+    rows_.clear();
+    puzzleTiles_.clear();
+    build_ = (build_ + 1) & kBuildMask;
+    float y = kMargin * 0.5f;
+    auto header = [&](const std::string& text) {
+        platform::Text* label =
+            w::Label(engine(), &content->gameObject(), "Header", kMargin, y, 1200, kHeaderHeight,
+                     text, 24, platform::TextAnchor::MiddleLeft, Color(1.0f, 0.9f, 0.55f, 1.0f));
+        rows_.push_back(platform::Ref<platform::GameObject>(&label->gameObject()));
+        y += kHeaderHeight + 4;
+    };
+    auto place = [&](size_t index, float& x) {
+        x = kMargin + static_cast<float>(index % kColumns) * (kTileWidth + kGap);
+        if (index > 0 && index % kColumns == 0)
+            y += kTileHeight + kGap;
+    };
+
+    if (!puzzles_.empty()) {
+        header("Continue");
+        for (size_t i = 0; i < puzzles_.size(); ++i) {
+            const LibraryPuzzle& p = puzzles_[i];
+            float x = 0;
+            place(i, x);
+            const std::string caption =
+                (p.finished
+                     ? std::string("Finished, ") + std::to_string(p.total()) + " pieces"
+                     : std::to_string(p.placed) + " of " + std::to_string(p.total()) + " placed") +
+                "\n" + PlayedText(p.playedSeconds) + " played";
+            platform::GameObject* tile =
+                MakeTile("Continue" + std::to_string(i + 1), x, y, caption);
+            w::MakeButton(tile, [this, i] { ResumePuzzle(i); });
+            platform::GameObject* del = w::Box(engine(), tile, "Delete" + std::to_string(i + 1),
+                                               kTileWidth - 34, 4, 30, 30);
+            w::Fill(del, Color(0.7f, 0.2f, 0.2f, 1.0f));
+            w::MakeButton(del, [this, i] { DeletePuzzle(i); });
+            w::Label(engine(), del, "X", 0, 0, 30, 30, "X", 18);
+            puzzleTiles_.push_back(platform::Ref<platform::GameObject>(tile));
+            const fs::path file = FileOfAddress(p.address);
+            if (!file.empty() && worker_)
+                worker_->Request(RequestId(i, true), file);
+        }
+        y += kTileHeight + kGap;
+    }
+
+    const char* sections[] = {"folder", "recent", "game"};
+    size_t number = 0;
+    for (const char* section : sections) {
+        size_t inSection = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (e.section != section)
+                continue;
+            if (inSection == 0) {
+                header(e.section == "folder"   ? "Your pictures (" + picturesFolder + ")"
+                       : e.section == "recent" ? std::string("Used before")
+                                               : std::string("Come with the game"));
+            }
+            float x = 0;
+            place(inSection, x);
+            ++inSection;
+            ++number;
+            platform::GameObject* tile =
+                MakeTile("Picture" + std::to_string(number), x, y, ShortName(e));
+            e.tile = platform::Ref<platform::GameObject>(tile);
+            e.image = platform::Ref<platform::Image>(
+                tile->transform().GetChild(0)->gameObject().GetComponent<platform::Image>());
+            e.caption = platform::Ref<platform::Text>(
+                tile->transform().GetChild(1)->gameObject().GetComponent<platform::Text>());
+            auto* button = w::MakeButton(tile, [this, i] { ChoosePicture(i); });
+            button->interactable = false;  // until its thumbnail says the picture is usable
+            e.button = platform::Ref<platform::Button>(button);
+            if (e.file.empty()) {
+                // An address on the web: its size is known only once it has been cut.
+                e.ready = true;
+                button->interactable = true;
+                ShowThumbnail(e);
+            } else if (worker_) {
+                worker_->Request(RequestId(i, false), e.file, e.address == openWhenReady_);
+            }
+        }
+        if (inSection > 0)
+            y += kTileHeight + kGap;
+        else if (std::string(section) == "folder")
+            header("Your pictures: none in " + picturesFolder);
+    }
+    contentHeight_ = y;
+    content->sizeDelta.y = contentHeight_;
+    ScrollBy(0.0f);
+}
+
+int PictureLibrary::RequestId(size_t index, bool puzzle) const {
+    return (puzzle ? kPuzzleFlag : 0) | (build_ << kBuildShift) |
+           static_cast<int>(index & kIndexMask);
+}
+
+void PictureLibrary::ShowThumbnail(Entry& e) {
+    if (platform::Image* image = e.image.get()) {
+        if (e.thumbnail) {
+            image->sprite =
+                platform::Sprite::Create(e.thumbnail,
+                                         {0, 0, static_cast<float>(e.thumbnail->width()),
+                                          static_cast<float>(e.thumbnail->height())},
+                                         {0.5f, 0.5f});
+            image->color = Color::White();
+        }
+    }
+    if (platform::Text* caption = e.caption.get()) {
+        if (e.error.empty() && e.failedBefore) {
+            // It can be tried again: an address may answer later.
+            caption->text = ShortName(e) + ": couldn't be opened or cut last time";
+            caption->color = kErrorText;
+            caption->fontSize = 12;
+        } else if (!e.error.empty()) {
+            caption->text = ShortName(e) + ": " + e.error;
+            caption->color = kErrorText;
+            caption->fontSize = 12;
+        } else if (e.pictureWidth > 0) {
+            caption->text = ShortName(e) + "\n" + std::to_string(e.pictureWidth) + " x " +
+                            std::to_string(e.pictureHeight);
+        }
+    }
+    if (!e.error.empty() || e.failedBefore) {
+        if (platform::GameObject* tile = e.tile.get()) {
+            if (auto* frame = tile->GetComponent<platform::Image>())
+                frame->color = kFailedColour;
+        }
+    }
+    if (platform::Button* button = e.button.get())
+        button->interactable = e.error.empty();
+}
+
+void PictureLibrary::TakeThumbnails() {
+    if (!worker_)
+        return;
+    std::vector<platform::ThumbnailResult> finished = worker_->TakeFinished();
+    if (finished.empty())
+        return;
+    for (platform::ThumbnailResult& r : finished) {
+        if (((r.id >> kBuildShift) & kBuildMask) != build_)
+            continue;  // made for a list that has been rebuilt since
+        const size_t index = static_cast<size_t>(r.id & kIndexMask);
+        if (r.id & kPuzzleFlag) {
+            const size_t i = index;
+            if (i < puzzleTiles_.size() && puzzleTiles_[i] && r.thumbnail) {
+                auto* image = puzzleTiles_[i]
+                                  ->transform()
+                                  .GetChild(0)
+                                  ->gameObject()
+                                  .GetComponent<platform::Image>();
+                image->sprite = platform::Sprite::Create(
+                    r.thumbnail.texture,
+                    {0, 0, static_cast<float>(r.thumbnail.texture->width()),
+                     static_cast<float>(r.thumbnail.texture->height())},
+                    {0.5f, 0.5f});
+                image->color = Color::White();
+            }
+            continue;
+        }
+        if (index >= entries_.size())
+            continue;
+        Entry& e = entries_[index];
+        e.ready = true;
+        if (r.thumbnail) {
+            e.thumbnail = r.thumbnail.texture;
+            e.pictureWidth = r.thumbnail.pictureWidth;
+            e.pictureHeight = r.thumbnail.pictureHeight;
+        } else {
+            e.error = r.thumbnail.error;
+            platform::Log::Warning("The picture " + e.address + " can't be used: " + e.error);
+        }
+        ShowThumbnail(e);
+        if (!openWhenReady_.empty() && e.address == openWhenReady_) {
+            openWhenReady_.clear();
+            if (e.error.empty())
+                ChoosePicture(index);
+            else
+                SetStatus("The picture " + e.address + " can't be used: " + e.error);
+        }
+    }
+    Layout();
+}
+
+float PictureLibrary::maxScroll() const {
+    const platform::RectTransform* view = viewport.get();
+    const float visible = view && view->rect().height > 0.0f ? view->rect().height : 600.0f;
+    return std::max(0.0f, contentHeight_ - visible);
+}
+
+void PictureLibrary::ScrollBy(float delta) {
+    scroll_ = std::clamp(scroll_ + delta, 0.0f, maxScroll());
+    if (platform::RectTransform* content = list.get())
+        content->anchoredPosition.y = scroll_;
+    Layout();
+}
+
+void PictureLibrary::Layout() {
+    // Tiles outside the viewport are hidden: the canvas does not clip.
+    const platform::RectTransform* view = viewport.get();
+    const float visible = view && view->rect().height > 0.0f ? view->rect().height : 600.0f;
+    for (const auto& object : rows_) {
+        platform::GameObject* o = object.get();
+        if (!o)
+            continue;
+        const auto* rect = o->GetComponent<platform::RectTransform>();
+        const float top = -rect->anchoredPosition.y - scroll_;
+        const float bottom = top + rect->sizeDelta.y;
+        o->SetActive(top >= -1.0f && bottom <= visible + 1.0f);
+    }
+    // A picture's tile appears once its thumbnail (or the reason it has none) has arrived.
+    for (const Entry& e : entries_) {
+        if (platform::GameObject* tile = e.tile.get(); tile && !e.ready)
+            tile->SetActive(false);
+    }
+}
+
+void PictureLibrary::HandleScrollInput() {
+    platform::InputState& input = engine().input();
+    if (const platform::GameObject* panel = choicePanel.get(); panel && panel->activeSelf())
+        return;
+    if (input.wheel() != 0.0f)
+        ScrollBy(-input.wheel() * scrollStep);
+    if (input.GetKeyDown(platform::Key::Down))
+        ScrollBy(scrollStep);
+    if (input.GetKeyDown(platform::Key::Up))
+        ScrollBy(-scrollStep);
+    const platform::RectTransform* view = viewport.get();
+    const float page = view && view->rect().height > 0.0f ? view->rect().height : 600.0f;
+    if (input.GetKeyDown(platform::Key::PageDown))
+        ScrollBy(page);
+    if (input.GetKeyDown(platform::Key::PageUp))
+        ScrollBy(-page);
+    if (input.GetKeyDown(platform::Key::Home))
+        ScrollBy(-scroll_);
+    if (input.GetKeyDown(platform::Key::End))
+        ScrollBy(maxScroll());
+    // Dragging the list: the first touch (the mouse on the desktop).
+    if (input.primaryPressed()) {
+        dragTravel_ = 0.0f;
+        dragging_ = false;
+    }
+    if (input.primaryHeld() && input.touchCount() > 0) {
+        const platform::Touch& touch = input.GetTouch(0);
+        dragTravel_ += std::abs(touch.deltaPosition.y);
+        if (dragTravel_ > kDragThreshold)
+            dragging_ = true;
+        if (dragging_ && touch.deltaPosition.y != 0.0f) {
+            // Canvas units: the list moves with the finger.
+            const float scale = list ? list->toScreen().scale.y : 1.0f;
+            ScrollBy(touch.deltaPosition.y / (scale > 0.0f ? scale : 1.0f));
+        }
+    }
+}
+
+void PictureLibrary::OnFrame() {
+    TakeThumbnails();
+    if (typing_)
+        HandleTyping();
+    else
+        HandleScrollInput();
+}
+
+void PictureLibrary::FocusAddress() {
+    typing_ = true;
+    ShowAddress();
+}
+
+void PictureLibrary::SetTypedAddress(std::string text) {
+    // One line: a pasted address often ends with a line break.
+    const size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos)
+        text.resize(end);
+    typed_ = std::move(text);
+    ShowAddress();
+}
+
+void PictureLibrary::HandleTyping() {
+    platform::InputState& input = engine().input();
+    std::string typed = typed_;
+    for (char c : input.typedText()) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+            typed += c;
+    }
+    const bool ctrl =
+        input.GetKey(platform::Key::LeftCtrl) || input.GetKey(platform::Key::RightCtrl);
+    if (ctrl && input.GetKeyDown(platform::Key::V))
+        typed += platform::ClipboardText();
+    if (input.GetKeyDown(platform::Key::Backspace) && !typed.empty()) {
+        // A whole character, however many bytes it takes.
+        size_t cut = typed.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(typed[cut]) & 0xC0) == 0x80)
+            --cut;
+        typed.resize(cut);
+    }
+    if (typed != typed_)
+        SetTypedAddress(typed);
+    if (input.GetKeyDown(platform::Key::Escape)) {
+        typing_ = false;
+        ShowAddress();
+    } else if (input.GetKeyDown(platform::Key::Return)) {
+        OpenAddress();
+    }
+}
+
+void PictureLibrary::ShowAddress() {
+    if (platform::Text* text = addressText.get()) {
+        if (typed_.empty() && !typing_) {
+            text->text = "Type or paste a picture's address";
+            text->color = Color(0.6f, 0.65f, 0.75f, 1.0f);
+        } else {
+            text->text = typed_ + (typing_ ? "|" : "");
+            text->color = Color::White();
+        }
+    }
+}
+
+void PictureLibrary::SetStatus(const std::string& text) {
+    if (platform::Text* line = statusLine.get())
+        line->text = text;
+    if (!text.empty())
+        platform::Log::Info("Library: " + text);
+}
+
+void PictureLibrary::OpenAddress() {
+    std::string text = typed_;
+    text.erase(0, text.find_first_not_of(" \t"));
+    text.erase(text.find_last_not_of(" \t") + 1);
+    if (text.empty())
+        return;
+    const std::string address = PictureAddress(text);
+    std::error_code ec;
+    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    const fs::path file = FileOfAddress(address);
+    if (IsUnsupportedAddress(address) || (!web && !fs::is_regular_file(file, ec))) {
+        SetStatus(
+            "Only http://, https:// and file:// addresses, or the path of a picture "
+            "file, can be opened: " +
+            text);
+        return;
+    }
+    SetStatus("");
+    // Opened from the keyboard: no drag of the list is under way.
+    dragging_ = false;
+    typing_ = false;
+    typed_.clear();
+    ShowAddress();
+    std::vector<std::string> recent = LoadRecentPictures(engine().prefs());
+    RememberRecentPicture(recent, address);
+    StoreRecentPictures(engine().prefs(), recent);
+    // Its thumbnail is made before the others still waiting.
+    openWhenReady_ = web ? std::string() : address;
+    Gather();
+    Build();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].address == address && entries_[i].file.empty())
+            ChoosePicture(i);
+    }
+}
+
+void PictureLibrary::ChoosePicture(size_t i) {
+    if (i >= entries_.size() || dragging_)
+        return;
+    const Entry& e = entries_[i];
+    platform::GameObject* panel = choicePanel.get();
+    if (!panel)
+        return;
+    chosen_ = i;
+    if (platform::Transform* old = panel->transform().Find("Choices"))
+        engine().Destroy(&old->gameObject());
+    platform::GameObject* holder = w::Box(engine(), panel, "Choices", 20, 90, 900, 260);
+    if (platform::Text* title = choiceTitle.get())
+        title->text = "How many pieces? " + ShortName(e) +
+                      (e.pictureWidth > 0 ? " (" + std::to_string(e.pictureWidth) + " x " +
+                                                std::to_string(e.pictureHeight) + ")"
+                                          : "");
+    PieceCountLimits limits;
+    limits.screenWidth = std::max(engine().screenWidth(), 1);
+    limits.screenHeight = std::max(engine().screenHeight(), 1);
+    // A picture of unknown size (on the web) is planned as 4:3 until it has been cut.
+    const int width = e.pictureWidth > 0 ? e.pictureWidth : 1600;
+    const int height = e.pictureHeight > 0 ? e.pictureHeight : 1200;
+    const std::vector<PieceCountChoice> choices = AdvisePieceCounts(width, height, limits);
+    for (size_t c = 0; c < choices.size(); ++c) {
+        const PieceCountChoice choice = choices[c];
+        const float x = static_cast<float>(c % 4) * 222.0f;
+        const float y = static_cast<float>(c / 4) * 128.0f;
+        platform::GameObject* button =
+            w::Box(engine(), holder, "Pieces" + std::to_string(choice.target), x, y, 206, 116);
+        w::Fill(button, Color(0.24f, 0.49f, 0.85f, 1.0f));
+        w::MakeButton(button, [this, i, choice] { ChoosePieces(i, choice); });
+        w::Label(engine(), button, "Count", 0, 4, 206, 34, "About " + std::to_string(choice.target),
+                 22);
+        w::Label(engine(), button, "Grid", 0, 38, 206, 28,
+                 std::to_string(choice.cols) + " x " + std::to_string(choice.rows) + " = " +
+                     std::to_string(choice.pieces()) + " pieces",
+                 17);
+        std::string mark;
+        if (choice.smallerThanScreenAllows)
+            mark = "tiny on this screen";
+        if (choice.largerThanPictureAllows)
+            mark += std::string(mark.empty() ? "" : ", ") + "more than the picture holds";
+        if (mark.empty() && std::abs(std::log(choice.pieceAspect)) > 0.15f)
+            mark = "pieces a little stretched";
+        if (!mark.empty())
+            w::Label(engine(), button, "Mark", 2, 70, 202, 42, mark, 14,
+                     platform::TextAnchor::MiddleCenter, kMarkText);
+    }
+    panel->SetActive(true);
+    // The canvas draws the tiles made here over the scene's panel: the list steps aside.
+    if (platform::RectTransform* content = list.get())
+        content->gameObject().SetActive(false);
+}
+
+void PictureLibrary::ChoosePieces(size_t i, const PieceCountChoice& c) {
+    if (i >= entries_.size())
+        return;
+    const std::string address = entries_[i].address;
+    std::vector<std::string> recent = LoadRecentPictures(engine().prefs());
+    RememberRecentPicture(recent, address);
+    StoreRecentPictures(engine().prefs(), recent);
+    HandOverLibraryChoice(engine(), {address, c.cols, c.rows, false});
+    platform::Log::Info("Library: " + address + " chosen for " + std::to_string(c.pieces()) +
+                        " pieces");
+    engine().time().timeScale = 1.0f;
+    engine().scenes().LoadScene(generationScene);
+}
+
+void PictureLibrary::ResumePuzzle(size_t i) {
+    if (i >= puzzles_.size() || dragging_)
+        return;
+    const LibraryPuzzle p = puzzles_[i];
+    HandOverLibraryChoice(engine(), {p.address, p.cols, p.rows, true});
+    engine().time().timeScale = 1.0f;
+    engine().scenes().LoadScene(generationScene);
+}
+
+void PictureLibrary::DeletePuzzle(size_t i) {
+    if (i >= puzzles_.size())
+        return;
+    const std::string board = puzzles_[i].board;
+    DeleteLibraryPuzzle(engine().prefs(), board);
+    platform::Log::Info("Library: the puzzle " + board + " is deleted");
+    // Rebuilt after this frame's clicks: the button being pressed belongs to the old list.
+    dragging_ = true;
+    Gather();
+    for (Entry& e : entries_)
+        e.ready = false;
+    Build();
+}
+
+void PictureLibrary::Back() {
+    engine().time().timeScale = 1.0f;
+    engine().scenes().LoadScene(menuScene);
+}
+
+void PictureLibrary::CloseChoice() {
+    if (platform::GameObject* panel = choicePanel.get())
+        panel->SetActive(false);
+    if (platform::RectTransform* content = list.get())
+        content->gameObject().SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+// What the picture library keeps in the preference store: the puzzles cut through it and the
+// pictures used before read back as written, a damaged line costs only itself, and deleting
+// a puzzle removes its entry and every saved key of its board.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/save_keys.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "shell/library_records.h"
+
+namespace {
+
+using game::LibraryPuzzle;
+
+LibraryPuzzle Puzzle(const std::string& board, int placed, bool finished = false) {
+    LibraryPuzzle p;
+    p.board = board;
+    p.address = "file:///tmp/pictures/" + board + ".png";
+    p.cols = 6;
+    p.rows = 4;
+    p.placed = placed;
+    p.playedSeconds = 75.5f;
+    p.finished = finished;
+    return p;
+}
+
+TEST(LibraryRecordsTest, PuzzlesAndRecentPicturesReadBackAsWritten) {
+    const std::vector<LibraryPuzzle> puzzles = {Puzzle("Puzzle_a_6x4", 3),
+                                                Puzzle("Puzzle_b_6x4", 24, true)};
+    EXPECT_EQ(game::ParseLibraryPuzzles(game::FormatLibraryPuzzles(puzzles)), puzzles);
+    const std::vector<std::string> recent = {"file:///a.png", "https://example.org/b.jpg"};
+    EXPECT_EQ(game::ParseRecentPictures(game::FormatRecentPictures(recent)), recent);
+}
+
+TEST(LibraryRecordsTest, DamagedLinesAreSkippedAndTheRestRead) {
+    const std::string good = game::FormatLibraryPuzzles({Puzzle("Puzzle_good_6x4", 5)});
+    const std::string text =
+        "Puzzle_bad\tfile:///x\tsix\t4\t1\t1\t0\n"               // a word for a number
+        "Puzzle_short\tfile:///x\t6\n"                           // fields missing
+        "Puzzle_big\tfile:///x\t99\t4\t1\t1\t0\n"                // beyond 35 columns
+        + good + "Puzzle_good_6x4\tfile:///y\t6\t4\t1\t1\t0\n";  // named twice
+    platform::LogCapture log;
+    const std::vector<LibraryPuzzle> read = game::ParseLibraryPuzzles(text);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0], Puzzle("Puzzle_good_6x4", 5));
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 3);
+
+    // More pieces home than the grid holds is kept to the grid; a bad time counts from 0.
+    const auto odd = game::ParseLibraryPuzzles("P\tfile:///p\t2\t2\t9\tlots\t0\n");
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].placed, 4);
+    EXPECT_EQ(odd[0].playedSeconds, 0.0f);
+}
+
+TEST(LibraryRecordsTest, RecentPicturesPutTheNewestFirstOnceAndKeepTheLimit) {
+    std::vector<std::string> recent;
+    for (int i = 0; i < 30; ++i)
+        game::RememberRecentPicture(recent, "file:///p" + std::to_string(i) + ".png");
+    ASSERT_EQ(recent.size(), game::kMaxRecentPictures);
+    EXPECT_EQ(recent.front(), "file:///p29.png");
+    game::RememberRecentPicture(recent, "file:///p20.png");
+    EXPECT_EQ(recent.front(), "file:///p20.png");
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), "file:///p20.png"), 1);
+    // Addresses that would break the line format are refused.
+    game::RememberRecentPicture(recent, "file:///two\nlines.png");
+    EXPECT_EQ(recent.front(), "file:///p20.png");
+}
+
+TEST(LibraryRecordsTest, DeletingAPuzzleRemovesItsEntryAndEveryKeyOfItsBoard) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("jigsaw_library_records_" + std::to_string(getpid()) + ".json");
+    std::filesystem::remove(file);
+    platform::PreferenceStore prefs(file);
+    const std::string board = "Puzzle_lake_6x4";
+    const game::BoardSaveKeys keys(board);
+    prefs.SetString(keys.homeList, "0|1|");
+    prefs.SetString(keys.positions, "2/1/1/0/0|");
+    prefs.SetInt(keys.hints, 2);
+    prefs.SetFloat(keys.timer, 30.0f);
+    prefs.SetString("Puzzle_other_6x4", "0|");
+    std::vector<LibraryPuzzle> puzzles;
+    game::UpsertLibraryPuzzle(puzzles, Puzzle("Puzzle_other_6x4", 1));
+    game::UpsertLibraryPuzzle(puzzles, Puzzle(board, 2));
+    game::UpsertLibraryPuzzle(puzzles, Puzzle(board, 3));  // replaces, does not add
+    ASSERT_EQ(puzzles.size(), 2u);
+    EXPECT_EQ(puzzles[0].placed, 3);
+    game::StoreLibraryPuzzles(prefs, puzzles);
+
+    game::DeleteLibraryPuzzle(prefs, board);
+    const std::vector<LibraryPuzzle> left = game::LoadLibraryPuzzles(prefs);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].board, "Puzzle_other_6x4");
+    for (const std::string* key : {&keys.homeList, &keys.positions, &keys.hints, &keys.timer})
+        EXPECT_FALSE(prefs.HasKey(*key)) << *key;
+    EXPECT_TRUE(prefs.HasKey("Puzzle_other_6x4"));
+    std::filesystem::remove(file);
+}
+
+TEST(LibraryRecordsTest, CountsTheIdsOfAHomeList) {
+    EXPECT_EQ(game::CountHomeList(""), 0);
+    EXPECT_EQ(game::CountHomeList("0|3|"), 2);
+}
+
+}  // namespace
