@@ -10,6 +10,7 @@
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/download.h"
+#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
@@ -22,54 +23,6 @@ namespace game {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool IsValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        uint32_t code = 0;
-        if (c < 0x80) {
-            extra = 0;
-            code = c;
-        } else if ((c & 0xe0) == 0xc0) {
-            extra = 1;
-            code = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2;
-            code = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xc0) != 0x80)
-                return false;
-            code = (code << 6) | (d & 0x3f);
-        }
-        // Overlong forms, surrogates and values past the last code point.
-        static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[extra] || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // "my%20photo" -> "my photo". An escape of a control character or a path separator stays
 // escaped, and so does the whole text when decoding would not give valid UTF-8: the name
 // becomes a key of the preference store.
@@ -78,8 +31,8 @@ std::string DecodeEscapes(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = HexDigit(text[i + 1]);
-            const int lo = HexDigit(text[i + 2]);
+            const int hi = platform::HexDigit(text[i + 1]);
+            const int lo = platform::HexDigit(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 const auto byte = static_cast<unsigned char>(hi * 16 + lo);
                 if (byte >= 0x20 && byte != 0x7f && byte != '/' && byte != '\\') {
@@ -91,7 +44,7 @@ std::string DecodeEscapes(std::string_view text) {
         }
         out += text[i];
     }
-    return IsValidUtf8(out) ? out : std::string(text);
+    return platform::IsValidUtf8(out) ? out : std::string(text);
 }
 
 }  // namespace

@@ -83,4 +83,7 @@ std::string FormatDate(const LocalDateTime& time, std::string_view pattern);
 // beyond U+10FFFF, no sequence cut short.
 bool IsValidUtf8(std::string_view text);
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+int HexDigit(char c);
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/scene/registry.h"
 
+#include "platform/format.h"
+
 #include <cmath>
 #include <limits>
 
@@ -258,18 +260,6 @@ bool FieldTraits<Quaternion>::Read(const nlohmann::json& j, Quaternion& out, Fie
     error = "expected Euler angles [x, y, z] or a quaternion [x, y, z, w]";
     return false;
 }
-
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
 
 bool FieldTraits<Color>::Read(const nlohmann::json& j, Color& out, FieldContext&,
                               std::string& error) {
