@@ -1,9 +1,9 @@
 #include "platform/scene/registry.h"
 
-#include "platform/format.h"
-
 #include <cmath>
 #include <limits>
+
+#include "platform/format.h"
 
 #include "platform/scene/engine.h"
 
