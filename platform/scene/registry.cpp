@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "platform/format.h"
-
 #include "platform/scene/engine.h"
 
 namespace platform {
