@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -175,28 +177,48 @@ void SetDataPath(const fs::path& path) {
     DataPathOverride() = path;
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SetError(error, ErrnoText(errno));
-        return std::nullopt;
+namespace {
+
+// Closes a file descriptor however the reader returns.
+struct OpenFile {
+    int fd = -1;
+    ~OpenFile() {
+        if (fd >= 0)
+            ::close(fd);
     }
-    std::vector<uint8_t> bytes;
+};
+
+// Appends what fd holds to bytes, stopping at limit bytes; false with the reason in *error on
+// a read error.
+bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes, std::string* error) {
     uint8_t buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    while (bytes.size() < limit) {
+        const size_t want = std::min(sizeof buf, limit - bytes.size());
+        ssize_t n = ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             SetError(error, ErrnoText(errno));
-            ::close(fd);
-            return std::nullopt;
+            return false;
         }
         if (n == 0)
             break;
         bytes.insert(bytes.end(), buf, buf + n);
     }
-    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string* error) {
+    OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        SetError(error, ErrnoText(errno));
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadUpTo(file.fd, std::numeric_limits<size_t>::max(), bytes, error))
+        return std::nullopt;
     return bytes;
 }
 
@@ -210,50 +232,33 @@ std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error
 std::optional<std::vector<uint8_t>> ReadSmallFile(const fs::path& path, size_t maxBytes,
                                                   std::string* error) {
     // Non-blocking so that a pipe put in the file's place cannot hang the game.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) {
         SetError(error, ErrnoText(errno));
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(file.fd, &st) != 0) {
         SetError(error, ErrnoText(errno));
-        ::close(fd);
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
         SetError(error, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
-        ::close(fd);
         return std::nullopt;
     }
     const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {
         SetError(error, tooLarge);
-        ::close(fd);
         return std::nullopt;
     }
     // Read one byte past the limit to notice a file that grew since fstat.
-    std::vector<uint8_t> bytes(maxBytes + 1);
-    size_t have = 0;
-    while (have < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            SetError(error, ErrnoText(errno));
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        have += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (have > maxBytes) {
+    std::vector<uint8_t> bytes;
+    if (!ReadUpTo(file.fd, maxBytes + 1, bytes, error))
+        return std::nullopt;
+    if (bytes.size() > maxBytes) {
         SetError(error, tooLarge);
         return std::nullopt;
     }
-    bytes.resize(have);
     return bytes;
 }
 
