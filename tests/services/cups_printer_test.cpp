@@ -24,21 +24,6 @@ using Status = platform::PrintResult::Status;
 using testing_support::ChildProcess;
 using testing_support::FindProgram;
 
-constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 // A port nobody listens on right now.
 int FreePort() {
     int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -83,13 +68,9 @@ class CupsPrinterTest : public ::testing::Test {
                             "(scripts/deps.sh installs them)";
         folder_ = services_test::FreshFolder("cups");
         // ippeveprinter sets up its (switched off) DNS-SD through a system bus: a private one.
-        const fs::path config = folder_ / "bus.conf";
-        std::ofstream(config) << kBusConfig;
-        ASSERT_TRUE(bus_.Start(
-            {daemon_, "--config-file=" + config.string(), "--nofork", "--print-address=1"},
-            /*quiet=*/true));
-        std::string address = bus_.ReadLine(std::chrono::seconds(10));
-        ASSERT_FALSE(address.empty()) << "dbus-daemon gave no address";
+        const std::string address =
+            services_test::StartPrivateBus(bus_, daemon_, folder_, /*quiet=*/true);
+        ASSERT_FALSE(address.empty()) << "dbus-daemon did not start or gave no address";
         ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
         // Each document's job attributes (IPP_*) and type land in a file of their own.
         script_ = folder_ / "record-job.sh";

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -23,21 +24,6 @@ namespace fs = std::filesystem;
 using Status = platform::WallpaperResult::Status;
 using testing_support::ChildProcess;
 using testing_support::FindProgram;
-
-constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 // One private bus for the whole suite: GLib keeps one session connection per process.
 class PortalWallpaperTest : public ::testing::Test {
@@ -57,27 +43,18 @@ class PortalWallpaperTest : public ::testing::Test {
             missing_ = "python3-gi is not installed (scripts/deps.sh installs it)";
             return;
         }
-        folder_ = new services_test::ScopedFolder("portal");
-        const fs::path config = folder_->path / "bus.conf";
-        std::ofstream(config) << kBusConfig;
-        bus_ = new ChildProcess();
-        if (!bus_->Start(
-                {daemon_, "--config-file=" + config.string(), "--nofork", "--print-address=1"})) {
-            missing_ = "dbus-daemon didn't start";
-            return;
-        }
-        address_ = bus_->ReadLine(std::chrono::seconds(10));
+        folder_ = std::make_unique<services_test::ScopedFolder>("portal");
+        bus_ = std::make_unique<ChildProcess>();
+        address_ = services_test::StartPrivateBus(*bus_, daemon_, folder_->path);
         if (address_.empty())
-            missing_ = "dbus-daemon gave no address";
+            missing_ = "dbus-daemon did not start or gave no address";
         else
             ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
     }
 
     static void TearDownTestSuite() {
-        delete bus_;
-        bus_ = nullptr;
-        delete folder_;
-        folder_ = nullptr;
+        bus_.reset();
+        folder_.reset();
     }
 
     void SetUp() override {
@@ -130,8 +107,8 @@ class PortalWallpaperTest : public ::testing::Test {
     }
 
     static inline std::string daemon_, python_, address_, missing_;
-    static inline ChildProcess* bus_ = nullptr;
-    static inline services_test::ScopedFolder* folder_ = nullptr;
+    static inline std::unique_ptr<ChildProcess> bus_;
+    static inline std::unique_ptr<services_test::ScopedFolder> folder_;
     fs::path pictures_, log_;
     ChildProcess portal_;
 };

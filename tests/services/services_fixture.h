@@ -1,11 +1,15 @@
 #pragma once
-// A fresh temporary folder per test, removed afterwards.
+// A fresh temporary folder per test, removed afterwards, and a private D-Bus daemon.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace services_test {
 
@@ -29,5 +33,30 @@ struct ScopedFolder {
     }
     std::filesystem::path path;
 };
+
+// Starts a private bus on which anybody may own any name, its configuration written into
+// folder; returns its address, empty when the daemon gave none.
+inline std::string StartPrivateBus(testing_support::ChildProcess& bus, const std::string& daemon,
+                                   const std::filesystem::path& folder, bool quiet = false) {
+    const std::filesystem::path config = folder / "bus.conf";
+    std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+    if (!bus.Start({daemon, "--config-file=" + config.string(), "--nofork", "--print-address=1"},
+                   quiet))
+        return {};
+    return bus.ReadLine(std::chrono::seconds(10));
+}
 
 }  // namespace services_test
