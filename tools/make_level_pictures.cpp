@@ -564,27 +564,9 @@ int Paint(const Level& level, const picture_tool::Options& o) {
     platform::Texture t(o.width, o.height);
     t.set_name("level" + std::to_string(level.number));
     const float aspect = static_cast<float>(o.width) / static_cast<float>(o.height);
-    // Two by two samples a pixel smooth the hard edges of the shapes.
-    constexpr int kSamples = 2;
-    for (int row = 0; row < o.height; ++row) {
-        platform::Color32* out =
-            t.mutablePixels32().data() + static_cast<size_t>(o.height - 1 - row) * o.width;
-        for (int x = 0; x < o.width; ++x) {
-            Color sum{0, 0, 0, 0};
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const float u = (static_cast<float>(x) + (sx + 0.5f) / kSamples) / o.width;
-                    const float v = (static_cast<float>(row) + (sy + 0.5f) / kSamples) / o.height;
-                    const Color c = level.paint(u, v, aspect);
-                    sum.r += c.r;
-                    sum.g += c.g;
-                    sum.b += c.b;
-                }
-            }
-            constexpr float n = kSamples * kSamples;
-            out[x] = platform::ToColor32(Color{sum.r / n, sum.g / n, sum.b / n, 1.0f});
-        }
-    }
+    const float width = static_cast<float>(o.width), height = static_cast<float>(o.height);
+    picture_tool::PaintSupersampled(
+        t, 2, [&](float px, float py) { return level.paint(px / width, py / height, aspect); });
     return picture_tool::Save("make_level_pictures", o, t);
 }
 

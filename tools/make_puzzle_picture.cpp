@@ -369,27 +369,6 @@ int main(int argc, char** argv) {
     platform::Texture t(o.width, o.height);
     t.set_name("level1");
     const Village scene(static_cast<float>(o.width), static_cast<float>(o.height));
-    // Three by three samples a pixel smooth the hard edges of the shapes.
-    constexpr int kSamples = 3;
-    for (int row = 0; row < o.height; ++row) {
-        // Texture rows count from the bottom.
-        platform::Color32* out =
-            t.mutablePixels32().data() + static_cast<size_t>(o.height - 1 - row) * o.width;
-        for (int x = 0; x < o.width; ++x) {
-            Color sum{0, 0, 0, 0};
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const Color c = scene.At(
-                        static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples,
-                        static_cast<float>(row) + (static_cast<float>(sy) + 0.5f) / kSamples);
-                    sum.r += c.r;
-                    sum.g += c.g;
-                    sum.b += c.b;
-                }
-            }
-            constexpr float n = kSamples * kSamples;
-            out[x] = platform::ToColor32(Color{sum.r / n, sum.g / n, sum.b / n, 1.0f});
-        }
-    }
+    picture_tool::PaintSupersampled(t, 3, [&](float px, float py) { return scene.At(px, py); });
     return picture_tool::Save("make_puzzle_picture", o, t);
 }

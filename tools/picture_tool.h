@@ -57,6 +57,33 @@ inline int Save(const char* tool, const Options& o, const platform::Texture& t) 
     return 0;
 }
 
+// Paints every pixel of t as the mean of samples x samples points of paint(px, py), an opaque
+// colour at px, py pixels from the top-left corner; smooths the hard edges of the shapes.
+template <class Paint>
+void PaintSupersampled(platform::Texture& t, int samples, Paint&& paint) {
+    const int w = t.width(), h = t.height();
+    const float n = static_cast<float>(samples * samples);
+    for (int row = 0; row < h; ++row) {
+        // Texture rows count from the bottom.
+        platform::Color32* out =
+            t.mutablePixels32().data() + static_cast<size_t>(h - 1 - row) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            platform::Color sum{0, 0, 0, 0};
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const platform::Color c =
+                        paint(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / samples,
+                              static_cast<float>(row) + (static_cast<float>(sy) + 0.5f) / samples);
+                    sum.r += c.r;
+                    sum.g += c.g;
+                    sum.b += c.b;
+                }
+            }
+            out[x] = platform::ToColor32(platform::Color{sum.r / n, sum.g / n, sum.b / n, 1.0f});
+        }
+    }
+}
+
 inline uint32_t Hash(int x, int y, uint32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
                  seed * 2246822519u;
