@@ -208,6 +208,10 @@ class GameController : public platform::ComponentBase<GameController> {
     // loop's own to save, and saving would overwrite a good saved state.
     bool playStateLoaded = false;
     PlayStats stats_;
+    // The piece counts the progress texts show.
+    struct {
+        int placed = -1, total = -1;
+    } shownProgress_;
     KeyboardPlay keyboard_;
     bool replaying_ = false;
     bool edgePiecesOnly_ = false;

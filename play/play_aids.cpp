@@ -61,15 +61,15 @@ void GameController::ShowProgress() {
         return;
     const int total = static_cast<int>(board->pieces.size());
     const int placed = total - static_cast<int>(board->movedPieces.size());
+    // Runs every frame: the texts are made again only when the count changes.
+    if (placed == shownProgress_.placed && total == shownProgress_.total)
+        return;
+    shownProgress_ = {placed, total};
     if (platform::Text* label = progressUI.get()) {
-        std::string text = ProgressText(placed, total);
-        if (label->text != text)
-            label->text = std::move(text);
+        label->text = ProgressText(placed, total);
     }
     if (platform::Text* label = progressPercentUI.get()) {
-        std::string text = ProgressPercentText(placed, total);
-        if (label->text != text)
-            label->text = std::move(text);
+        label->text = ProgressPercentText(placed, total);
     }
 }
 
