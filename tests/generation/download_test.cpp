@@ -93,7 +93,9 @@ TEST_F(DownloadFixture, LocalFileIsCutWhenItHasArrived) {
     // placeholder stands in and no board exists yet.
     if (generator->pendingDownloads() == 1) {
         EXPECT_FALSE(generator->puzzle);
-        EXPECT_EQ(generator->GetSourceImage()->width(), 1);
+        // The placeholder, or the picture itself once it arrived and is being cut.
+        const int width = generator->GetSourceImage()->width();
+        EXPECT_TRUE(width == 1 || width == 400) << width;
     }
     FramesUntilDownloaded();
     ASSERT_TRUE(generator->puzzle);

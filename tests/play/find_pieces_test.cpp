@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/table_layout.h"
+#include "platform/clock.h"
 #include "play_fixture.h"
 
 namespace {
@@ -19,6 +20,12 @@ bool Overlap(const Bounds& a, const Bounds& b) {
 }
 
 TEST(FindPieces, PiecesUnderAGroupAndUnderTheTopBarComeIntoViewUncovered) {
+    // A fixed scatter: on some layouts the piece put under the group had already joined a
+    // neighbour where it lay, and a piece in a group is not a loose one to find.
+    platform::FixMilliseconds(7);
+    struct RealClockAgain {
+        ~RealClockAgain() { platform::FixMilliseconds(-1); }
+    } realClockAgain;
     for (const bool fit : {true, false}) {
         SCOPED_TRACE(fit ? "view fitted to the table" : "view left alone");
         PlayScreen s;
