@@ -10,6 +10,8 @@
 //   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress, ForgetProgress
 //   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
 //   registration.cpp       Bind: the fields and operations scene files and bindings reach
+// The aids beside the board (board_history.h, solve_recorder.h, edge_filter.h, tidy_table.h)
+// reach it through its public operations and the two hooks only.
 
 #include <algorithm>
 #include <functional>
