@@ -28,7 +28,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
             currentPiece = -1;
         if (currentPiece >= 0) {
             // Taken before the piece lifts: the drop that ends this drag is one undo step.
-            BeginStep();
+            BeginStep(StepKind::Drag);
             PuzzlePiece& piece = pieces[static_cast<size_t>(currentPiece)];
             pieceCenterOffset = Vector3(piece.GetPieceCenterOffset(), 0.0f);
             platform::GameObject* pieceObject = &piece.transform->gameObject();
@@ -220,7 +220,7 @@ PuzzleState PuzzleController::DropHeldObject() {
 
     currentObject.reset();
     currentPiece = -1;
-    EndStep();
+    EndStep(StepKind::Drag);
     return state;
 }
 

@@ -1,5 +1,7 @@
 // Edge pieces first: while on, only edge and corner pieces can be picked among the loose ones
 // and the inner ones fade. Pieces in a group stay pickable: a group is already being built.
+#include "board/edge_filter.h"
+
 #include <algorithm>
 
 #include "board/edge_pieces.h"
@@ -19,56 +21,64 @@ platform::SpriteRenderer* ShadowOf(const PuzzlePiece& piece) {
 }
 }  // namespace
 
-void PuzzleController::SetEdgePiecesOnly(bool on) {
-    edgePiecesOnly_ = on;
+EdgeFilter::~EdgeFilter() {
+    if (PuzzleController* board = this->board())
+        board->SetPickFilter(nullptr);
+}
+
+void EdgeFilter::Attach(PuzzleController* board) {
+    if (board == this->board())
+        return;
+    if (PuzzleController* old = this->board())
+        old->SetPickFilter(nullptr);
+    ListenTo(board);
+    edgePieces_.clear();
+    shadowAlpha_.clear();
+    if (board)
+        board->SetPickFilter([this](int id) { return Allows(id); });
+}
+
+void EdgeFilter::SetEdgePiecesOnly(bool on) {
+    on_ = on;
     if (on)
         EdgeFlags();
     RefreshEdgeFade();
 }
 
-const std::vector<bool>& PuzzleController::EdgeFlags() {
-    if (edgePieces_.size() != pieces.size()) {
-        std::vector<platform::Vector2> homes;
-        float smallest = 1e30f;
-        for (const PuzzlePiece& p : pieces) {
-            homes.emplace_back(p.startPosition.x, p.startPosition.y);
-            smallest = std::min({smallest, p.size.x, p.size.y});
-        }
-        edgePieces_ = FindEdgePieces(homes, pieces.empty() ? 0.0f : smallest * 0.25f);
-    }
+const std::vector<bool>& EdgeFilter::EdgeFlags() {
+    const PuzzleController* board = this->board();
+    const size_t count = board ? board->pieces.size() : 0;
+    if (edgePieces_.size() != count)
+        edgePieces_ = board ? FindEdgePieces(board->pieces) : std::vector<bool>();
     return edgePieces_;
 }
 
-bool PuzzleController::IsPickable(int id) const {
-    if (!edgePiecesOnly_ || !ValidId(id) || static_cast<size_t>(id) >= edgePieces_.size())
+bool EdgeFilter::Allows(int id) const {
+    const PuzzleController* board = this->board();
+    if (!on_ || !board || id < 0 || static_cast<size_t>(id) >= board->pieces.size() ||
+        static_cast<size_t>(id) >= edgePieces_.size())
         return true;
     if (edgePieces_[static_cast<size_t>(id)])
         return true;
-    const platform::Transform* t = pieces[static_cast<size_t>(id)].transform.get();
-    return t && t->parent() != &BoardTransform();
+    const platform::Transform* t = board->pieces[static_cast<size_t>(id)].transform.get();
+    return t && t->parent() != &board->transform();
 }
 
-int PuzzleController::PickablePieceAt(platform::Vector3 pointer) const {
-    const int preferred = preferredPick_;
-    preferredPick_ = -1;
-    if (preferred >= 0 && IsPickable(preferred) &&
-        std::find(movedPieces.begin(), movedPieces.end(), preferred) != movedPieces.end())
-        return preferred;
-    for (int i = static_cast<int>(movedPieces.size()) - 1; i >= 0; --i) {
-        int id = movedPieces[static_cast<size_t>(i)];
-        if (!ValidId(id) || !IsPickable(id))
-            continue;
-        platform::Bounds b = pieces[static_cast<size_t>(id)].bounds();
-        if (b.Contains(platform::Vector3(pointer.x, pointer.y, b.center.z)))
-            return id;
-    }
-    return -1;
+void EdgeFilter::StepEnded(PuzzleController&, StepKind kind) {
+    // A step taken back or made again can bring back any look; a step of play only changes
+    // what the switch fades.
+    if (on_ || kind == StepKind::Undo || kind == StepKind::Redo)
+        RefreshEdgeFade();
 }
 
-void PuzzleController::RefreshEdgeFade() {
+void EdgeFilter::RefreshEdgeFade() {
+    PuzzleController* board = this->board();
+    if (!board)
+        return;
+    std::vector<PuzzlePiece>& pieces = board->pieces;
     std::vector<unsigned char> moved(pieces.size(), 0);
-    for (int id : movedPieces) {
-        if (ValidId(id))
+    for (int id : board->movedPieces) {
+        if (id >= 0 && static_cast<size_t>(id) < pieces.size())
             moved[static_cast<size_t>(id)] = 1;
     }
     // The shadows' own alpha, read before the first fade changes it.
@@ -80,7 +90,7 @@ void PuzzleController::RefreshEdgeFade() {
         }
     }
     for (size_t id = 0; id < pieces.size(); ++id) {
-        const bool faded = moved[id] && !IsPickable(static_cast<int>(id));
+        const bool faded = moved[id] && !Allows(static_cast<int>(id));
         if (auto* sprite = dynamic_cast<platform::SpriteRenderer*>(pieces[id].renderer.get())) {
             platform::Color c = sprite->color();
             c.a = faded ? kFadedAlpha : 1.0f;

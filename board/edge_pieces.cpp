@@ -25,4 +25,14 @@ std::vector<bool> FindEdgePieces(const std::vector<platform::Vector2>& homes, fl
     return edge;
 }
 
+std::vector<bool> FindEdgePieces(const std::vector<PuzzlePiece>& pieces) {
+    std::vector<platform::Vector2> homes;
+    float smallest = 1e30f;
+    for (const PuzzlePiece& p : pieces) {
+        homes.emplace_back(p.startPosition.x, p.startPosition.y);
+        smallest = std::min({smallest, p.size.x, p.size.y});
+    }
+    return FindEdgePieces(homes, pieces.empty() ? 0.0f : smallest * 0.25f);
+}
+
 }  // namespace game

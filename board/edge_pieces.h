@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "board/puzzle_piece.h"
 #include "platform/math.h"
 
 namespace game {
@@ -12,5 +13,8 @@ namespace game {
 // One flag per home position. Homes closer than `tolerance` along an axis count as one
 // column (or row): tabs and rounding shift the pieces' origins a little.
 std::vector<bool> FindEdgePieces(const std::vector<platform::Vector2>& homes, float tolerance);
+// The same for a board's pieces, by piece id, with a quarter of the smallest piece side as
+// the tolerance.
+std::vector<bool> FindEdgePieces(const std::vector<PuzzlePiece>& pieces);
 
 }  // namespace game

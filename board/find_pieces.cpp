@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "board/puzzle_controller.h"
 #include "board/table_layout.h"
+#include "board/tidy_table.h"
 
 namespace game {
 
@@ -25,10 +25,14 @@ bool Inside(const platform::Bounds& box, const platform::Bounds& view) {
 
 }  // namespace
 
-void PuzzleController::FindLoosePieces(const platform::Bounds& view) {
-    if (!prepared_ || currentPiece >= 0)
+void FindLoosePieces(PuzzleController& board, const platform::Bounds& view) {
+    if (!board.IsPrepared() || board.currentPieceId() >= 0)
         return;
-    const std::vector<int> loose = enablePiecesGroups ? ungroupedPieces : movedPieces;
+    std::vector<PuzzlePiece>& pieces = board.pieces;
+    auto ValidId = [&](int id) { return id >= 0 && id < static_cast<int>(pieces.size()); };
+    const std::vector<int>& movedPieces = board.movedPieces;
+    const std::vector<int> loose =
+        board.enablePiecesGroups ? board.ungroupedPiecesList() : movedPieces;
     std::vector<char> isLoose(pieces.size(), 0);
     for (int id : loose) {
         if (ValidId(id) && pieces[static_cast<size_t>(id)].transform)
@@ -47,7 +51,7 @@ void PuzzleController::FindLoosePieces(const platform::Bounds& view) {
     for (size_t id = 0; id < pieces.size(); ++id) {
         if (!isLoose[id])
             continue;
-        StartCoroutine(pieces[id].Highlight(kFindGlowSeconds));
+        board.StartCoroutine(pieces[id].Highlight(kFindGlowSeconds));
         const platform::Bounds box = pieces[id].bounds();
         const bool covered = std::any_of(groups.begin(), groups.end(),
                                          [&](const auto& g) { return Overlap(box, g); });
@@ -60,17 +64,17 @@ void PuzzleController::FindLoosePieces(const platform::Bounds& view) {
     }
     if (hidden.empty())
         return;
-    const float gap = 0.12f * std::max(maxPieceSize.x, maxPieceSize.y);
+    const float gap = 0.12f * std::max(board.maxPieceSize.x, board.maxPieceSize.y);
     const std::vector<platform::Vector2> spots =
-        FreeSpotsBesidePicture(puzzleBounds, cell, gap, taken, view, hidden.size());
+        FreeSpotsBesidePicture(board.puzzleBounds, cell, gap, taken, view, hidden.size());
     for (size_t n = 0; n < spots.size(); ++n) {
         PuzzlePiece& piece = pieces[static_cast<size_t>(hidden[n])];
         const Vector3 position = piece.transform->position();
         const Vector3 centre = piece.bounds().center;
-        MovePiece(hidden[n],
-                  Vector3(position.x + spots[n].x - centre.x, position.y + spots[n].y - centre.y,
-                          position.z),
-                  false, movementTime);
+        board.MovePiece(hidden[n],
+                        Vector3(position.x + spots[n].x - centre.x,
+                                position.y + spots[n].y - centre.y, position.z),
+                        false, board.movementTime);
     }
 }
 

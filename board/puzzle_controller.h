@@ -5,22 +5,23 @@
 //   puzzle_controller.cpp  preparation, measuring, picking, the in-place test, moving pieces
 //   drag_and_drop.cpp      ProcessPuzzle, the per-frame drag-and-drop step
 //   piece_groups.cpp       the ungrouped list and rebuilding groups (PuzzlePieceGroup is there)
-//   scattering.cpp         DecomposePuzzle, NonrandomPuzzle, ShufflePuzzle
+//   scattering.cpp         DecomposePuzzle, NonrandomPuzzle, ShufflePuzzle, TableBounds
+//   board_hooks.cpp        the pick filter and the step listeners, the aids' two hooks
 //   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress, ForgetProgress
 //   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
 //   registration.cpp       Bind: the fields and operations scene files and bindings reach
+// The aids beside the board (board_history.h, solve_recorder.h, edge_filter.h, tidy_table.h)
+// reach it through its public operations and the two hooks only.
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "board/board_hooks.h"
 #include "board/board_snapshot.h"
-#include "board/move_history.h"
 #include "board/puzzle_piece.h"
 #include "board/puzzle_state.h"
-#include "board/solve_record.h"
 #include "platform/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/material.h"
@@ -121,15 +122,6 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void DecomposePuzzle(bool _allowForUnassembled, const std::vector<int>* _filterList);
     void NonrandomPuzzle();
     void ShufflePuzzle();
-    // Lays the loose pieces (the ungrouped moved pieces; every moved piece without groups) in
-    // neat rows beside the picture, none over another; they glide there. Edge and corner
-    // pieces take the first cells, each kind in piece id order.
-    void GatherLoosePieces();
-    // Briefly lights up every loose piece, and moves the loose pieces that lie under a group
-    // or not wholly inside `view` (the part of the table the player sees) to free spots
-    // beside the picture, in view where there is room (find_pieces.cpp).
-    void FindLoosePieces(const platform::Bounds& view);
-    static constexpr float kFindGlowSeconds = 1.2f;
     // The part of the table play uses: the picture and every loose piece, where it lies and
     // where it is gliding to.
     platform::Bounds TableBounds() const;
@@ -141,34 +133,25 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     // The stored progress only: an empty home list and no position list; the pieces stay.
     void ForgetProgress(const std::string& _saveKey);
 
-    // --- undo and redo of the player's steps (board_history.cpp)
-    // A step (a drop, a hint) is taken back whole: a join comes apart, a piece sent home
-    // leaves again. BeginStep takes the board down before the step, EndStep counts it.
-    void BeginStep();
-    void EndStep();
-    bool UndoStep();
-    bool RedoStep();
-    // Forgets the steps and the solve record: a fresh start, a reset, a load.
-    void ClearHistory();
-    const MoveHistory<BoardSnapshot>& history() const { return history_; }
-    // Every piece a step moved, for the time-lapse; undone steps stay in it as steps back.
-    const SolveRecord& solveRecord() const { return solveRecord_; }
-    // Where every piece lies, home pieces at home even while they still glide there.
-    std::vector<platform::Vector3> PieceWorldPositions() const;
-
-    // --- edge pieces first (edge_filter.cpp)
-    // While on, loose inner pieces fade and cannot be picked; edge and corner pieces, and
-    // pieces in groups, can.
-    void SetEdgePiecesOnly(bool on);
-    bool edgePiecesOnly() const { return edgePiecesOnly_; }
+    // --- hooks for the aids beside the board (board_hooks.cpp)
+    // Which pieces may be picked up; without a filter every moved piece may. One at a time:
+    // setting a filter replaces the one before, an empty one removes it.
+    void SetPickFilter(PickFilter filter);
     bool IsPickable(int id) const;
     // The topmost moved piece under the pointer that may be picked up, or -1; a piece
     // chosen with PreferPick is taken at the next pick-up wherever the pointer is.
     int PickablePieceAt(platform::Vector3 pointer) const;
-    // The keyboard's choice for the next pick-up.
+    // A choice for the next pick-up made without a pointer (the keyboard's).
     void PreferPick(int id) { preferredPick_ = id; }
-    // Fades exactly the pieces that cannot be picked; the board runs it after every step.
-    void RefreshEdgeFade();
+    // The listeners hear BeginStep and EndStep; StepListener::ListenTo adds and removes them.
+    void AddStepListener(StepListener& listener);
+    void RemoveStepListener(StepListener& listener);
+    // A step begins (before anything of it changes the board) and ends (after all of it).
+    // The board makes its own at every pick-up and drop; whoever changes the board for the
+    // player outside a drag (a hint, an undo) wraps the change in these two. Nothing begins
+    // on a board not yet prepared, and nothing ends that did not begin.
+    void BeginStep(StepKind kind);
+    void EndStep(StepKind kind);
 
     // --- framing in the scene
     // A new object showing _image (named after it with "_background"), pivot at its top-left
@@ -257,18 +240,9 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     TransformRef currentObjectTransform;
     platform::Quaternion puzzleInitialRotation = platform::Quat(0, 0, 0, 0);
     bool prepared_ = false;
-    void RecordMovesSince(const std::vector<platform::Vector3>& before);
-    // A snapshot of a 35 x 35 board is about 70 KB; a hundred steps back is plenty.
-    MoveHistory<BoardSnapshot> history_{100};
-    SolveRecord solveRecord_;
-    std::vector<platform::Vector3> stepStartPositions_;
-    // One flag per piece id: an edge or corner piece; worked out when first needed.
-    const std::vector<bool>& EdgeFlags();
-    bool edgePiecesOnly_ = false;
+    void ForEachListener(const std::function<void(StepListener&)>& tell);
     mutable int preferredPick_ = -1;
-    std::vector<bool> edgePieces_;
-    std::vector<float> shadowAlpha_;
-    std::optional<BoardSnapshot> stepBefore_;
+    BoardHooks hooks_;
 };
 
 }  // namespace game

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "board/save_keys.h"
-#include "board/table_layout.h"
 #include "platform/input/pointer_mapper.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -89,7 +89,7 @@ void GameController::OnActivate() {
     }
     Load();
     if (fitViewToTable && puzzle)
-        FitViewToTable();
+        aids_.FitViewToTable(*this);
     LoadAudioActivity();
     PlayMusic(musicMain, true);
 
@@ -121,6 +121,7 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
             old->gameObject().SetActive(false);
     }
     puzzle = _puzzle;
+    aids_.Follow(*_puzzle);
     _puzzle->gameObject().SetActive(true);
     // Before preparing: preparing turns groups off on a board played by inverted rules.
     _puzzle->invertedRules = invertRules;
@@ -145,18 +146,8 @@ void GameController::OnFrame() {
     if (e.input().GetKeyUp(platform::Key::Escape))
         Pause();
 
+    aids_.BeforeStep(*this);
     PuzzleController* board = puzzle.get();
-    if (board && e.time().timeScale > 0.0f && !gameFinished &&
-        e.input().GetKeyDown(platform::Key::G))
-        GatherLoosePieces();
-    if (board && e.time().timeScale > 0.0f && !gameFinished &&
-        e.input().GetKeyDown(platform::Key::F))
-        FindLoosePieces();
-    // A resized window or fullscreen: the table fits the new view, unless a piece is held.
-    if (board && fitViewToTable && !board->GetCurrentPiece() &&
-        (e.screenWidth() != fittedWidth_ || e.screenHeight() != fittedHeight_)) {
-        FitViewToTable();
-    }
     if (board && e.time().timeScale > 0.0f && !gameFinished) {
         // Tab, the arrows, Return and Space play pieces, not the buttons.
         e.input().ClaimKeys();
@@ -171,7 +162,7 @@ void GameController::OnFrame() {
             board->pointerIsMouse =
                 e.input().touches().front().fingerId == platform::PointerMapper::kMouseFinger;
         }
-        StepAids(*board, pointer, drag, rotation);
+        aids_.Step(*this, *board, pointer, drag, rotation);
         ReactTo(board->ProcessPuzzle(pointer, drag, rotation));
         ProcessTimer();
     } else if (gameFinished && (!loseUI || !loseUI->activeInHierarchy()) && !invertRules) {
@@ -190,11 +181,9 @@ void GameController::ReactTo(PuzzleState result) {
             PlaySound(soundGrab);
             break;
         case PuzzleState::ReturnPiece:
-            ++stats_.moves;
             PlaySound(soundAssemble);
             break;
         case PuzzleState::DropPiece:
-            ++stats_.moves;
             PlaySound(soundDrop);
             break;
         case PuzzleState::PuzzleAssembled:
@@ -204,7 +193,7 @@ void GameController::ReactTo(PuzzleState result) {
             PlayMusic(musicWin, false);
             gameFinished = true;
             timeLeftAtEnd = timerTime - engine().time().time;
-            TellWin();
+            aids_.TellWin(*this);
             break;
         case PuzzleState::RotatePiece:
         case PuzzleState::None:
@@ -239,53 +228,6 @@ float GameController::GetRotationDirection() const {
     const platform::Touch& t1 = input.GetTouch(1);
     return SignedAngle(t0.position, t1.position) -
            SignedAngle(t0.position - t0.deltaPosition, t1.position - t1.deltaPosition);
-}
-
-void GameController::GatherLoosePieces() {
-    PuzzleController* board = puzzle.get();
-    if (!board || gameFinished)
-        return;
-    board->GatherLoosePieces();
-    if (fitViewToTable)
-        FitViewToTable();
-}
-
-void GameController::FindLoosePieces() {
-    PuzzleController* board = puzzle.get();
-    platform::Camera* camera = gameCamera.get();
-    if (!board || gameFinished || !camera)
-        return;
-    const float width = static_cast<float>(engine().screenWidth());
-    const float height = static_cast<float>(engine().screenHeight());
-    const float scale = std::min(width / 1280.0f, height / 720.0f);
-    // The part of the table on the screen below the top bar.
-    const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
-    const Vector3 b =
-        camera->ScreenToWorldPoint(Vector3(width, height - topBarHeight * scale, 0.0f));
-    platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
-    board->FindLoosePieces(view);
-    if (fitViewToTable)
-        FitViewToTable();
-}
-
-void GameController::FitViewToTable() {
-    PuzzleController* board = puzzle.get();
-    platform::Camera* camera = gameCamera.get();
-    if (!board || !camera || !camera->orthographic || !board->IsPrepared())
-        return;
-    const int width = engine().screenWidth(), height = engine().screenHeight();
-    fittedWidth_ = width;
-    fittedHeight_ = height;
-    // Canvas units to pixels as the scenes' canvases scale a 1280 x 720 reference.
-    const float scale =
-        std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-    const ViewFit fit =
-        FitView(board->TableBounds(), width, height, topBarHeight * scale, 12.0f * scale);
-    const Vector3 at = camera->transform().position();
-    camera->transform().set_position(Vector3(fit.position.x, fit.position.y, at.z));
-    camera->orthographicSize = fit.orthographicSize;
-    if (CameraController* controller = cameraScript.get())
-        controller->TakeCurrentViewAsHome();
 }
 
 CameraController* GameController::cameraScriptValue() const {
@@ -333,14 +275,7 @@ void GameController::Bind(platform::ComponentType& t) {
     platform::AddField(t, "topBarHeight", &G::topBarHeight);
     platform::AddField(t, "bottomBarHeight", &G::bottomBarHeight);
     platform::AddOperation(t, "Pause", &G::Pause);
-    platform::AddOperation(t, "GatherLoosePieces", &G::GatherLoosePieces);
-    platform::AddOperation(t, "FindLoosePieces", &G::FindLoosePieces);
-    platform::AddOperation(t, "FitViewToTable", &G::FitViewToTable);
     platform::AddOperation(t, "ShowHint", &G::ShowHint);
-    platform::AddOperation(t, "Undo", &G::Undo);
-    platform::AddOperation(t, "Redo", &G::Redo);
-    platform::AddOperation(t, "SetEdgePiecesOnly", &G::SetEdgePiecesOnly);
-    platform::AddOperation(t, "ReplaySolve", &G::ReplaySolve);
     platform::AddOperation(t, "ResetPuzzle", &G::ResetPuzzle);
     platform::AddOperation(t, "Restart", &G::Restart);
     platform::AddOperation(t, "LoadLevel", &G::LoadLevel);
@@ -358,6 +293,28 @@ void GameController::Bind(platform::ComponentType& t) {
     // One argument per binding: the board; its background stays as it is.
     t.operations["SwitchPuzzle"] = [](platform::Component& c, const platform::OperationArg& a) {
         static_cast<G&>(c).SwitchPuzzle(ComponentArg<PuzzleController>(a), nullptr);
+    };
+    // The aids' operations, reached through the loop as the scenes' buttons and toggles bind
+    // them.
+    using AidOperation = void (PlayAids::*)(GameController&);
+    const std::pair<const char*, AidOperation> aidOperations[] = {
+        {"GatherLoosePieces", &PlayAids::GatherLoosePieces},
+        {"FindLoosePieces", &PlayAids::FindLoosePieces},
+        {"FitViewToTable", &PlayAids::FitViewToTable},
+        {"Undo", &PlayAids::Undo},
+        {"Redo", &PlayAids::Redo},
+        {"ReplaySolve", &PlayAids::ReplaySolve},
+    };
+    for (const auto& [name, fn] : aidOperations) {
+        t.operations[name] = [fn](platform::Component& c, const platform::OperationArg&) {
+            G& loop = static_cast<G&>(c);
+            (loop.aids().*fn)(loop);
+        };
+    }
+    t.operations["SetEdgePiecesOnly"] = [](platform::Component& c,
+                                           const platform::OperationArg& a) {
+        if (const bool* on = std::get_if<bool>(&a))
+            static_cast<G&>(c).aids().SetEdgePiecesOnly(static_cast<G&>(c), *on);
     };
     t.operations["PrepareBackground"] = [](platform::Component& c,
                                            const platform::OperationArg& a) {

@@ -7,6 +7,8 @@
 //   play_state.cpp        countdown, hints, outcome, saving and loading, reset, restart
 //   background.cpp        the finished picture behind the board
 //   audio_settings.cpp    music and sound players and their stored on/off settings
+// What helps the player finish (undo, the edge filter, statistics, the keyboard, the
+// time-lapse, the view of the table) stands beside it in PlayAids (play_aids.h).
 
 #include <string>
 
@@ -21,8 +23,7 @@
 #include "platform/scene/routine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
-#include "play/keyboard_play.h"
-#include "play/play_story.h"
+#include "play/play_aids.h"
 
 namespace platform {
 struct ComponentType;
@@ -104,15 +105,6 @@ class GameController : public platform::ComponentBase<GameController> {
     // This frame's two-finger turn, degrees.
     float GetRotationDirection() const;
 
-    // --- a tidy table
-    // Lays the loose pieces in rows beside the picture (a button, or the G key).
-    void GatherLoosePieces();
-    // Lights up the loose pieces and brings the ones out of sight (under a group, under the
-    // top bar, off the screen) into view; the F key.
-    void FindLoosePieces();
-    // Sizes and places the camera so that the whole table shows below the top bar.
-    void FitViewToTable();
-
     // --- countdown, hints, outcome and saved play state
     void SwitchPuzzle(PuzzleController* _puzzle, platform::Renderer* _background);
     void ShowHint();
@@ -123,20 +115,9 @@ class GameController : public platform::ComponentBase<GameController> {
     void Save();
     void Load();
 
-    // --- helping the player finish (play_aids.cpp)
-    // Takes back the last step (a drop, a hint), or makes the last one taken back again.
-    void Undo();
-    void Redo();
-    // Only edge and corner pieces among the loose ones can be picked while on.
-    void SetEdgePiecesOnly(bool _on);
-    // Fills the win panel's story, keeps the best time and logs the win.
-    void TellWin();
-    // Plays the solve back in about replaySeconds, ending on the assembled board.
-    void ReplaySolve();
-    platform::Routine ReplayRoutine();
-    const PlayStats& playStats() const { return stats_; }
-    const KeyboardPlay& keyboardPlay() const { return keyboard_; }
-    bool isReplaying() const { return replaying_; }
+    // --- what helps the player finish, beside the loop
+    PlayAids& aids() { return aids_; }
+    const PlayAids& aids() const { return aids_; }
 
     // --- background
     void PrepareBackground(platform::Renderer* _background);
@@ -173,12 +154,6 @@ class GameController : public platform::ComponentBase<GameController> {
 
   private:
     void ReactTo(PuzzleState result);
-    // The finishing aids' part of a frame: shortcuts, the keyboard's steering, progress.
-    void StepAids(PuzzleController& board, platform::Vector3& pointer, bool& drag, float& rotation);
-    void ShowProgress();
-    void LoadStats();
-    void SaveStats();
-    void ForgetStats();
     // Shown exactly when hints are left, with their number.
     void ShowHintCounter();
     // Saves the play state and writes the store, so that what the player did survives an
@@ -193,9 +168,6 @@ class GameController : public platform::ComponentBase<GameController> {
 
     platform::Ref<CameraController> cameraScript;
     platform::RoutineHandle delayedStart_;
-    // The screen size the view was last fitted to.
-    int fittedWidth_ = 0;
-    int fittedHeight_ = 0;
     float timerTime = 20.0f;
     float remainingTime = 0.0f;
     bool gameFinished = false;
@@ -207,15 +179,7 @@ class GameController : public platform::ComponentBase<GameController> {
     // Set once Load has read the state of a board: until then there is nothing of this play
     // loop's own to save, and saving would overwrite a good saved state.
     bool playStateLoaded = false;
-    PlayStats stats_;
-    // The piece counts the progress texts show.
-    struct {
-        int placed = -1, total = -1;
-    } shownProgress_;
-    KeyboardPlay keyboard_;
-    bool replaying_ = false;
-    bool edgePiecesOnly_ = false;
-    platform::RoutineHandle replay_;
+    PlayAids aids_;
     // The last touch seen by GetPointerPosition, shared by all play loops.
     static inline platform::Vector3 oldPointerPosition{0.0f};
 };

@@ -29,7 +29,9 @@ void GameController::Load() {
     const std::string n = BoardName();
     const BoardSaveKeys keys(n);
     board->LoadProgress(n);
-    LoadStats();
+    if (aids_.statistics)
+        aids_.statistics->Load(engine().prefs(), n);
+    aids_.BoardLoaded(*this);
     platform::PreferenceStore& prefs = engine().prefs();
     const std::string& hintsKey = keys.hints;
     if (const int* saved = prefs.FindInt(hintsKey)) {
@@ -97,7 +99,8 @@ void GameController::Save() {
     const std::string n = BoardName();
     const BoardSaveKeys keys(n);
     board->SaveProgress(n);
-    SaveStats();
+    if (aids_.statistics)
+        aids_.statistics->Save(engine().prefs(), n);
     platform::PreferenceStore& prefs = engine().prefs();
     prefs.SetInt(keys.hints, remainingHints);
     prefs.SetFloat(keys.timer, gameFinished ? timeLeftAtEnd : timerTime - engine().time().time);
@@ -158,10 +161,9 @@ void GameController::ShowHint() {
         return;
     if (remainingHints != 0) {
         // A hint is a step of its own: it can be taken back like a drop.
-        board->BeginStep();
+        board->BeginStep(StepKind::Hint);
         board->ReturnPiece(-1, -1.0f);
-        board->EndStep();
-        ++stats_.hintsUsed;
+        board->EndStep(StepKind::Hint);
         if (remainingHints > 0)
             --remainingHints;
     }
@@ -191,7 +193,9 @@ void GameController::ResetPuzzle() {
     const BoardSaveKeys keys(n);
     e.prefs().SetInt(keys.hints, hintLimit);
     e.prefs().SetFloat(keys.timer, timer);
-    ForgetStats();
+    if (aids_.statistics)
+        aids_.statistics->Forget(e.prefs(), n);
+    aids_.BoardForgotten(*this);
     playStateLoaded = true;
     ShowHintCounter();
     board->DecomposePuzzle(false, nullptr);
@@ -207,7 +211,9 @@ void GameController::Restart() {
         // The scene is loaded again at the end of the frame: the pieces stay where they are
         // until then, only their saved progress goes.
         board->ForgetProgress(n);
-        ForgetStats();
+        if (aids_.statistics)
+            aids_.statistics->Forget(e.prefs(), n);
+        aids_.BoardForgotten(*this);
         e.prefs().SetInt(keys.hints, hintLimit);
         e.prefs().SetFloat(keys.timer, timer);
         // Until the scene starts again there is nothing to save: a save now would bring the

@@ -1,5 +1,7 @@
 // Edge pieces first: which pieces are edges, and that no inner piece can be picked while the
 // filter is on.
+#include "board/edge_filter.h"
+#include "board/board_history.h"
 #include "board/edge_pieces.h"
 #include "board_fixture.h"
 
@@ -22,8 +24,12 @@ TEST(EdgePiecesTest, FirstAndLastColumnsAndRowsAreEdges) {
 }
 
 struct EdgeFilterTest : BoardFixture {
+    game::BoardHistory history;
+    game::EdgeFilter edges;
     void SetUp() override {
         MakeBoard(3, 3, /*withShadows=*/true);
+        history.Attach(board);
+        edges.Attach(board);
         // Shadows that show: half-dark sprites.
         for (int i = 0; i < 9; ++i) {
             auto* shadow = boardObject->transform()
@@ -63,7 +69,7 @@ struct EdgeFilterTest : BoardFixture {
 };
 
 TEST_F(EdgeFilterTest, NoInnerPieceCanBePickedWhileItIsOn) {
-    board->SetEdgePiecesOnly(true);
+    edges.SetEdgePiecesOnly(true);
     for (int id = 0; id < 9; ++id) {
         SCOPED_TRACE(id);
         const bool inner = id == 4;
@@ -80,14 +86,14 @@ TEST_F(EdgeFilterTest, NoInnerPieceCanBePickedWhileItIsOn) {
     PieceTransform(4).set_position(PiecePosition(3) + Vector3(0.2f, 0.0f, -0.5f));
     EXPECT_EQ(PickAt(BoxCenter(3) - Vector3(0.1f, 0.0f, 0.0f)), 3);
 
-    board->SetEdgePiecesOnly(false);
+    edges.SetEdgePiecesOnly(false);
     EXPECT_EQ(Alpha(4), 1.0f);
     EXPECT_FLOAT_EQ(ShadowAlpha(4), 0.5f);
     EXPECT_EQ(PickAt(BoxCenter(4)), 4);
 }
 
 TEST_F(EdgeFilterTest, AnInnerPieceInAGroupCanBePickedAndStopsFading) {
-    board->SetEdgePiecesOnly(true);
+    edges.SetEdgePiecesOnly(true);
     // 4 joins 1 (the piece above it): dragging the edge piece 1 onto 4.
     DragAndDrop(BoxCenter(1), BoxCenter(4) + Vector3(0.0f, 1.0f, 0.0f));
     Frames(5);
@@ -95,7 +101,7 @@ TEST_F(EdgeFilterTest, AnInnerPieceInAGroupCanBePickedAndStopsFading) {
     EXPECT_TRUE(board->IsPickable(4));
     EXPECT_EQ(Alpha(4), 1.0f);
     // And undoing the join fades it again.
-    ASSERT_TRUE(board->UndoStep());
+    ASSERT_TRUE(history.UndoStep());
     EXPECT_FALSE(board->IsPickable(4));
     EXPECT_LT(Alpha(4), 1.0f);
 }

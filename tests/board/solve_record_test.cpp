@@ -1,6 +1,8 @@
 // The solve record and its replay: the replay starts where the pieces lay and ends on the
 // assembled board, whatever steps were taken (moves, joins, undone steps, hints).
 #include "board/solve_record.h"
+#include "board/board_history.h"
+#include "board/solve_recorder.h"
 #include "board_fixture.h"
 
 namespace boardtest {
@@ -10,6 +12,8 @@ struct SolveRecordTest : BoardFixture {};
 
 TEST_F(SolveRecordTest, AReplayEndsOnTheAssembledBoard) {
     MakePreparedBoard(3, 2);
+    game::BoardHistory history(board);
+    game::SolveRecorder recorder(board);
     std::vector<Vector3> scattered;
     for (int id = 0; id < 6; ++id) {
         scattered.push_back(Vector3(10.5f + 3.0f * id, 5.5f, -0.001f * (id + 1)));
@@ -24,26 +28,26 @@ TEST_F(SolveRecordTest, AReplayEndsOnTheAssembledBoard) {
         DragAndDrop(BoxCenter(id), to);
         Frames(30);
     };
-    drop(2, {40.5f, -3.5f, 0.0f});   // a move
-    drop(0, {12.5f, 5.5f, 0.0f});    // 0 joins 1
-    ASSERT_TRUE(board->UndoStep());  // taken back
+    drop(2, {40.5f, -3.5f, 0.0f});    // a move
+    drop(0, {12.5f, 5.5f, 0.0f});     // 0 joins 1
+    ASSERT_TRUE(history.UndoStep());  // taken back
     Frames(2);
-    ASSERT_TRUE(board->RedoStep());  // and made again
+    ASSERT_TRUE(history.RedoStep());  // and made again
     Frames(2);
     // A held group stands where its centre meets the pointer: the pair goes home.
     drop(1, {1.0f, -0.5f, 0.0f});
     for (int id : {2, 3, 4, 5}) {
-        board->BeginStep();
+        board->BeginStep(game::StepKind::Hint);
         board->ReturnPiece(id, -1.0f);  // as a hint does
-        board->EndStep();
+        board->EndStep(game::StepKind::Hint);
         Frames(1);
     }
     Frames(30);
     ASSERT_TRUE(board->IsAssembled());
 
-    const game::SolveRecord& record = board->solveRecord();
+    const game::SolveRecord& record = recorder.record();
     EXPECT_GE(record.moves.size(), 8u);
-    const std::vector<Vector3> now = board->PieceWorldPositions();
+    const std::vector<Vector3> now = game::PieceWorldPositions(*board);
     const auto start = game::ReplayPositions(record, 6, now, 0.0f);
     const auto middle = game::ReplayPositions(record, 6, now, 0.5f);
     const auto end = game::ReplayPositions(record, 6, now, 1.0f);

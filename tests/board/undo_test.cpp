@@ -1,5 +1,6 @@
 // Undo and redo of the player's steps: a plain move, a join, a piece sent home, a group
 // growing; the board and its saved progress come back exactly, and the plain history rules.
+#include "board/board_history.h"
 #include "board/move_history.h"
 #include "board_fixture.h"
 
@@ -21,8 +22,10 @@ struct Seen {
 };
 
 struct UndoTest : BoardFixture {
+    game::BoardHistory history;
     void SetUp() override {
         MakeBoard(3, 2, /*withShadows=*/true);
+        history.Attach(board);
         board->Prepare();
         // Everything away from home, in a row well apart.
         for (int id = 0; id < 6; ++id)
@@ -65,11 +68,11 @@ struct UndoTest : BoardFixture {
         Frames(30);
     }
     void Undo() {
-        ASSERT_TRUE(board->UndoStep());
+        ASSERT_TRUE(history.UndoStep());
         Frames(2);
     }
     void Redo() {
-        ASSERT_TRUE(board->RedoStep());
+        ASSERT_TRUE(history.RedoStep());
         Frames(2);
     }
 };
@@ -124,7 +127,7 @@ TEST_F(UndoTest, AGroupThatGrewSplitsBackIntoTheGroupItWas) {
     const Vector3 offset = PiecePosition(1) - PiecePosition(0);
     Drop(0, {30.5f, -10.5f, 0.0f});
     EXPECT_NEAR(glm::distance(PiecePosition(1) - PiecePosition(0), offset), 0.0f, 1e-4f);
-    EXPECT_EQ(board->history().redoCount(), 0u);
+    EXPECT_EQ(history.history().redoCount(), 0u);
 }
 
 TEST_F(UndoTest, StepsComeBackOneByOneInTurn) {
@@ -139,12 +142,12 @@ TEST_F(UndoTest, StepsComeBackOneByOneInTurn) {
         Undo();
         EXPECT_EQ(Look(), looks[static_cast<size_t>(i)]) << i;
     }
-    EXPECT_FALSE(board->UndoStep());
+    EXPECT_FALSE(history.UndoStep());
     for (int i = 1; i <= 3; ++i) {
         Redo();
         EXPECT_EQ(Look(), looks[static_cast<size_t>(i)]) << i;
     }
-    EXPECT_FALSE(board->RedoStep());
+    EXPECT_FALSE(history.RedoStep());
 }
 
 TEST_F(UndoTest, UnderInvertedRulesADroppedPieceComesBackToWhereItLay) {
@@ -166,9 +169,9 @@ TEST_F(UndoTest, NothingIsTakenBackWhileAPieceIsHeld) {
     Drop(2, {40.5f, -3.5f, 0.0f});
     Frame(BoxCenter(3), true);
     ASSERT_EQ(board->currentPieceId(), 3);
-    EXPECT_FALSE(board->UndoStep());
+    EXPECT_FALSE(history.UndoStep());
     Frame(BoxCenter(3), false);
-    EXPECT_TRUE(board->UndoStep());
+    EXPECT_TRUE(history.UndoStep());
 }
 
 TEST(MoveHistoryTest, ANewStepForgetsWhatWasUndoneAndTheOldestFallOff) {

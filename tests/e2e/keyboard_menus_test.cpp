@@ -61,7 +61,7 @@ TEST(KeyboardMenus, FromTheMenuKeysAloneOpenLevelOneAndPlayIt) {
                 down = Key::Tab;
                 pieceTabbed = true;
             } else if (loop && chosenPiece < 0) {
-                chosenPiece = loop->keyboardPlay().chosenPiece();
+                chosenPiece = loop->aids().keyboard->chosenPiece();
                 focusDuringPlay = focused != nullptr;
             }
         }

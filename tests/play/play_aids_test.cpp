@@ -63,13 +63,13 @@ TEST_F(PlayAidsTest, TheBestTimeIsKeptOnlyWhenBeaten) {
     LogCapture log;
     Solve();
     ASSERT_TRUE(loop->isGameFinished());
-    const float took = loop->playStats().elapsed;
+    const float took = loop->aids().statistics->stats().elapsed;
     ASSERT_GT(took, 1.0f);
     EXPECT_EQ(Best(), 1.0f);  // not beaten
     EXPECT_NE(story->text.find("Best 0:01"), std::string::npos) << story->text;
     EXPECT_NE(story->text.find("Moves 2"), std::string::npos) << story->text;
     // Every win is logged with the board's name, time, moves and hints.
-    const std::string line = game::WinLogLine("Board", loop->playStats());
+    const std::string line = game::WinLogLine("Board", loop->aids().statistics->stats());
     EXPECT_NE(line.find("Board solved: Board, time 0:02"), std::string::npos) << line;
     EXPECT_NE(line.find("moves 2, hints 0"), std::string::npos) << line;
     EXPECT_TRUE(log.Contains(LogLevel::Info, line));
@@ -82,7 +82,7 @@ TEST_F(PlayAidsTest, TheBestTimeIsKeptOnlyWhenBeaten) {
     Frames(2);
     Solve();
     ASSERT_TRUE(loop->isGameFinished());
-    EXPECT_NEAR(Best(), loop->playStats().elapsed, 1e-4f);
+    EXPECT_NEAR(Best(), loop->aids().statistics->stats().elapsed, 1e-4f);
     EXPECT_LT(Best(), 500.0f);
     EXPECT_NE(story->text.find("A new best time!"), std::string::npos) << story->text;
 }
@@ -109,7 +109,7 @@ TEST_F(PlayAidsTest, CtrlZTakesBackAHintAndCtrlShiftZMakesItAgain) {
     EXPECT_EQ(board->movedPieces, moved);
     EXPECT_EQ(progress->text, "0 / 3");
     // The hint stays used.
-    EXPECT_EQ(loop->playStats().hintsUsed, 1);
+    EXPECT_EQ(loop->aids().statistics->stats().hintsUsed, 1);
     engine.input().KeyDown(Key::LeftShift);
     engine.input().KeyDown(Key::Z);
     Frame();
@@ -140,19 +140,19 @@ TEST_F(KeyboardTest, TabChoosesArrowsCarryAndEnterDropsAPieceHome) {
     board->CreateUngroupedPiecesList();
     const int first = board->movedPieces.front();
     Tap(Key::Tab);
-    EXPECT_EQ(loop->keyboardPlay().chosenPiece(), first);
+    EXPECT_EQ(loop->aids().keyboard->chosenPiece(), first);
     Tap(Key::Tab);
     Tap(Key::Tab);
     Tap(Key::Tab);  // round again
-    EXPECT_EQ(loop->keyboardPlay().chosenPiece(), first);
+    EXPECT_EQ(loop->aids().keyboard->chosenPiece(), first);
     engine.input().KeyDown(Key::LeftShift);
     Tap(Key::Tab);
     engine.input().KeyUp(Key::LeftShift);
-    EXPECT_EQ(loop->keyboardPlay().chosenPiece(), board->movedPieces.back());
+    EXPECT_EQ(loop->aids().keyboard->chosenPiece(), board->movedPieces.back());
     Tap(Key::Tab);
-    ASSERT_EQ(loop->keyboardPlay().chosenPiece(), first);
+    ASSERT_EQ(loop->aids().keyboard->chosenPiece(), first);
     // Outlined: a silhouette behind the chosen piece, a child of it so that it follows.
-    GameObject* outline = loop->keyboardPlay().outline().object();
+    GameObject* outline = loop->aids().keyboard->outline().object();
     ASSERT_NE(outline, nullptr);
     EXPECT_EQ(outline->transform().parent(), &*board->pieces[static_cast<size_t>(first)].transform);
     const Bounds pieceBox = board->pieces[static_cast<size_t>(first)].bounds();
@@ -164,7 +164,7 @@ TEST_F(KeyboardTest, TabChoosesArrowsCarryAndEnterDropsAPieceHome) {
 
     const Vector3 before = board->pieces[static_cast<size_t>(first)].transform->position();
     Tap(Key::Return);
-    EXPECT_TRUE(loop->keyboardPlay().holding());
+    EXPECT_TRUE(loop->aids().keyboard->holding());
     EXPECT_EQ(board->currentPieceId(), first);
     // Lifting does not make it jump.
     EXPECT_NEAR(board->pieces[static_cast<size_t>(first)].transform->position().x, before.x, 1e-4f);
@@ -181,17 +181,17 @@ TEST_F(KeyboardTest, TabChoosesArrowsCarryAndEnterDropsAPieceHome) {
     Tap(Key::Down);
     Tap(Key::Space);
     RunFor(0.3f);
-    EXPECT_FALSE(loop->keyboardPlay().holding());
+    EXPECT_FALSE(loop->aids().keyboard->holding());
     EXPECT_EQ(std::count(board->movedPieces.begin(), board->movedPieces.end(), first), 0);
     EXPECT_EQ(progress->text, "1 / 3");
-    EXPECT_EQ(loop->keyboardPlay().outline().object(), nullptr);
+    EXPECT_EQ(loop->aids().keyboard->outline().object(), nullptr);
 }
 
 TEST_F(KeyboardTest, AHeldArrowCarriesThePieceOn) {
     Start(2, 1);
     const float step = board->maxPieceSize.x * game::KeyboardPlay::kStep;
     Tap(Key::Tab);
-    const int chosen = loop->keyboardPlay().chosenPiece();
+    const int chosen = loop->aids().keyboard->chosenPiece();
     Tap(Key::Return);
     ASSERT_EQ(board->currentPieceId(), chosen);
     const float x0 = board->pieces[static_cast<size_t>(chosen)].transform->position().x;
@@ -210,10 +210,10 @@ TEST_F(KeyboardTest, AHeldArrowCarriesThePieceOn) {
 
 TEST_F(KeyboardTest, EdgeFilterKeepsTabAwayFromInnerPieces) {
     Start(3, 3);
-    loop->SetEdgePiecesOnly(true);
+    loop->aids().SetEdgePiecesOnly(*loop, true);
     for (int i = 0; i < 9; ++i) {
         Tap(Key::Tab);
-        EXPECT_NE(loop->keyboardPlay().chosenPiece(), 4);
+        EXPECT_NE(loop->aids().keyboard->chosenPiece(), 4);
     }
 }
 
@@ -222,9 +222,9 @@ TEST_F(PlayAidsTest, TheTimeLapseEndsOnTheAssembledBoard) {
     loop->replaySeconds = 2.0f;
     Solve();
     ASSERT_TRUE(loop->isGameFinished());
-    loop->ReplaySolve();
+    loop->aids().ReplaySolve(*loop);
     Frames(3);
-    EXPECT_TRUE(loop->isReplaying());
+    EXPECT_TRUE(loop->aids().replaying());
     // Early on some piece is away from home.
     bool away = false;
     for (int id = 0; id < 3; ++id)
@@ -232,12 +232,100 @@ TEST_F(PlayAidsTest, TheTimeLapseEndsOnTheAssembledBoard) {
                                      Home(id)) > 0.5f;
     EXPECT_TRUE(away);
     RunFor(2.2f);
-    EXPECT_FALSE(loop->isReplaying());
+    EXPECT_FALSE(loop->aids().replaying());
     for (int id = 0; id < 3; ++id)
         EXPECT_NEAR(
             glm::distance(board->pieces[static_cast<size_t>(id)].transform->position(), Home(id)),
             0.0f, 1e-4f)
             << id;
+}
+
+// Each aid switched off alone: the board is still played to the win, and the other aids go
+// on doing their part.
+TEST(PlayAidsAlone, EachAidSwitchesOffWithoutTheOthers) {
+    enum Aid { kNone, kHistory, kRecorder, kEdges, kStatistics, kKeyboard, kReplay, kView };
+    const std::pair<const char*, Aid> cases[] = {
+        {"all on", kNone},          {"no history", kHistory},       {"no solve record", kRecorder},
+        {"no edge filter", kEdges}, {"no statistics", kStatistics}, {"no keyboard", kKeyboard},
+        {"no time-lapse", kReplay}, {"no table view", kView},
+    };
+    for (const auto& [name, off] : cases) {
+        SCOPED_TRACE(name);
+        PlayScreen s;
+        s.BuildBoard(3, 1);
+        Text* story = s.engine.CreateObject("Story")->AddComponent<Text>();
+        s.StartLoop([&](GameController& g) {
+            g.winStoryUI = story;
+            g.replaySeconds = 1.0f;
+        });
+        s.RunFor(0.3f);
+        game::PlayAids& aids = s.loop->aids();
+        switch (off) {
+            case kNone:
+                break;
+            case kHistory:
+                aids.history.reset();
+                break;
+            case kRecorder:
+                aids.solveRecorder.reset();
+                break;
+            case kEdges:
+                aids.edgeFilter.reset();
+                break;
+            case kStatistics:
+                aids.statistics.reset();
+                break;
+            case kKeyboard:
+                aids.keyboard.reset();
+                break;
+            case kReplay:
+                aids.replay.reset();
+                break;
+            case kView:
+                aids.tableView.reset();
+                break;
+        }
+        auto tap = [&](std::initializer_list<Key> keys) {
+            for (Key k : keys)
+                s.engine.input().KeyDown(k);
+            s.Frame();
+            for (Key k : keys)
+                s.engine.input().KeyUp(k);
+            s.Frame();
+        };
+        tap({Key::Tab});
+        EXPECT_EQ(aids.keyboard && aids.keyboard->chosenPiece() >= 0, off != kKeyboard);
+
+        const int first = s.board->movedPieces.front();
+        auto loose = [&](int id) {
+            return std::count(s.board->movedPieces.begin(), s.board->movedPieces.end(), id) > 0;
+        };
+        s.PlacePiece(first);
+        s.RunFor(0.3f);
+        ASSERT_FALSE(loose(first));
+        tap({Key::LeftCtrl, Key::Z});
+        EXPECT_EQ(loose(first), off != kHistory);
+
+        for (int id : std::vector<int>(s.board->movedPieces)) {
+            s.PlacePiece(id);
+            s.RunFor(0.3f);
+        }
+        ASSERT_TRUE(s.loop->isGameFinished());
+        EXPECT_EQ(story->text.find("Moves") != std::string::npos, off != kStatistics)
+            << story->text;
+
+        aids.ReplaySolve(*s.loop);
+        s.Frames(3);
+        EXPECT_EQ(aids.replaying(), off != kReplay);
+        s.RunFor(1.2f);
+        EXPECT_FALSE(aids.replaying());
+        for (int id = 0; id < 3; ++id)
+            EXPECT_NEAR(
+                glm::distance(s.board->pieces[static_cast<size_t>(id)].transform->position(),
+                              s.Home(id)),
+                0.0f, 1e-4f)
+                << id;
+    }
 }
 
 }  // namespace

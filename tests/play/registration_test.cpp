@@ -54,6 +54,17 @@ TEST(PlayRegistration, SceneFileSetsFieldsAndReferences) {
                            "SetMusicActive", "SetSoundActive", "SwitchPuzzle"}) {
         EXPECT_NE(registry.FindOperation(*loop, op), nullptr) << op;
     }
+    // The aids beside the loop, reached through it by the names the scenes bind.
+    for (const char* op : {"Undo", "Redo", "SetEdgePiecesOnly", "ReplaySolve", "GatherLoosePieces",
+                           "FindLoosePieces", "FitViewToTable"}) {
+        EXPECT_NE(registry.FindOperation(*loop, op), nullptr) << op;
+    }
+    const Operation* edges = registry.FindOperation(*loop, "SetEdgePiecesOnly");
+    ASSERT_NE(edges, nullptr);
+    (*edges)(*loop, OperationArg(true));
+    EXPECT_TRUE(loop->aids().edgeFilter->edgePiecesOnly());
+    (*edges)(*loop, OperationArg(false));
+    EXPECT_FALSE(loop->aids().edgeFilter->edgePiecesOnly());
     const Operation* pause = registry.FindOperation(*loop, "Pause");
     ASSERT_NE(pause, nullptr);
     loop->set_enabled(true);

@@ -154,8 +154,8 @@ TEST(TidyTable, GatheringLaysEdgePiecesFirst) {
         SCOPED_TRACE(edgesOnly ? "edge pieces only" : "all pieces shown");
         PlayScreen s;
         StartScatteredBoard(s, {1280, 720});
-        s.board->SetEdgePiecesOnly(edgesOnly);
-        s.loop->GatherLoosePieces();
+        s.loop->aids().SetEdgePiecesOnly(*s.loop, edgesOnly);
+        s.loop->aids().GatherLoosePieces(*s.loop);
         s.RunFor(1.0f);
         const Vector2 size(s.board->pieces[0].bounds().size().x,
                            s.board->pieces[0].bounds().size().y);

@@ -1,0 +1,73 @@
+// The view of the table, and tidying it for the player.
+#include "play/table_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/table_layout.h"
+#include "board/tidy_table.h"
+#include "platform/scene/engine.h"
+#include "play/camera_controller.h"
+#include "play/game_controller.h"
+
+namespace game {
+
+using platform::Vector3;
+
+void TableView::Gather(GameController& loop) {
+    PuzzleController* board = loop.puzzle.get();
+    if (!board || loop.isGameFinished())
+        return;
+    GatherLoosePieces(*board);
+    if (loop.fitViewToTable)
+        Fit(loop);
+}
+
+void TableView::Find(GameController& loop) {
+    PuzzleController* board = loop.puzzle.get();
+    platform::Camera* camera = loop.gameCamera.get();
+    if (!board || loop.isGameFinished() || !camera)
+        return;
+    const float width = static_cast<float>(loop.engine().screenWidth());
+    const float height = static_cast<float>(loop.engine().screenHeight());
+    const float scale = std::min(width / 1280.0f, height / 720.0f);
+    // The part of the table on the screen below the top bar.
+    const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
+    const Vector3 b =
+        camera->ScreenToWorldPoint(Vector3(width, height - loop.topBarHeight * scale, 0.0f));
+    platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
+    FindLoosePieces(*board, view);
+    if (loop.fitViewToTable)
+        Fit(loop);
+}
+
+void TableView::Fit(GameController& loop) {
+    PuzzleController* board = loop.puzzle.get();
+    platform::Camera* camera = loop.gameCamera.get();
+    if (!board || !camera || !camera->orthographic || !board->IsPrepared())
+        return;
+    const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
+    fittedWidth_ = width;
+    fittedHeight_ = height;
+    // Canvas units to pixels as the scenes' canvases scale a 1280 x 720 reference.
+    const float scale =
+        std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+    const ViewFit fit =
+        FitView(board->TableBounds(), width, height, loop.topBarHeight * scale, 12.0f * scale);
+    const Vector3 at = camera->transform().position();
+    camera->transform().set_position(Vector3(fit.position.x, fit.position.y, at.z));
+    camera->orthographicSize = fit.orthographicSize;
+    if (CameraController* controller = loop.cameraScriptValue())
+        controller->TakeCurrentViewAsHome();
+}
+
+void TableView::KeepFitted(GameController& loop) {
+    PuzzleController* board = loop.puzzle.get();
+    const platform::Engine& e = loop.engine();
+    if (board && loop.fitViewToTable && !board->GetCurrentPiece() &&
+        (e.screenWidth() != fittedWidth_ || e.screenHeight() != fittedHeight_)) {
+        Fit(loop);
+    }
+}
+
+}  // namespace game
