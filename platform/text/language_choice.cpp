@@ -50,17 +50,14 @@ std::vector<std::string> PreferredLanguages(const LocaleEnvironment& environment
     const std::string& locale = !environment.lcAll.empty()        ? environment.lcAll
                                 : !environment.lcMessages.empty() ? environment.lcMessages
                                                                   : environment.lang;
-    std::string normalLocale = NormalizeLanguageTag(locale);
     std::vector<std::string> preferences;
-    if (normalLocale.empty())
-        return preferences;
     std::string_view list = environment.language;
     while (!list.empty()) {
         std::size_t colon = list.find(':');
         AddUnique(preferences, NormalizeLanguageTag(list.substr(0, colon)));
         list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
     }
-    AddUnique(preferences, normalLocale);
+    AddUnique(preferences, NormalizeLanguageTag(locale));
     return preferences;
 }
 
@@ -87,6 +84,14 @@ std::string ChooseLanguage(std::span<const std::string> preferences,
         }
     }
     return std::string(kBuiltInLanguage);
+}
+
+std::string RunLanguage(std::string_view playersChoice, std::span<const std::string> system,
+                        std::span<const std::string> available) {
+    std::string choice = NormalizeLanguageTag(playersChoice);
+    if (!choice.empty() && (choice == kBuiltInLanguage || Contains(available, choice)))
+        return choice;
+    return ChooseLanguage(system, available);
 }
 
 }  // namespace platform

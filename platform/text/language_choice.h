@@ -24,9 +24,10 @@ inline constexpr std::string_view kBuiltInLanguage = "en";
 // "pt-br", "de_DE.UTF-8@euro" -> "pt_BR", "de_DE"; "C" and "POSIX" (with any codeset) -> "".
 std::string NormalizeLanguageTag(std::string_view tag);
 
-// The player's languages in order of preference. As gettext does: the locale is the first
-// set of LC_ALL, LC_MESSAGES and LANG; LANGUAGE comes before it unless the locale is C/POSIX,
-// which means untranslated.
+// The player's languages in order of preference: the list in LANGUAGE, then the locale (the
+// first set of LC_ALL, LC_MESSAGES and LANG). Where gettext would ignore LANGUAGE under the C
+// locale, this keeps it: LANGUAGE is always someone's explicit wish, and C.UTF-8 is the plain
+// default of many systems rather than a choice of English.
 std::vector<std::string> PreferredLanguages(const LocaleEnvironment& environment);
 // The same from a browser's language tags ("de-DE", "es-419", ...).
 std::vector<std::string> PreferredLanguages(std::span<const std::string> tags);
@@ -37,5 +38,10 @@ std::vector<std::string> PreferredLanguages(std::span<const std::string> tags);
 // "pt_PT"); English stops the search. kBuiltInLanguage when nothing matches.
 std::string ChooseLanguage(std::span<const std::string> preferences,
                            std::span<const std::string> available);
+
+// The language of a run: the player's own choice (a language name, or empty for "the
+// system's") when there is a catalogue for it, else the system's preferences.
+std::string RunLanguage(std::string_view playersChoice, std::span<const std::string> system,
+                        std::span<const std::string> available);
 
 }  // namespace platform

@@ -154,6 +154,13 @@ std::string_view MessageCatalog::TranslatePlural(std::string_view singular, std:
     return n == 1 ? singular : plural;
 }
 
+std::vector<std::string_view> MessageCatalog::Translations() const {
+    std::vector<std::string_view> texts;
+    for (const auto& [id, forms] : entries_)
+        texts.insert(texts.end(), forms.begin(), forms.end());
+    return texts;
+}
+
 std::optional<std::string_view> MessageCatalog::HeaderField(std::string_view name) const {
     for (const auto& [field, value] : header_) {
         if (Lower(field) == Lower(name))

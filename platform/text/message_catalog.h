@@ -34,6 +34,8 @@ class MessageCatalog {
 
     bool Has(std::string_view msgid) const { return entries_.contains(std::string(msgid)); }
     std::size_t size() const { return entries_.size(); }
+    // Every translated text, each plural form apart.
+    std::vector<std::string_view> Translations() const;
     const PluralRule& pluralRule() const { return plural_; }
     // The header's fields ("Language", "Plural-Forms", ...), as written.
     std::optional<std::string_view> HeaderField(std::string_view name) const;

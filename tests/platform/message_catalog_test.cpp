@@ -233,8 +233,9 @@ TEST(LanguageChoice, FollowsTheSystemAsGettextDoes) {
         {{"nl:fr:de", "", "", "nl_NL.UTF-8"}, "fr"},
         {{"en:de", "", "", "de_DE.UTF-8"}, "en"},
         {{"pt_PT", "", "", "pt_PT.UTF-8"}, "pt_BR"},
-        {{"es", "", "", "C.UTF-8"}, "en"},  // the C locale turns translations off
-        {{"es", "", "", ""}, "en"},
+        {{"es", "", "", "C.UTF-8"}, "es"},
+        {{"es", "", "", ""}, "es"},
+        {{"", "", "", "C"}, "en"},
         {{"", "", "", "ja_JP.UTF-8"}, "en"},
         {{"", "", "", "de_AT@euro"}, "de"},
     };
