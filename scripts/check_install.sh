@@ -21,15 +21,19 @@ run_headless() {
   local game=$1 name=$2
   mkdir -p "$work/run-$name" "$work/data-$name"
   (cd "$work/run-$name" &&
-    JIGSAW_DATA_DIR="$work/data-$name" "$game" --headless --frames 30 --fixed-step 0.0166667 \
-      --screenshot "$work/run-$name/last.png")
+    LANGUAGE=es JIGSAW_DATA_DIR="$work/data-$name" "$game" --headless --frames 30 --fixed-step 0.0166667 \
+      --screenshot "$work/run-$name/last.png" > "$work/run-$name/log.txt" 2>&1) ||
+    { cat "$work/run-$name/log.txt" >&2; exit 1; }
   [[ -s "$work/run-$name/last.png" ]] || { echo "no screenshot from $game" >&2; exit 1; }
+  # It finds its translations wherever it was installed.
+  grep -q "Language: es" "$work/run-$name/log.txt" ||
+    { echo "$game did not speak Spanish with LANGUAGE=es" >&2; exit 1; }
 }
 
 step "cmake --install into a temporary prefix"
 cmake --install "$build" --prefix "$work/prefix" > "$work/install.log"
 prefix="$work/prefix"
-for f in bin/jigsaw share/jigsaw/assets/scenes/build.json \
+for f in bin/jigsaw share/jigsaw/assets/scenes/build.json share/jigsaw/locale/es.mo \
   share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
   share/icons/hicolor/256x256/apps/$app_id.png share/icons/hicolor/64x64/apps/$app_id.png; do
   [[ -e "$prefix/$f" ]] || { echo "not installed: $f" >&2; exit 1; }
@@ -57,7 +61,7 @@ echo "$deb"
 dpkg-deb --info "$deb" | grep -E "Package|Version|Depends"
 contents="$(dpkg-deb --contents "$deb")"
 for f in ./usr/bin/jigsaw ./usr/share/jigsaw/assets/scenes/build.json \
-  ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml \
+  ./usr/share/jigsaw/locale/es.mo ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml \
   ./usr/share/icons/hicolor/256x256/apps/$app_id.png; do
   grep -q " $f\$" <<<"$contents" || { echo "not in the package: $f" >&2; exit 1; }
 done

@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev libhwy-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  # The translation catalogues are compiled with msgfmt.
+  gettext
   desktop-file-utils appstream
   libportal-dev libcups2-dev
   # Tests: a private session bus with a stand-in portal, and a local IPP printer.

@@ -12,6 +12,7 @@
 #include "platform/scenefile/scene_file.h"
 #include "platform/services/device_services.h"
 #include "platform/text/text_renderer.h"
+#include "platform/text/translator.h"
 #include "platform/toast/toast_overlay.h"
 #include "platform/ui/ui_renderer.h"
 #include "shell/autoplayer.h"
@@ -36,6 +37,7 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
         std::fprintf(stderr, "Can't read the build list: %s\n", error.c_str());
         return 1;
     }
+    platform::ChooseRunLanguage(app.engine().translator(), app.engine().prefs());
     platform::TextRenderer text;
     if (!text.ok())
         platform::Log::Warning("Labels can't be drawn: " + text.error());

@@ -3,6 +3,7 @@
 #include "platform/scene/registry.h"
 #include "shell/ad_shower.h"
 #include "shell/control_juego.h"
+#include "shell/language_switch.h"
 #include "shell/main_menu.h"
 #include "shell/splash.h"
 
@@ -14,6 +15,7 @@ void RegisterMenuComponents() {
         platform::RegisterComponent<MainMenu>();
         platform::RegisterComponent<ControlJuego>();
         platform::RegisterComponent<AdShower>();
+        platform::RegisterComponent<LanguageSwitch>();
         return true;
     }();
     (void)registered;

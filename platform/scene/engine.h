@@ -17,6 +17,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/texture_uploads.h"
 #include "platform/scene/time.h"
+#include "platform/text/translator.h"
 
 namespace platform {
 
@@ -91,6 +92,9 @@ class Engine {
     // Textures to upload ahead of their first drawing, a share per frame.
     TextureUploadQueue& textureUploads() { return textureUploads_; }
     PreferenceStore& prefs() { return *prefs_; }
+    // The language of the run's texts.
+    Translator& translator() { return translator_; }
+    const Translator& translator() const { return translator_; }
     // Gallery, wallpaper, printing, toasts and capture (platform/services/device_services.h).
     DeviceServices& devices() { return *devices_; }
     // The sound output; none: sources stay silent.
@@ -133,6 +137,7 @@ class Engine {
     SceneManager scenes_;
     TextureUploadQueue textureUploads_;
     std::unique_ptr<PreferenceStore> prefs_;
+    Translator translator_;
     // Before the objects, so that it outlives them.
     std::unique_ptr<DeviceServices> devices_;
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -99,6 +99,29 @@ int TextRenderer::LineHeight(int size) {
     return font ? TTF_FontLineSkip(font) : 0;
 }
 
+std::u32string TextRenderer::MissingGlyphs(std::string_view text) {
+    std::u32string missing;
+    TTF_Font* font = ok_ ? Font(16) : nullptr;
+    size_t i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if (c == '\n')
+            continue;
+        if ((!font || !TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) &&
+            missing.find(c) == std::u32string::npos)
+            missing.push_back(c);
+    }
+    return missing;
+}
+
 Vector2 TextRenderer::Measure(const std::string& text, int size) {
     TTF_Font* font = ok_ ? Font(size) : nullptr;
     int w = 0, h = 0;

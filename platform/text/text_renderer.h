@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/math.h"
@@ -44,6 +45,9 @@ class TextRenderer {
     Vector2 Measure(const std::string& text, int size);
     // Height of one line at this size.
     int LineHeight(int size);
+    // The characters of the text (UTF-8) the font has no glyph for; empty when it draws them
+    // all. Line breaks need none.
+    std::u32string MissingGlyphs(std::string_view text);
 
     size_t cacheSize() const { return cache_.size(); }
     void ClearCache();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/text/text_renderer.h"
+#include "platform/text/translator.h"
 
 namespace platform {
 
@@ -46,29 +47,75 @@ void Image::AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const {
     out.push_back(std::move(item));
 }
 
+namespace {
+
+// The widest run of text between spaces and line breaks: what wrapping cannot make narrower.
+int WidestWord(TextRenderer& renderer, std::string_view text, int size) {
+    int widest = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(" \n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start)
+            widest = std::max(
+                widest,
+                static_cast<int>(
+                    renderer.Measure(std::string(text.substr(start, end - start)), size).x));
+        start = end + 1;
+    }
+    return widest;
+}
+
+}  // namespace
+
 void Text::AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const {
+    drawnSize_ = {0.0f, 0.0f};
     if (text.empty() || !ctx.text || fontSize <= 0)
         return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * ctx.canvasScale)));
     int a = static_cast<int>(alignment);
     int column = a % 3, row = a / 3;
-    int wrapWidth =
-        wrap ? std::max(1, static_cast<int>(std::lround(ctx.rect.width * ctx.canvasScale))) : 0;
+    int boxWidth = static_cast<int>(std::lround(ctx.rect.width * ctx.canvasScale));
+    int boxHeight = static_cast<int>(std::lround(ctx.rect.height * ctx.canvasScale));
+    int wrapWidth = wrap ? std::max(1, boxWidth) : 0;
+    std::uint64_t language = ctx.translator ? ctx.translator->revision() + 1 : 0;
     if (!cached_ || cachedText_ != text || cachedSize_ != pixelSize || cachedBy_ != ctx.text ||
-        cachedWrap_ != wrapWidth) {
+        cachedWrap_ != wrapWidth || cachedLanguage_ != language || cachedBoxWidth_ != boxWidth ||
+        cachedBoxHeight_ != boxHeight) {
         static constexpr TextAlignment kAlign[] = {TextAlignment::Left, TextAlignment::Center,
                                                    TextAlignment::Right};
-        cached_ = ctx.text->Render(text, pixelSize, kAlign[column], wrapWidth);
+        std::string shown(ctx.translator ? ctx.translator->Translate(text)
+                                         : std::string_view(text));
+        // A text longer than its box (a long word, a language that says more) is drawn
+        // smaller until it fits, never cut or spilling out; a single line is never shrunk for
+        // height, so a box drawn tighter than its font keeps its look.
+        int size = pixelSize;
+        const int smallest = std::max(6, pixelSize / 2);
+        const int lineLimit = std::max(boxHeight, ctx.text->LineHeight(pixelSize));
+        while (true) {
+            cached_ = ctx.text->Render(shown, size, kAlign[column], wrapWidth);
+            if (!cached_ || boxWidth <= 0 || size <= smallest)
+                break;
+            int width = wrap ? WidestWord(*ctx.text, shown, size) : cached_->width();
+            if (width <= boxWidth + 1 && cached_->height() <= lineLimit + 1)
+                break;
+            size = std::max(smallest, size * 9 / 10);
+        }
         cachedText_ = text;
         cachedSize_ = pixelSize;
         cachedBy_ = ctx.text;
         cachedWrap_ = wrapWidth;
+        cachedLanguage_ = language;
+        cachedBoxWidth_ = boxWidth;
+        cachedBoxHeight_ = boxHeight;
     }
     if (!cached_ || cached_->width() == 0 || cached_->height() == 0)
         return;
     // The picture was made at screen pixels; in canvas units it is that over the scale.
     float scale = ctx.canvasScale > 0.0f ? ctx.canvasScale : 1.0f;
     float w = cached_->width() / scale, h = cached_->height() / scale;
+    drawnSize_ = {w, h};
     const Rect& r = ctx.rect;
     float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
     float y = row == 0 ? r.yMax() - h : (row == 1 ? r.y + (r.height - h) * 0.5f : r.y);

@@ -2,6 +2,7 @@
 // Things a canvas draws: images (a sprite or a solid colour) and text labels. A graphic that
 // is a raycast target counts for hit tests: it is what the pointer is over.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/math.h"
@@ -15,6 +16,7 @@ namespace platform {
 struct ComponentType;
 
 class TextRenderer;
+class Translator;
 
 // Everything a graphic needs to append its quads.
 struct UiDrawContext {
@@ -23,6 +25,8 @@ struct UiDrawContext {
     float canvasScale = 1.0f;
     float alpha = 1.0f;  // of the canvas groups above it
     TextRenderer* text = nullptr;
+    // The run's language; none: texts are drawn as they are written.
+    const Translator* translator = nullptr;
 };
 
 class Graphic : public Component {
@@ -101,6 +105,8 @@ class Text : public Graphic {
 
     void SetText(std::string value) { text = std::move(value); }
     void AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const override;
+    // The size, in canvas units, of the text as it was last drawn (translated and fitted).
+    Vector2 drawnSize() const { return drawnSize_; }
 
   private:
     // The picture of the text, made again only when the text, size, wrap width or renderer
@@ -110,6 +116,10 @@ class Text : public Graphic {
     mutable int cachedSize_ = 0;
     mutable const TextRenderer* cachedBy_ = nullptr;
     mutable int cachedWrap_ = 0;
+    mutable std::uint64_t cachedLanguage_ = 0;
+    mutable int cachedBoxWidth_ = 0;
+    mutable int cachedBoxHeight_ = 0;
+    mutable Vector2 drawnSize_{0.0f, 0.0f};
 };
 
 }  // namespace platform

@@ -46,7 +46,7 @@ UiDrawList BuildUiDrawList(Engine& engine, TextRenderer* text) {
     for (const UiGraphicEntry& e : LayoutCanvases(engine)) {
         if (e.alpha <= 0.0f)
             continue;
-        UiDrawContext ctx{e.rect, e.toScreen, e.canvasScale, e.alpha, text};
+        UiDrawContext ctx{e.rect, e.toScreen, e.canvasScale, e.alpha, text, &engine.translator()};
         e.graphic->AppendQuads(ctx, out);
         if (IsFocusedTarget(e))
             AppendFocusOutline(e, out);
