@@ -674,9 +674,13 @@ std::string PreferenceStore::KeepCopyOfDamaged() const {
     // The file as it was stays beside the store for a look later; it is never replaced.
     fs::path copy = DamagedName();
     std::error_code ec;
-    fs::copy_file(file_, copy, ec);
-    return ec ? "could not keep a copy of it (" + ec.message() + ")"
-              : "the file as it was is kept as " + copy.string();
+    if (fs::copy_file(file_, copy, ec))
+        return "the file as it was is kept as " + copy.string();
+    // One that cannot be read cannot be copied either, but it can be moved.
+    std::string error;
+    if (auto aside = MoveAsideDamaged(file_, &error))
+        return "the file is kept as " + aside->string();
+    return "could not keep it (" + ec.message() + "; " + error + ")";
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {

@@ -180,3 +180,25 @@ TEST_F(LevelFileWritesTest, AFailedSaveIsToldAndTriedAgainAtTheNextSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// As a player sees it: a data folder that became read-only. Root writes there regardless, so
+// this runs only for other users (the folder in the file's place above covers root).
+TEST_F(LevelFileWritesTest, AReadOnlyDataFolderIsToldToo) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::create_directories(dir_);
+    CargarGuardar* store = CreateStore();
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    ControlJuego::nivelesdesbloqueados = 2;
+    platform::Log::SetQuiet(true);
+    store->Guardar();
+    platform::Log::SetQuiet(false);
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(Toasts(), std::vector<std::string>{platform::kToastNotSaved});
+    EXPECT_TRUE(engine_.prefs().Save());
+    EXPECT_EQ(game::ReadLevelFile(file()), 2);
+}
+
+}  // namespace
