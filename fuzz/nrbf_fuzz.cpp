@@ -1,6 +1,6 @@
 // The level file's reader on arbitrary bytes: it must refuse or accept without crashing,
-// reading out of bounds or allocating beyond the input, and what it accepts must survive a
-// write and a second read unchanged.
+// reading out of bounds or allocating beyond the input, and what it accepts (with member
+// types or without) must survive a write under the same library and a second read unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read.root.has_value() == !read.error.empty())
         std::abort();  // exactly one of a root and a reason
     std::string error;
-    auto datos = game::DeserializeDatosAGuardar(bytes, &error);
+    std::string library;
+    auto datos = game::DeserializeDatosAGuardar(bytes, &error, &library);
     if (!datos)
         return 0;
-    auto again = game::DeserializeDatosAGuardar(game::SerializeDatosAGuardar(*datos));
-    if (!again || again->nivelesDesbloqueados != datos->nivelesDesbloqueados)
+    // Written back under the library it named (the game's own when it named none).
+    if (library.empty())
+        library = game::DatosAGuardar::kLibraryName;
+    std::string libraryAgain;
+    auto again = game::DeserializeDatosAGuardar(game::SerializeDatosAGuardar(*datos, library),
+                                                nullptr, &libraryAgain);
+    if (!again || again->nivelesDesbloqueados != datos->nivelesDesbloqueados ||
+        libraryAgain != library)
         std::abort();
     return 0;
 }

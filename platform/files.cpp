@@ -18,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/format.h"
+#include "platform/log.h"
 
 namespace platform {
 
@@ -371,6 +372,13 @@ int RemoveLeftoverTemporaries(const fs::path& path) {
         ::close(fd);
     }
     return removed;
+}
+
+void ClearUnfinishedWrites(const fs::path& path) {
+    if (int removed = RemoveLeftoverTemporaries(path); removed > 0) {
+        Log::Info("Removed " + std::to_string(removed) + " unfinished temporary file" +
+                  (removed == 1 ? "" : "s") + " of " + path.string());
+    }
 }
 
 bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error) {

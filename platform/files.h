@@ -57,6 +57,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text,
 // write (a crash, a power loss); those of a write still under way are kept. Returns how many
 // were removed.
 int RemoveLeftoverTemporaries(const std::filesystem::path& path);
+// The same at start-up, saying in the log how many went: every store written with
+// WriteFileAtomic clears its leftovers this way.
+void ClearUnfinishedWrites(const std::filesystem::path& path);
 
 // Moves a damaged file (or whatever stands at its path) aside as
 // <path>.damaged-<yyyyMMdd-HHmmss>, adding -1, -2, ... when that name is taken, so the player's

@@ -44,16 +44,73 @@ bool IsPlainFileName(std::string_view name) {
     return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+namespace {
+
+std::string NumberedName(std::string_view stem, std::string_view extension, int n) {
+    return n == 1 ? std::string(stem) + std::string(extension)
+                  : std::string(stem) + "-" + std::to_string(n) + std::string(extension);
+}
+
+void SyncFolder(const fs::path& folder) {
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// link() answers these where the file system has no hard links.
+bool NoHardLinks(int err) {
+    return err == EPERM || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+std::optional<fs::path> CreateExclusive(const fs::path& folder, std::string_view stem,
+                                        std::string_view extension, std::span<const uint8_t> bytes,
+                                        std::string* error) {
+    int err = EEXIST;
+    for (int n = 1; n <= kMaxNumbered; ++n) {
+        const fs::path target = folder / NumberedName(stem, extension, n);
+        int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            err = errno;
+            if (err == EEXIST)
+                continue;
+            break;
+        }
+        bool ok = WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
+        err = errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok) {
+            // Half a picture under its name is worse than none.
+            ::unlink(target.c_str());
+            Fail(error, "cannot write " + target.string() + ": " + std::strerror(err));
+            return std::nullopt;
+        }
+        SyncFolder(folder);
+        return target;
+    }
+    Fail(error, "cannot name the file " + (folder / NumberedName(stem, extension, 1)).string() +
+                    ": " + std::strerror(err));
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<fs::path> WriteNewFile(const fs::path& folder, std::string_view stem,
                                      std::string_view extension, std::span<const uint8_t> bytes,
-                                     std::string* error) {
-    const std::string first = std::string(stem) + std::string(extension);
+                                     std::string* error, NewFileNaming naming) {
+    const std::string first = NumberedName(stem, extension, 1);
     if (!IsPlainFileName(first)) {
         Fail(error, "'" + first + "' is not a plain file name");
         return std::nullopt;
     }
     if (!EnsureFolder(folder, error))
         return std::nullopt;
+    if (naming == NewFileNaming::CreateExclusive)
+        return CreateExclusive(folder, stem, extension, bytes, error);
     static std::atomic<unsigned> counter{0};
     const fs::path temp =
         folder / (".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -77,9 +134,7 @@ std::optional<fs::path> WriteNewFile(const fs::path& folder, std::string_view st
     std::optional<fs::path> written;
     err = 0;
     for (int n = 1; n <= kMaxNumbered && !written; ++n) {
-        std::string name =
-            n == 1 ? first : std::string(stem) + "-" + std::to_string(n) + std::string(extension);
-        fs::path target = folder / name;
+        fs::path target = folder / NumberedName(stem, extension, n);
         // link() refuses an existing name, so a picture taken meanwhile is never replaced.
         if (::link(temp.c_str(), target.c_str()) == 0) {
             written = target;
@@ -91,16 +146,14 @@ std::optional<fs::path> WriteNewFile(const fs::path& folder, std::string_view st
     if (!written && err == 0)
         err = EEXIST;
     ::unlink(temp.c_str());
+    if (!written && NoHardLinks(err))
+        return CreateExclusive(folder, stem, extension, bytes, error);
     if (!written) {
         Fail(error,
              "cannot name the file " + (folder / first).string() + ": " + std::strerror(err));
         return std::nullopt;
     }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolder(folder);
     return written;
 }
 

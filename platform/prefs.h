@@ -1,10 +1,13 @@
 #pragma once
 // The preference store: small values by key, kept in one human-readable JSON file. Changes
-// stay in memory until Save(), which replaces the file atomically.
+// stay in memory until Save(), which replaces the file atomically; a copy of the last good
+// store is kept beside it (<file>.bak).
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,14 +25,34 @@ struct ParsedPreferences {
 };
 std::optional<ParsedPreferences> ParsePreferenceText(std::string_view text, std::string* error);
 
+// The version of the file format this game reads and writes.
+inline constexpr int kPreferenceFileVersion = 1;
+
+// What can still be read from a damaged preference text: every entry that stands whole
+// (its key and its members), wherever the damage is (cut short, bytes that are not UTF-8,
+// NUL bytes, a broken neighbour, no "values" object around it). Never fails.
+struct RecoveredPreferences {
+    std::map<std::string, PreferenceValue, std::less<>> values;
+    // Keys whose value had to be mended to be read (a string holding bytes that are not
+    // UTF-8): a good copy from elsewhere is preferred to these.
+    std::set<std::string, std::less<>> mended;
+    // The format version the text names; 0 when it names none that can be read.
+    int version = 0;
+};
+RecoveredPreferences RecoverPreferenceText(std::string_view text);
+
+// The file's text for these values.
+std::string PreferenceText(const std::map<std::string, PreferenceValue, std::less<>>& values);
+
 class PreferenceStore {
   public:
     // Removes temporaries left by saves that never finished, then loads the file when it
-    // exists. A file that cannot be read or is not a store at all is logged as a warning,
-    // moved aside as <file>.damaged-<date> and the store starts empty. An entry that cannot
-    // be read (wrong shape, unknown type, a value that does not fit its type) is skipped with
-    // a warning naming its key, a copy of the file is kept as <file>.damaged-<date>, and the
-    // other entries load.
+    // exists. A damaged file (unreadable, not a store, cut short, an entry that cannot be
+    // read) is logged as a warning naming what is wrong, a copy of it is kept as
+    // <file>.damaged-<date>, and the store holds every entry that could still be read from
+    // it, the rest from the last good store (<file>.bak); it is saved again at once. A file
+    // of a newer version is read as far as it can be and never written: the store is then
+    // read only. A good file read becomes the last good store.
     explicit PreferenceStore(std::filesystem::path file);
 
     void SetInt(std::string_view key, int value);
@@ -49,20 +72,39 @@ class PreferenceStore {
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes every value to the file; false (and an error in the log) when that failed.
+    // Writes every value to the file, then the same to the last good store; false (and an
+    // error in the log) when the file could not be written or the store is read only.
     bool Save() const;
 
     const std::filesystem::path& file() const { return file_; }
+    // Where the last good store is kept: <file>.bak.
+    std::filesystem::path backupFile() const;
+    // True when the file was written by a newer version of the game: it is never replaced.
+    bool readOnly() const { return readOnly_; }
+    // Told after each Save whether it reached the disk, with the reason when not.
+    void set_onSaved(std::function<void(bool saved, const std::string& error)> listener) {
+        onSaved_ = std::move(listener);
+    }
 
   private:
+    using Values = std::map<std::string, PreferenceValue, std::less<>>;
     void Load();
-    void SetAside(const std::string& reason);
-    void KeepCopyOfDamaged(const std::vector<std::string>& skipped);
+    // Builds the store from a damaged file (text, when it could be read at all) and the
+    // last good store, keeps a copy of the damaged file and saves the result.
+    void Recover(const std::string& reason, const std::optional<std::string>& text);
+    void LoadNewer(int version, const std::string& text);
+    // The last good store, and how many of its entries could be read; empty when none.
+    Values ReadBackup(std::string* note) const;
+    void WriteBackup(std::string_view text) const;
+    std::string KeepCopyOfDamaged() const;
     // <file>.damaged-<date>, with a number added when that name is taken.
     std::filesystem::path DamagedName() const;
+    bool Write(std::string* error) const;
 
     std::filesystem::path file_;
-    std::map<std::string, PreferenceValue, std::less<>> values_;
+    Values values_;
+    bool readOnly_ = false;
+    std::function<void(bool, const std::string&)> onSaved_;
 };
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
+#include "platform/toast/save_failures.h"
 #include "shell/control_juego.h"
 #include "shell/datos_a_guardar.h"
 #include "shell/nrbf_reader.h"
@@ -33,6 +35,7 @@ int SetAside(const fs::path& file, const std::string& reason) {
 }  // namespace
 
 int ReadLevelFile(const fs::path& file) {
+    platform::ClearUnfinishedWrites(file);
     std::error_code ec;
     if (fs::symlink_status(file, ec).type() == fs::file_type::not_found)
         return 0;  // first run
@@ -53,10 +56,25 @@ int ReadLevelFile(const fs::path& file) {
     return datos->nivelesDesbloqueados;
 }
 
+std::string LevelFileLibrary(const fs::path& file) {
+    std::string library;
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() == fs::file_type::not_found)
+        return std::string(DatosAGuardar::kLibraryName);
+    if (auto bytes = platform::ReadSmallFile(file, kNrbfMaxBytes)) {
+        // A class of the runtime names no library; ours needs one.
+        if (DeserializeDatosAGuardar(*bytes, nullptr, &library) && !library.empty())
+            return library;
+    }
+    return std::string(DatosAGuardar::kLibraryName);
+}
+
 bool WriteLevelFile(const fs::path& file, int nivelesdesbloqueados) {
     std::string error;
     if (!platform::WriteFileAtomic(
-            file, SerializeDatosAGuardar(DatosAGuardar(nivelesdesbloqueados)), &error)) {
+            file,
+            SerializeDatosAGuardar(DatosAGuardar(nivelesdesbloqueados), LevelFileLibrary(file)),
+            &error)) {
         Log::Error("Could not save the level file " + file.string() + ": " + error);
         return false;
     }
@@ -76,7 +94,12 @@ void CargarGuardar::Cargar() {
 }
 
 void CargarGuardar::Guardar() {
-    WriteLevelFile(rutaArchivo, ControlJuego::nivelesdesbloqueados);
+    const bool saved = WriteLevelFile(rutaArchivo, ControlJuego::nivelesdesbloqueados);
+    // The retry holds the path, not this component (it may run in a later scene), and writes
+    // the count as it is then.
+    engine().saveFailures().Saved("the level file", saved, [file = fs::path(rutaArchivo)] {
+        return WriteLevelFile(file, ControlJuego::nivelesdesbloqueados);
+    });
 }
 
 void CargarGuardar::Bind(platform::ComponentType& t) {

@@ -32,14 +32,30 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
-std::vector<uint8_t> SerializeDatosAGuardar(const DatosAGuardar& datos) {
-    return WriteNrbfInt32Object(DatosAGuardar::kLibraryName, DatosAGuardar::kClassName,
-                                DatosAGuardar::kMemberName, datos.nivelesDesbloqueados);
+std::vector<uint8_t> SerializeDatosAGuardar(const DatosAGuardar& datos,
+                                            std::string_view libraryName) {
+    return WriteNrbfInt32Object(libraryName, DatosAGuardar::kClassName, DatosAGuardar::kMemberName,
+                                datos.nivelesDesbloqueados);
 }
 
 std::optional<DatosAGuardar> DeserializeDatosAGuardar(std::span<const uint8_t> bytes,
-                                                      std::string* error) {
+                                                      std::string* error,
+                                                      std::string* libraryName) {
     NrbfReadResult read = ReadNrbfRoot(bytes);
+    if (!read.root) {
+        // Written without member types, the count stands as a bare Int32, which a member
+        // read as a record of its own cannot be: read again knowing the class.
+        NrbfReadResult untyped = ReadNrbfRoot(
+            bytes,
+            [](std::string_view className,
+               std::string_view member) -> std::optional<NrbfPrimitive> {
+                if (NamesDatosAGuardar(className) && member == DatosAGuardar::kMemberName)
+                    return NrbfPrimitive::Int32;
+                return std::nullopt;
+            });
+        if (untyped.root)
+            read = std::move(untyped);
+    }
     if (!read.root) {
         if (error != nullptr)
             *error = std::move(read.error);
@@ -56,6 +72,8 @@ std::optional<DatosAGuardar> DeserializeDatosAGuardar(std::span<const uint8_t> b
             *error = "its DatosAGuardar has no Int32 member nivelesDesbloqueados";
         return std::nullopt;
     }
+    if (libraryName != nullptr)
+        *libraryName = read.root->libraryName;
     return DatosAGuardar(*value);
 }
 

@@ -108,7 +108,8 @@ struct Frame {
 
 class Reader {
   public:
-    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    Reader(std::span<const uint8_t> bytes, const NrbfUntypedMembers& untypedMembers)
+        : bytes_(bytes), untypedMembers_(untypedMembers) {}
 
     NrbfObject Read();
 
@@ -164,6 +165,7 @@ class Reader {
     static uint32_t RecordsFor(NrbfBinaryType type);
 
     std::span<const uint8_t> bytes_;
+    const NrbfUntypedMembers& untypedMembers_;
     size_t pos_ = 0;
     int32_t rootId_ = 0;
     std::vector<std::string> libraries_;
@@ -396,8 +398,15 @@ void Reader::ClassRecord(NrbfRecord kind) {
             for (NrbfBinaryType t : types)
                 meta.memberTypes.push_back(TypeInfo(t, "member type"));
         } else {
-            // Without types every member value is a record of its own.
+            // Without types every member value is a record of its own, but for the primitive
+            // members of a class the caller knows, which stand as bare values.
             meta.memberTypes.assign(n, MemberType{NrbfBinaryType::Object});
+            if (untypedMembers_) {
+                for (size_t i = 0; i < n; ++i) {
+                    if (auto p = untypedMembers_(meta.name, meta.memberNames[i]))
+                        meta.memberTypes[i] = MemberType{NrbfBinaryType::Primitive, *p};
+                }
+            }
         }
         if (kind == NrbfRecord::ClassWithMembersAndTypes || kind == NrbfRecord::ClassWithMembers) {
             int32_t libraryId = I32("library id");
@@ -657,10 +666,11 @@ std::optional<int32_t> NrbfObject::Int32Member(std::string_view name) const {
     return std::nullopt;
 }
 
-NrbfReadResult ReadNrbfRoot(std::span<const uint8_t> bytes) {
+NrbfReadResult ReadNrbfRoot(std::span<const uint8_t> bytes,
+                            const NrbfUntypedMembers& untypedMembers) {
     NrbfReadResult result;
     try {
-        result.root = Reader(bytes).Read();
+        result.root = Reader(bytes, untypedMembers).Read();
     } catch (const Damaged& d) {
         result.error = d.what;
     }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +52,15 @@ struct NrbfReadResult {
     std::string error;
 };
 
-NrbfReadResult ReadNrbfRoot(std::span<const uint8_t> bytes);
+// .NET's "types when needed" style writes class records without member types
+// (ClassWithMembers, SystemClassWithMembers) and a member of a primitive type as its bare
+// value, which only the class's own definition can tell from a record. The reader asks this
+// for the primitive type of a member of a class known to the caller; nullopt: the value is a
+// record of its own.
+using NrbfUntypedMembers = std::function<std::optional<NrbfPrimitive>(std::string_view className,
+                                                                      std::string_view member)>;
+
+NrbfReadResult ReadNrbfRoot(std::span<const uint8_t> bytes,
+                            const NrbfUntypedMembers& untypedMembers = {});
 
 }  // namespace game

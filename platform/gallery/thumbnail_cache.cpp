@@ -1,10 +1,18 @@
 #include "platform/gallery/thumbnail_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/gallery/picture_scan.h"
@@ -138,6 +146,8 @@ Thumbnail ThumbnailCache::Get(const fs::path& picture) const {
             if (auto bytes = ReadSmallFile(entry, kMaxEntryBytes)) {
                 DecodedImage cached = DecodePNG(*bytes);
                 if (cached) {
+                    // Marks the entry as used now, for Prune's oldest first.
+                    ::utimensat(AT_FDCWD, entry.c_str(), nullptr, 0);
                     result.texture = std::move(cached.texture);
                     result.pictureWidth = note.width;
                     result.pictureHeight = note.height;
@@ -166,6 +176,107 @@ Thumbnail ThumbnailCache::Get(const fs::path& picture) const {
     if (WriteFileAtomic(entry, EncodePNG(*result.texture)))
         WriteFileAtomic(notePath, WriteThumbnailNote(note));
     return result;
+}
+
+namespace {
+
+// An entry's name: 16 hex digits and ".png" or ".txt".
+bool IsEntryName(const std::string& name, std::string& stem, bool& isNote) {
+    if (name.size() != 20 || (name.compare(16, 4, ".png") != 0 && name.compare(16, 4, ".txt") != 0))
+        return false;
+    for (size_t i = 0; i < 16; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    stem = name.substr(0, 16);
+    isNote = name.compare(16, 4, ".txt") == 0;
+    return true;
+}
+
+}  // namespace
+
+int ThumbnailCache::Prune(uint64_t maxBytes) const {
+    struct Entry {
+        fs::path png, note;
+        uint64_t bytes = 0;
+        // The file clock's zero lies in the future: min() is "never".
+        fs::file_time_type used = fs::file_time_type::min();
+        fs::file_time_type newest = fs::file_time_type::min();
+    };
+    std::map<std::string, Entry> entries;
+    std::set<fs::path> unfinished;
+    std::error_code ec;
+    fs::directory_iterator it(folder_, ec);
+    if (ec)
+        return 0;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path path = it->path();
+        const std::string name = path.filename().string();
+        std::string stem;
+        bool isNote = false;
+        if (const size_t tmp = name.find(".tmp-"); tmp != std::string::npos) {
+            unfinished.insert(folder_ / name.substr(0, tmp));
+            continue;
+        }
+        std::error_code statError;
+        if (!IsEntryName(name, stem, isNote) || !it->is_regular_file(statError))
+            continue;
+        Entry& e = entries[stem];
+        (isNote ? e.note : e.png) = path;
+        e.bytes += it->file_size(statError);
+        const fs::file_time_type time = it->last_write_time(statError);
+        if (!isNote)
+            e.used = time;
+        e.newest = std::max(e.newest, time);
+    }
+    for (const fs::path& target : unfinished)
+        RemoveLeftoverTemporaries(target);
+
+    const fs::file_time_type settled = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    int removed = 0;
+    auto drop = [&](const Entry& e) {
+        std::error_code rmError;
+        if (!e.note.empty())
+            fs::remove(e.note, rmError);
+        if (!e.png.empty())
+            fs::remove(e.png, rmError);
+        ++removed;
+    };
+    std::vector<Entry> kept;
+    for (auto& [stem, e] : entries) {
+        bool keep = true;
+        if (e.png.empty() || e.note.empty()) {
+            keep = e.newest > settled;  // its other half may be on its way
+        } else {
+            ThumbnailNote note;
+            auto text = ReadSmallFile(e.note, kMaxNoteBytes);
+            if (!text || !ParseThumbnailNote(std::string(text->begin(), text->end()), note)) {
+                keep = e.newest > settled;
+            } else {
+                // Only a picture known to be gone; one that cannot be looked at stays.
+                std::error_code statError;
+                keep = fs::status(note.path, statError).type() != fs::file_type::not_found;
+            }
+        }
+        if (keep)
+            kept.push_back(std::move(e));
+        else
+            drop(e);
+    }
+    uint64_t total = 0;
+    for (const Entry& e : kept)
+        total += e.bytes;
+    if (total > maxBytes) {
+        std::sort(kept.begin(), kept.end(),
+                  [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        for (const Entry& e : kept) {
+            if (total <= maxBytes)
+                break;
+            total -= e.bytes;
+            drop(e);
+        }
+    }
+    return removed;
 }
 
 }  // namespace platform

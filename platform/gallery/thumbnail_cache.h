@@ -5,6 +5,7 @@
 // and is made again when the picture's size or change time differs from the note.
 // Safe to use from a worker thread: it touches only files and the textures it returns.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ bool ParseThumbnailNote(std::string_view text, ThumbnailNote& note);
 
 class ThumbnailCache {
   public:
+    // How large the cache may grow before the entries used longest ago go.
+    static constexpr uint64_t kMaxBytes = uint64_t(128) << 20;
+
     explicit ThumbnailCache(std::filesystem::path folder, int maxSide = 192);
 
     const std::filesystem::path& folder() const { return folder_; }
@@ -54,6 +58,13 @@ class ThumbnailCache {
 
     // Where the entry for a picture lives (its PNG; the note is beside it, ".txt").
     std::filesystem::path EntryPath(const std::filesystem::path& picture) const;
+
+    // Drops the entries of pictures that are gone, damaged entries and halves of entries
+    // (not while another thread may still be writing them: only those older than a
+    // minute), the temporaries of writes that never finished, and then, beyond maxBytes in
+    // all, the entries used longest ago (a cache hit counts as a use). Returns how many
+    // entries went.
+    int Prune(uint64_t maxBytes = kMaxBytes) const;
 
   private:
     std::filesystem::path folder_;

@@ -45,7 +45,17 @@ int ThumbnailWorker::outstanding() const {
 
 void ThumbnailWorker::Run() {
     std::unique_lock lock(mutex_);
+    bool served = false;
+    bool pruned = false;
     for (;;) {
+        if (served && !pruned && queue_.empty() && !stopping_) {
+            // Once the first pictures are done: old entries go while nothing waits.
+            pruned = true;
+            lock.unlock();
+            cache_.Prune();
+            lock.lock();
+            continue;
+        }
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_)
             return;
@@ -56,6 +66,7 @@ void ThumbnailWorker::Run() {
         job.thumbnail = cache_.Get(job.picture);
         lock.lock();
         --working_;
+        served = true;
         finished_.push_back(std::move(job));
     }
 }

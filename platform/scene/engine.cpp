@@ -7,6 +7,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
 #include "platform/services/device_services.h"
+#include "platform/toast/save_failures.h"
 
 namespace platform {
 
@@ -15,8 +16,15 @@ Engine::Engine(EngineConfig config)
       scenes_(*this),
       prefs_(std::make_unique<PreferenceStore>(config.prefsFile)),
       devices_(std::make_unique<DeviceServices>([this] { return time_.unscaledTime; })),
+      saveFailures_(
+          std::make_unique<SaveFailures>([this]() -> Toasts& { return devices_->toasts(); },
+                                         [this] { return time_.unscaledTime; })),
       screenWidth_(config.screenWidth),
-      screenHeight_(config.screenHeight) {}
+      screenHeight_(config.screenHeight) {
+    prefs_->set_onSaved([this](bool saved, const std::string&) {
+        saveFailures_->Saved("the preferences", saved, [this] { return prefs_->Save(); });
+    });
+}
 
 Engine::~Engine() {
     // Objects go first, while the scheduler and the handle table they refer to still exist.

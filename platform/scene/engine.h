@@ -27,6 +27,7 @@ class PreferenceStore;
 class AudioBackend;
 class DeviceServices;
 class AdvertService;
+class SaveFailures;
 
 struct EngineConfig {
     int screenWidth = 1280;
@@ -97,6 +98,8 @@ class Engine {
     const Translator& translator() const { return translator_; }
     // Gallery, wallpaper, printing, toasts and capture (platform/services/device_services.h).
     DeviceServices& devices() { return *devices_; }
+    // Saves that did not reach the disk: told to the player, tried again at the next save.
+    SaveFailures& saveFailures() { return *saveFailures_; }
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
     void set_audio(AudioBackend* backend) { audio_ = backend; }
@@ -140,6 +143,7 @@ class Engine {
     Translator translator_;
     // Before the objects, so that it outlives them.
     std::unique_ptr<DeviceServices> devices_;
+    std::unique_ptr<SaveFailures> saveFailures_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; the frame walks this list
     std::vector<Camera*> cameras_;

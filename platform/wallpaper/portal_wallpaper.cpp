@@ -29,6 +29,9 @@ std::string ErrorText(GError* error) {
 struct PortalWallpaper::Impl {
     struct Request {
         Impl* owner = nullptr;
+        // The picture, written into the folder only once a portal has answered.
+        std::vector<uint8_t> png;
+        std::filesystem::path file;
         std::string uri;
         std::function<void(const WallpaperResult&)> done;
         GCancellable* cancellable = nullptr;
@@ -98,7 +101,43 @@ struct PortalWallpaper::Impl {
             return;
         }
         g_variant_unref(reply);
+        std::string why;
+        if (!r->owner->WritePicture(r, why)) {
+            r->owner->Finish(r, {WallpaperResult::Status::Failed, why});
+            return;
+        }
         r->owner->Ask(r);
+    }
+
+    // Writes the picture the desktop is to read; false with the reason in why.
+    bool WritePicture(Request* r, std::string& why) {
+        std::string error;
+        std::optional<std::filesystem::path> file = WriteNewFile(
+            folder, "Wallpaper" + FormatDate(LocalNow(), "yyyyMMddHHmmss"), ".png", r->png, &error);
+        r->png = {};
+        if (!file) {
+            why = "the picture couldn't be written: " + error;
+            return false;
+        }
+        r->file = *file;
+        gchar* uri = g_filename_to_uri(std::filesystem::absolute(*file).c_str(), nullptr, nullptr);
+        if (!uri) {
+            why = "no address for " + file->string();
+            RemovePicture(r);
+            return false;
+        }
+        r->uri = uri;
+        g_free(uri);
+        return true;
+    }
+
+    // A picture no desktop took is of no use to anyone.
+    static void RemovePicture(Request* r) {
+        if (r->file.empty())
+            return;
+        std::error_code ec;
+        std::filesystem::remove(r->file, ec);
+        r->file.clear();
     }
 
     static void OnBus(GObject*, GAsyncResult* res, gpointer data) {
@@ -147,6 +186,7 @@ struct PortalWallpaper::Impl {
         std::string why = ErrorText(error);
         if (error)
             g_error_free(error);
+        RemovePicture(r);
         r->owner->Finish(r, {WallpaperResult::Status::Failed, "the desktop refused: " + why});
     }
 };
@@ -164,31 +204,20 @@ int PortalWallpaper::pending() const {
 
 void PortalWallpaper::SetFromTexture(const Texture& picture,
                                      std::function<void(const WallpaperResult&)> done) {
-    std::string error;
-    std::optional<std::filesystem::path> file;
+    // Encoded now, while the texture is there; written only once a portal is known to be
+    // there to take it, so that nothing is left behind where none is.
+    std::vector<uint8_t> png;
     try {
-        std::vector<uint8_t> png = EncodePNG(picture);
-        file = WriteNewFile(impl_->folder, "Wallpaper" + FormatDate(LocalNow(), "yyyyMMddHHmmss"),
-                            ".png", png, &error);
+        png = EncodePNG(picture);
     } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (!file) {
-        // Without the file there is nothing to hand over; the portal is not asked.
         if (done)
-            done({WallpaperResult::Status::Failed, "the picture couldn't be written: " + error});
-        return;
-    }
-    gchar* uri = g_filename_to_uri(std::filesystem::absolute(*file).c_str(), nullptr, nullptr);
-    if (!uri) {
-        if (done)
-            done({WallpaperResult::Status::Failed, "no address for " + file->string()});
+            done({WallpaperResult::Status::Failed,
+                  std::string("the picture couldn't be written: ") + e.what()});
         return;
     }
     Impl::Request& r = impl_->requests.emplace_back();
     r.owner = impl_.get();
-    r.uri = uri;
-    g_free(uri);
+    r.png = std::move(png);
     r.done = std::move(done);
     r.cancellable = g_cancellable_new();
     g_main_context_push_thread_default(impl_->context);

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop's wallpaper: the freedesktop Wallpaper portal on the session bus, reached
-// through libportal. The picture is written as a PNG into a folder of ours and its address
-// handed to the portal (the desktop may ask the user first). When no portal answers on the
-// bus the request ends as not available.
+// through libportal. The bus is asked first whether a portal is there; only then is the
+// picture written as a PNG into a folder of ours and its address handed to the portal (the
+// desktop may ask the user first). When no portal answers on the bus the request ends as not
+// available and nothing is written; a picture the desktop refused is removed again.
 
 #include <filesystem>
 #include <memory>

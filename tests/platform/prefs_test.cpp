@@ -79,7 +79,9 @@ TEST_F(PrefsTest, ValuesRoundTripThroughTheFile) {
     EXPECT_NE(text->find("\"MusicPlayer\": {\n      \"type\": \"int\",\n      \"value\": 1"),
               std::string::npos);
     EXPECT_NE(text->find("\"value\": 0.1\n"), std::string::npos);
-    EXPECT_EQ(Files(), std::vector<fs::path>{"prefs.json"});
+    // The last good store beside it is the same.
+    EXPECT_EQ(Files(), (std::vector<fs::path>{"prefs.json", "prefs.json.bak"}));
+    EXPECT_EQ(ReadTextFile(dir_ / "prefs.json.bak"), text);
 }
 
 TEST_F(PrefsTest, DefaultsTypesAndDeletion) {
@@ -107,15 +109,11 @@ TEST_F(PrefsTest, DefaultsTypesAndDeletion) {
     EXPECT_FALSE(PreferenceStore(file_).HasKey("a"));
 }
 
-TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
+TEST_F(PrefsTest, ADamagedFileWithNothingReadableIsKeptAsideAndTheStoreStartsEmpty) {
     const char* damaged[] = {
-        "{\"version\": 1, \"values\": {\"a\": {\"type\": \"int\", \"value\": 1}",  // cut short
-        "[1, 2, 3]",
-        "{\"version\": 1, \"values\": [\"a\"]}",
-        "{\"version\": 1}",
-        "{\"version\": [1], \"values\": {}}",
-        "{\"values\": {}}",
-        "{\"version\": 9, \"values\": {}}",
+        "[1, 2, 3]",         "{\"version\": 1, \"values\": [\"a\"]}",
+        "{\"version\": 1}",  "{\"version\": [1], \"values\": {}}",
+        "{\"values\": {}}",  "{\"version\": 0, \"values\": {}}",
         "\x01\x02 not json",
     };
     for (const char* content : damaged) {
@@ -129,14 +127,16 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
         EXPECT_EQ(log.Count(LogLevel::Warning), 1);
         EXPECT_TRUE(log.ContainsText(file_.string()));
         EXPECT_FALSE(prefs.HasKey("a"));
+        // The damaged file is kept as it was; an empty store took its place at once.
         auto files = Files();
-        ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(files[0].string().rfind("prefs.json.damaged-", 0), 0u) << files[0];
-        EXPECT_EQ(ReadTextFile(dir_ / files[0]), content);
-        // Saving afterwards writes a fresh file beside the kept one.
+        ASSERT_EQ(files.size(), 3u);
+        EXPECT_EQ(files[0], "prefs.json");
+        EXPECT_EQ(files[1], "prefs.json.bak");
+        EXPECT_EQ(files[2].string().rfind("prefs.json.damaged-", 0), 0u) << files[2];
+        EXPECT_EQ(ReadTextFile(dir_ / files[2]), content);
         prefs.SetInt("fresh", 1);
         ASSERT_TRUE(prefs.Save());
-        EXPECT_EQ(Files().size(), 2u);
+        EXPECT_EQ(Files().size(), 3u);
         EXPECT_EQ(PreferenceStore(file_).GetInt("fresh"), 1);
     }
 }
@@ -150,8 +150,8 @@ TEST_F(PrefsTest, ADeeplyNestedVersionIsSetAsideWithoutRecursing) {
     PreferenceStore prefs(file_);
     Log::SetQuiet(false);
     EXPECT_TRUE(log.ContainsText("unknown version array"));
-    EXPECT_EQ(Files().size(), 1u);
-    EXPECT_FALSE(fs::exists(file_));
+    EXPECT_EQ(Files().size(), 3u) << "the file, the last good store and the damaged copy";
+    EXPECT_FALSE(prefs.readOnly());
 }
 
 TEST_F(PrefsTest, MissingFileIsAQuietFirstRun) {
@@ -200,9 +200,13 @@ TEST_F(PrefsTest, LeftoversOfACrashedSaveNeitherBlockSavingNorPileUp) {
     for (int save = 0; save < 3; ++save)
         ASSERT_TRUE(prefs.Save()) << save;
 
+    // The last good store's own temporaries go the same way.
+    for (int n = 0; n < 3; ++n)
+        std::ofstream(dir_ / ("prefs.json.bak.tmp-" + pid + "-" + std::to_string(n))) << "{";
+
     LogCapture log;
     PreferenceStore restarted(file_);
-    EXPECT_EQ(Files(), std::vector<fs::path>{"prefs.json"});
+    EXPECT_EQ(Files(), (std::vector<fs::path>{"prefs.json", "prefs.json.bak"}));
     EXPECT_TRUE(log.ContainsText("Removed 300 unfinished temporary files"));
     EXPECT_EQ(restarted.GetInt("MusicPlayer"), 1);
 }
@@ -270,12 +274,12 @@ TEST_F(PrefsTest, ABadEntryIsSkippedAndTheRestLoads) {
         ASSERT_EQ(log.Count(LogLevel::Warning), 1);
         EXPECT_TRUE(log.ContainsText("\"Broken\"")) << "the warning names the key";
         EXPECT_TRUE(log.ContainsText(c.why));
-        // The file itself stays where it was, with a copy of it as it was kept aside.
+        // A copy of the file as it was is kept aside, and the readable entries are saved.
         auto files = Files();
-        ASSERT_EQ(files.size(), 2u);
+        ASSERT_EQ(files.size(), 3u);
         EXPECT_EQ(files[0], "prefs.json");
-        EXPECT_EQ(files[1].string().rfind("prefs.json.damaged-", 0), 0u) << files[1];
-        EXPECT_EQ(ReadTextFile(dir_ / files[1]), text);
+        EXPECT_EQ(files[2].string().rfind("prefs.json.damaged-", 0), 0u) << files[2];
+        EXPECT_EQ(ReadTextFile(dir_ / files[2]), text);
         ASSERT_TRUE(prefs.Save());
         EXPECT_EQ(PreferenceStore(file_).GetString("Puzzle"), "0|3|");
     }

@@ -98,6 +98,17 @@ class PortalWallpaperTest : public ::testing::Test {
         return out;
     }
 
+    // The pictures written for the desktop.
+    std::vector<std::string> Written() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(pictures_)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("Wallpaper", 0) == 0)
+                names.push_back(name);
+        }
+        return names;
+    }
+
     static platform::Texture Picture() {
         platform::Texture t(24, 16, false);
         for (int y = 0; y < 16; ++y)
@@ -154,6 +165,31 @@ TEST_F(PortalWallpaperTest, ARefusalIsAFailureNotASuccess) {
     EXPECT_EQ(r.status, Status::Failed);
     EXPECT_FALSE(r.error.empty());
     EXPECT_EQ(Requests().size(), 1u);
+    portal_.Stop();
+}
+
+// Where no wallpaper service is there, or the desktop refuses, no picture is left behind;
+// the one the desktop took stays for it to read.
+TEST_F(PortalWallpaperTest, OnlyAPictureTheDesktopTookStays) {
+    {
+        platform::PortalWallpaper wallpaper(pictures_);
+        EXPECT_EQ(SetAndWait(wallpaper, Picture()).status, Status::NotAvailable);
+        EXPECT_TRUE(Written().empty());
+    }
+    ASSERT_TRUE(StartPortal(1));
+    {
+        platform::PortalWallpaper wallpaper(pictures_);
+        EXPECT_EQ(SetAndWait(wallpaper, Picture()).status, Status::Failed);
+        EXPECT_EQ(Requests().size(), 1u);
+        EXPECT_TRUE(Written().empty());
+    }
+    portal_.Stop();
+    ASSERT_TRUE(StartPortal(0));
+    {
+        platform::PortalWallpaper wallpaper(pictures_);
+        EXPECT_EQ(SetAndWait(wallpaper, Picture()).status, Status::Set);
+        EXPECT_EQ(Written().size(), 1u);
+    }
     portal_.Stop();
 }
 
