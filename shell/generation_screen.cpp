@@ -5,6 +5,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
+#include "platform/services/device_services.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
@@ -28,6 +29,12 @@ void GenerationScreen::OnFrame() {
         ShowPhase(now);
     if (phase_ == Phase::Downloading)
         TurnSpinner();
+    if (RuntimeGeneration* cutter = frontEnd.get()) {
+        if (PuzzleGenerator_Runtime* generator = cutter->puzzleGenerator.get()) {
+            if (std::string notice = generator->TakeNotice(); !notice.empty())
+                engine().devices().toasts().Show(std::move(notice), platform::ToastLength::Long);
+        }
+    }
 }
 
 GenerationScreen::Phase GenerationScreen::CurrentPhase() const {
@@ -51,6 +58,11 @@ void GenerationScreen::ShowPhase(Phase phase) {
         panel->SetActive(phase == Phase::Downloading);
     if (platform::GameObject* panel = failedPanel.get())
         panel->SetActive(phase == Phase::Failed);
+    if (platform::Text* reason = failedReason.get(); reason && phase == Phase::Failed) {
+        const RuntimeGeneration* cutter = frontEnd.get();
+        const PuzzleGenerator_Runtime* generator = cutter ? cutter->puzzleGenerator.get() : nullptr;
+        reason->text = generator ? platform::PictureProblemText(generator->failure()) : "";
+    }
     spinTime_ = 0.0f;
 }
 
@@ -82,6 +94,7 @@ void GenerationScreen::Bind(platform::ComponentType& t) {
     platform::AddField(t, "downloadPanel", &S::downloadPanel);
     platform::AddField(t, "spinner", &S::spinner);
     platform::AddField(t, "failedPanel", &S::failedPanel);
+    platform::AddField(t, "failedReason", &S::failedReason);
     platform::AddField(t, "spinSpeed", &S::spinSpeed);
     platform::AddField(t, "cutOnStart", &S::cutOnStart);
 }
