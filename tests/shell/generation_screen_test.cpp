@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -15,6 +18,7 @@
 #include "platform/ui/graphic.h"
 #include "shell/generation_screen.h"
 #include "shell/picture_source.h"
+#include "support/hostile_files.h"
 #include "support/local_http_server.h"
 
 namespace {
@@ -225,6 +229,27 @@ TEST_F(ScreenFixture, ADroppedPictureIsFetchedOnceAndAnUnusableOneLeavesTheBoard
                              "The dropped picture is a folder, not a picture: " + folder));
     EXPECT_TRUE(loop->puzzle);
     EXPECT_EQ(source.address(), "file:///nowhere/early.png");
+
+    // A pipe and a 20 GB sparse file are refused by a look at them, the board staying.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("jigsaw_drop_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    ASSERT_TRUE(testing_support::MakeSparseFile(dir / "huge.png", off_t{20} << 30));
+    log.Clear();
+    source.Drop(engine, (dir / "pipe.png").string());
+    source.Drop(engine, (dir / "huge.png").string());
+    Frames(2);
+    EXPECT_TRUE(
+        log.Contains(platform::LogLevel::Warning,
+                     "The dropped picture is not a regular file: " + (dir / "pipe.png").string()));
+    EXPECT_TRUE(
+        log.Contains(platform::LogLevel::Warning,
+                     "The dropped picture is larger than 256 MB: " + (dir / "huge.png").string()));
+    EXPECT_TRUE(loop->puzzle);
+    EXPECT_EQ(source.address(), "file:///nowhere/early.png");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PictureSource, ADropWithoutAFrontEndIsKeptForLater) {
