@@ -29,6 +29,15 @@ void GenerationScreen::OnFrame() {
         ShowPhase(now);
     if (phase_ == Phase::Downloading)
         TurnSpinner();
+    // Looked at every frame: a second picture may fail for another reason without the panel
+    // closing in between.
+    if (platform::Text* reason = failedReason.get(); reason && phase_ == Phase::Failed) {
+        const RuntimeGeneration* cutter = frontEnd.get();
+        const PuzzleGenerator_Runtime* generator = cutter ? cutter->puzzleGenerator.get() : nullptr;
+        std::string text = generator ? platform::PictureProblemText(generator->failure()) : "";
+        if (reason->text != text)
+            reason->text = std::move(text);
+    }
     if (RuntimeGeneration* cutter = frontEnd.get()) {
         if (PuzzleGenerator_Runtime* generator = cutter->puzzleGenerator.get()) {
             if (std::string notice = generator->TakeNotice(); !notice.empty())
@@ -58,11 +67,6 @@ void GenerationScreen::ShowPhase(Phase phase) {
         panel->SetActive(phase == Phase::Downloading);
     if (platform::GameObject* panel = failedPanel.get())
         panel->SetActive(phase == Phase::Failed);
-    if (platform::Text* reason = failedReason.get(); reason && phase == Phase::Failed) {
-        const RuntimeGeneration* cutter = frontEnd.get();
-        const PuzzleGenerator_Runtime* generator = cutter ? cutter->puzzleGenerator.get() : nullptr;
-        reason->text = generator ? platform::PictureProblemText(generator->failure()) : "";
-    }
     spinTime_ = 0.0f;
 }
 

@@ -142,6 +142,39 @@ TEST_F(ScreenFixture, SpinnerTurnsWhileDownloadingThenTheFailurePanelShows) {
     EXPECT_TRUE(loop->puzzle);
 }
 
+// The failure panel names the fault, and names the new one when another picture fails for
+// another reason while it stays open.
+TEST_F(ScreenFixture, TheFailurePanelSaysWhyAndFollowsTheLatestFailure) {
+    platform::Text* reason =
+        engine.CreateObject("Reason", failedPanel)->AddComponent<platform::Text>();
+    screen->failedReason = reason;
+    generator->fitGridToPicture = true;
+    testing_support::LocalHttpServer server;
+    server.Route("/text.png", testing_support::LocalHttpServer::Response("shopping list"));
+    front->image = nullptr;
+    front->pathToImage = server.Url("/text.png");
+    Frames(1);
+    FramesWhileDownloading();
+    ASSERT_EQ(screen->phase(), Phase::Failed);
+    EXPECT_EQ(reason->text, platform::PictureProblemText(platform::PictureProblem::NotAPicture));
+
+    // A 30 x 30 picture holds no 2 x 2 pieces of 20 pixels a side: refused, the panel stays.
+    front->image = Picture(30, 30, "dot");
+    front->GeneratePuzzle();
+    Frames(1);
+    EXPECT_EQ(screen->phase(), Phase::Failed);
+    EXPECT_FALSE(loop->puzzle);
+    EXPECT_EQ(reason->text, platform::PictureProblemText(platform::PictureProblem::TooSmall));
+
+    // 100 x 60 holds 5 x 3 of them: the 3 x 2 asked is cut as it is.
+    front->image = Picture(100, 60, "small");
+    front->GeneratePuzzle();
+    Frames(1);
+    EXPECT_EQ(screen->phase(), Phase::Idle);
+    ASSERT_TRUE(loop->puzzle);
+    EXPECT_EQ(loop->puzzle->pieces.size(), 6u);
+}
+
 TEST(PictureAddress, LocalPathsBecomeEscapedFileAddressesAndUrlsStayAsGiven) {
     struct Case {
         std::string given;
