@@ -15,9 +15,9 @@ std::string PictureProblemText(PictureProblem problem) {
         case PictureProblem::NotARegularFile:
             return "It is not a picture file (a folder, a pipe or a device).";
         case PictureProblem::TooLarge:
-            return "It is too large: at most " + std::to_string(kMaxPictureFileBytes >> 20) +
-                   " MB and " + std::to_string(kMaxImagePixels / 1'000'000) +
-                   " megapixels are taken.";
+            return "It is too large: more than " + std::to_string(kMaxPictureFileBytes >> 20) +
+                   " MB, or more than " + std::to_string(kMaxImagePixels / 1'000'000) +
+                   " megapixels.";
         case PictureProblem::NotAPicture:
             return "It is not a picture (PNG, JPEG, WebP, GIF or BMP).";
         case PictureProblem::Damaged:

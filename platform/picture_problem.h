@@ -22,7 +22,7 @@ enum class PictureProblem {
     CutFailed,
 };
 
-// One sentence for the player, e.g. "The file is too large (over 256 MB).".
+// One sentence for the player, e.g. "The picture is damaged.".
 std::string PictureProblemText(PictureProblem problem);
 
 }  // namespace platform

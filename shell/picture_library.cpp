@@ -338,13 +338,11 @@ void PictureLibrary::Build() {
 }
 
 std::string PictureLibrary::FolderHeader() const {
-    const std::string name = Printable(picturesFolder);
     if (folderFound_ <= folderShown_)
-        return "Your pictures (" + name + ")";
+        return "Your pictures (" + Printable(picturesFolder) + ")";
     // Said on screen, not only in the log: the rest of the folder is not lost, only not shown.
-    return "Your pictures (" + name + "): " + CountText(folderShown_) + " of " +
-           CountText(folderFound_) + " shown, the first by name; the library lists at most " +
-           CountText(kMaxFolderPictures);
+    return "Your pictures: " + CountText(folderShown_) + " of " + CountText(folderFound_) +
+           " shown, the first by name; the library lists at most " + CountText(kMaxFolderPictures);
 }
 
 int PictureLibrary::RequestId(size_t index, bool puzzle) const {
