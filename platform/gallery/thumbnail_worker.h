@@ -44,7 +44,7 @@ class ThumbnailWorker {
     int outstanding() const;
 
     // How long the destructor waits for the threads before letting them go.
-    static constexpr int kStopWaitMs = 250;
+    static constexpr int kStopWaitMs = 1000;
 
     struct State;  // what the threads share with the worker
 

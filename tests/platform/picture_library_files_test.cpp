@@ -277,7 +277,8 @@ TEST_F(PictureLibraryFiles, ASlowPictureBlocksNoOtherAndLeavingDoesNotWaitForIt)
     EXPECT_EQ(done, (std::vector<int>{1, 2, 3, 4, 5}));
     const auto start = std::chrono::steady_clock::now();
     worker.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(platform::ThumbnailWorker::kStopWaitMs + 1000));
     {
         std::lock_guard lock(gate->mutex);
         gate->open = true;
