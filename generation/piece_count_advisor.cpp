@@ -41,9 +41,35 @@ PieceCountChoice AdvisePieceCount(int pictureWidth, int pictureHeight, int targe
     const double pieceHeight = height / best.rows;
     best.screenPieceSide = static_cast<float>(std::min(pieceWidth, pieceHeight) * fit);
     best.smallerThanScreenAllows = best.screenPieceSide < limits.minScreenPieceSide;
-    best.largerThanPictureAllows = pictureWidth <= 0 || pictureHeight <= 0 ||
-                                   std::min(pieceWidth, pieceHeight) < limits.minPicturePieceSide;
+    best.largerThanPictureAllows = !PiecesFitPicture(pictureWidth, pictureHeight, best.cols,
+                                                     best.rows, limits.minPicturePieceSide);
     return best;
+}
+
+bool PiecesFitPicture(int pictureWidth, int pictureHeight, int cols, int rows, float minPieceSide) {
+    if (pictureWidth <= 0 || pictureHeight <= 0 || cols <= 0 || rows <= 0)
+        return false;
+    const double pieceWidth = static_cast<double>(pictureWidth) / cols;
+    const double pieceHeight = static_cast<double>(pictureHeight) / rows;
+    return std::min(pieceWidth, pieceHeight) >= minPieceSide;
+}
+
+GridFit FitGridToPicture(int pictureWidth, int pictureHeight, int cols, int rows,
+                         float minPieceSide) {
+    GridFit fit;
+    fit.cols = std::max(cols, kMinGridSide);
+    fit.rows = std::max(rows, kMinGridSide);
+    if (minPieceSide > 0.0f) {
+        // The most pieces of that side a picture's width (height) holds.
+        auto most = [minPieceSide](int side) {
+            return static_cast<int>(std::min<double>(std::floor(side / minPieceSide), 1 << 20));
+        };
+        fit.cols = std::max(kMinGridSide, std::min(fit.cols, most(std::max(pictureWidth, 0))));
+        fit.rows = std::max(kMinGridSide, std::min(fit.rows, most(std::max(pictureHeight, 0))));
+    }
+    fit.lowered = fit.cols < cols || fit.rows < rows;
+    fit.fits = PiecesFitPicture(pictureWidth, pictureHeight, fit.cols, fit.rows, minPieceSide);
+    return fit;
 }
 
 std::vector<PieceCountChoice> AdvisePieceCounts(int pictureWidth, int pictureHeight,

@@ -36,6 +36,23 @@ struct PieceCountChoice {
     bool largerThanPictureAllows = false;
 };
 
+// Whether every piece of a cols x rows cut keeps at least minPieceSide picture pixels on
+// each side; never for a picture with no pixels. The advisor marks a choice that fails this
+// as more than the picture holds.
+bool PiecesFitPicture(int pictureWidth, int pictureHeight, int cols, int rows, float minPieceSide);
+
+// A grid asked for, brought within what the picture holds: each side lowered until its pieces
+// keep minPieceSide picture pixels (never below kMinGridSide). fits is false when even that
+// smallest grid would cut pieces smaller than that: the picture is too small to cut.
+struct GridFit {
+    int cols = 0;
+    int rows = 0;
+    bool fits = false;
+    bool lowered = false;  // cols or rows came out smaller than asked
+};
+GridFit FitGridToPicture(int pictureWidth, int pictureHeight, int cols, int rows,
+                         float minPieceSide);
+
 // The grid for one target count. A picture with no pixels counts as square.
 PieceCountChoice AdvisePieceCount(int pictureWidth, int pictureHeight, int target,
                                   const PieceCountLimits& limits = {});

@@ -1,12 +1,15 @@
 #include "generation/puzzle_generator_runtime.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "generation/piece_count_advisor.h"
 #include "platform/background_work.h"
 #include "platform/clock.h"
 #include "platform/download.h"
@@ -79,15 +82,18 @@ void PuzzleGenerator_Runtime::CancelDownload() {
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
+    failure_ = platform::PictureProblem::None;
     try {
         image = ScaledForCut(std::move(_image), imageScale);
     } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(std::string("PuzzleGenerator_Runtime: ") + e.what());
     }
     puzzle.reset();
-    const CutRequest request = PrepareGeneration();
-
+    CutRequest request = PrepareGeneration();
     cut = PictureCut{};
+    if (!FitGrid(image->width(), image->height(), request))
+        return nullptr;
+
     platform::GameObject* board = nullptr;
     try {
         GeneratePuzzlePieces(request);
@@ -97,7 +103,42 @@ PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
     }
     if (board)
         AttachBoard(*board);
+    if (!puzzle)
+        failure_ = platform::PictureProblem::CutFailed;
     return puzzle.get();
+}
+
+bool PuzzleGenerator_Runtime::FitGrid(int width, int height, CutRequest& request) {
+    if (!fitGridToPicture)
+        return true;
+    const float minSide = PieceCountLimits{}.minPicturePieceSide;
+    const GridFit fit = FitGridToPicture(width, height, request.cols, request.rows, minSide);
+    const std::string asked = std::to_string(request.cols) + " x " + std::to_string(request.rows);
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (!fit.fits) {
+        failure_ = platform::PictureProblem::TooSmall;
+        platform::Log::Warning("The picture is too small to cut: " + size + " pixels give no " +
+                               std::to_string(kMinGridSide) + " x " + std::to_string(kMinGridSide) +
+                               " pieces of " + std::to_string(static_cast<int>(minSide)) +
+                               " pixels a side");
+        return false;
+    }
+    if (fit.lowered) {
+        notice_ = "The picture is small: cut " + std::to_string(fit.cols) + " x " +
+                  std::to_string(fit.rows) + " instead of " + asked;
+        platform::Log::Warning("The grid " + asked + " is lowered to " + std::to_string(fit.cols) +
+                               " x " + std::to_string(fit.rows) + " for a picture of " + size +
+                               " pixels");
+        request.cols = fit.cols;
+        request.rows = fit.rows;
+        cols = fit.cols;
+        rows = fit.rows;
+    }
+    return true;
+}
+
+std::string PuzzleGenerator_Runtime::TakeNotice() {
+    return std::exchange(notice_, std::string());
 }
 
 CutRequest PuzzleGenerator_Runtime::PrepareGeneration() {
@@ -203,6 +244,7 @@ void PuzzleGenerator_Runtime::CreateFromExternalImage(const std::string& imagePa
     // or removes, or hand its board to whoever waits for this one.
     CancelDownload();
     puzzle.reset();
+    failure_ = platform::PictureProblem::None;
     image = std::make_shared<platform::Texture>(1, 1);
     path = imagePath;
     download_.handle = StartCoroutine(LoadTextureFromWeb());
@@ -238,6 +280,9 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
             "'file://'(for local)");
         platform::Log::Info(request->error() ? request->errorText()
                                              : std::string("the address gave no picture"));
+        failure_ = request->problem() != platform::PictureProblem::None
+                       ? request->problem()
+                       : platform::PictureProblem::NoAnswer;
         co_return;
     }
     image = request->texture();
@@ -259,8 +304,12 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         request = PrepareGeneration();
     } catch (const std::exception& e) {
         platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+        failure_ = platform::PictureProblem::CutFailed;
         co_return;
     }
+    if (!FitGrid(static_cast<int>(std::lround(_image->width() * imageScale)),
+                 static_cast<int>(std::lround(_image->height() * imageScale)), request))
+        co_return;
 
     // Scaling and cutting touch every pixel; they run on a worker with their own copies of
     // the inputs and hand back the finished cut.
@@ -283,6 +332,7 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
     } catch (const std::exception& e) {
         cut = PictureCut{};
         platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+        failure_ = platform::PictureProblem::CutFailed;
         co_return;
     }
 
@@ -317,6 +367,7 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
             }
         } catch (const std::exception& e) {
             platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+            failure_ = platform::PictureProblem::CutFailed;
             co_return;
         }
         co_await platform::NextFrame();
@@ -333,6 +384,8 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
     unfinished.board = {};
     board->SetActive(true);
     AttachBoard(*board);
+    if (!puzzle)
+        failure_ = platform::PictureProblem::CutFailed;
 }
 
 void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {
@@ -355,6 +408,7 @@ void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {
     platform::AddField(t, "allowedRotation", &G::allowedRotation);
     platform::AddField(t, "randomizeRotation", &G::randomizeRotation);
     platform::AddField(t, "downloadTimeout", &G::downloadTimeout);
+    platform::AddField(t, "fitGridToPicture", &G::fitGridToPicture);
     platform::AddField(t, "puzzle", &G::puzzle);
     t.operations["CreateFromExternalImage"] = [](platform::Component& c,
                                                  const platform::OperationArg& a) {

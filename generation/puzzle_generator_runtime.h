@@ -13,6 +13,7 @@
 #include "generation/picture_cut.h"
 #include "generation/puzzle_element.h"
 #include "platform/math.h"
+#include "platform/picture_problem.h"
 #include "platform/scene/component.h"
 #include "platform/scene/material.h"
 #include "platform/scene/ref.h"
@@ -59,6 +60,9 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     bool randomizeRotation = false;
     // Seconds a picture download may take in all, however slowly its data arrives.
     float downloadTimeout = 120.0f;
+    // Lower a grid whose pieces would keep fewer picture pixels a side than the piece-count
+    // advisor allows, and refuse a picture too small for even 2 x 2 such pieces.
+    bool fitGridToPicture = false;
 
   private:
     std::string path;
@@ -80,6 +84,12 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     void CreateFromExternalImage(const std::string& imagePath);
     // The picture the last board was cut from, after scaling.
     platform::TexturePtr GetSourceImage() const { return image; }
+
+    // Why the last generation gave no board (None while one is coming or came).
+    platform::PictureProblem failure() const { return failure_; }
+    // What the player should be told about the last cut (a grid lowered to suit the picture),
+    // once: empty after it has been taken.
+    std::string TakeNotice();
 
     // Downloads started and not yet finished (for a progress indicator).
     int pendingDownloads() const { return *pendingDownloads_.value; }
@@ -112,6 +122,9 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     platform::GameObject* CreateSceneObjects();
     // The scene objects of one cell (the piece and its shadow) under the board.
     void CreatePieceObject(platform::GameObject& board, size_t index);
+    // Brings the request's grid within what a width x height picture holds (with
+    // fitGridToPicture); false, with the failure logged, when the picture is too small.
+    bool FitGrid(int width, int height, CutRequest& request);
     // Adds and prepares the board component and copies the settings into it.
     void AttachBoard(platform::GameObject& board);
 
@@ -132,6 +145,8 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
         DownloadRoutine& operator=(const DownloadRoutine&) { return *this; }
     };
     DownloadRoutine download_;
+    platform::PictureProblem failure_ = platform::PictureProblem::None;
+    std::string notice_;
 };
 
 // Registers the generation components, their fields and operations for scene files and

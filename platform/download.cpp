@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
+#include <optional>
+#include <thread>
 
+#include "platform/files.h"
 #include "platform/png_codec.h"
 
 namespace platform {
@@ -22,8 +24,7 @@ struct DownloadRequest::Shared {
     DownloadDecode decode = DownloadDecode::None;
     DownloadTimeouts timeouts;
     DecodeLimits limits;
-    // Local files are not held to the byte limit: their pixels are, by their header.
-    bool local = false;
+    bool local = false;  // a "file://" address, read by ReadLocal
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     CURLM* multi = nullptr;
@@ -40,6 +41,9 @@ struct DownloadRequest::Shared {
 namespace {
 
 using Shared = DownloadRequest::Shared;
+
+// How long destroying an unfinished request waits for its worker before letting it go.
+constexpr int kStopWaitMs = 1500;
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -97,7 +101,7 @@ std::string MegabytesText() {
 size_t OnData(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<Shared*>(user);
     const size_t n = size * count;
-    if (!s->local && s->result.bytes.size() + n > kMaxDownloadBytes) {
+    if (s->result.bytes.size() + n > kMaxDownloadBytes) {
         s->tooLarge = true;
         return 0;  // aborts the transfer
     }
@@ -126,38 +130,76 @@ std::string ReasonPhrase(const std::string& statusLine) {
     return reason == std::string::npos ? std::string{} : statusLine.substr(reason + 1);
 }
 
-void Fail(Shared& s, std::string text) {
+void Fail(Shared& s, PictureProblem problem, std::string text) {
     s.result.error = true;
+    s.result.problem = problem;
     s.result.errorText = std::move(text);
     s.result.bytes.clear();
     s.result.texture.reset();
 }
 
+void Decode(Shared& s) {
+    if (s.decode != DownloadDecode::Texture)
+        return;
+    DecodedImage image = DecodeImage(s.result.bytes, s.limits);
+    if (image) {
+        s.result.texture = std::move(image.texture);
+    } else {
+        Fail(s, image.problem,
+             "the download is not a usable picture (" + image.error + "): " + s.url);
+    }
+}
+
+// A "file://" address: read as any picture file is, never through a blocking open.
+void ReadLocal(Shared& s) {
+    const std::string path = FilePathOf(s.url);
+    if (path.empty()) {
+        Fail(s, PictureProblem::Missing, "the address names no file: " + s.url);
+        return;
+    }
+    FileRefusal refusal = FileRefusal::None;
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes =
+        ReadBoundedFile(path, kMaxDownloadBytes, &refusal, &error, &s.cancel);
+    if (!bytes) {
+        if (refusal == FileRefusal::NotARegularFile && error == "it is a folder")
+            Fail(s, PictureProblem::NotARegularFile,
+                 "the address names a folder, not a picture: " + s.url);
+        else if (refusal == FileRefusal::TooLarge)
+            Fail(s, PictureProblem::TooLarge,
+                 "the file is larger than the " + MegabytesText() + " limit: " + s.url);
+        else if (refusal == FileRefusal::Cancelled)
+            Fail(s, PictureProblem::Cancelled, "the download was cancelled: " + s.url);
+        else
+            Fail(s, ProblemOfRefusal(refusal), "cannot read " + path + ": " + error);
+        return;
+    }
+    s.result.bytes = std::move(*bytes);
+    Decode(s);
+}
+
 // The whole transfer; runs on the worker thread (or the caller's, for the blocking form).
 void Run(Shared& s) {
     if (!AllowedScheme(s.url)) {
-        Fail(s, "unsupported address (only http://, https:// and file:// addresses are fetched): " +
-                    s.url);
+        Fail(s, PictureProblem::RefusedAddress,
+             "unsupported address (only http://, https:// and file:// addresses are fetched): " +
+                 s.url);
         return;
     }
-    if (IsFileAddress(s.url)) {
-        std::error_code ec;
-        const std::string path = FilePathOf(s.url);
-        if (!path.empty() && std::filesystem::is_directory(path, ec)) {
-            Fail(s, "the address names a folder, not a picture: " + s.url);
-            return;
-        }
+    if (s.local) {
+        ReadLocal(s);
+        return;
     }
     CURL* easy = curl_easy_init();
     if (!easy || !s.multi) {
         if (easy)
             curl_easy_cleanup(easy);
-        Fail(s, "cannot start a download (libcurl failed to initialise)");
+        Fail(s, PictureProblem::NoAnswer, "cannot start a download (libcurl failed to initialise)");
         return;
     }
     char curlError[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(easy, CURLOPT_URL, s.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
@@ -166,9 +208,7 @@ void Run(Shared& s) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                      std::max(1L, std::lround(s.timeouts.stallSeconds)));
-    if (!s.local)
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(kMaxDownloadBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxDownloadBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &s);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -223,35 +263,38 @@ void Run(Shared& s) {
     s.result.httpStatus = status;
 
     if (cancelled) {
-        Fail(s, "the download was cancelled: " + s.url);
+        Fail(s, PictureProblem::Cancelled, "the download was cancelled: " + s.url);
     } else if (late) {
-        Fail(s, "the download did not finish within " + SecondsText(s.timeouts.deadlineSeconds) +
-                    ": " + s.url);
+        Fail(s, PictureProblem::TimedOut,
+             "the download did not finish within " + SecondsText(s.timeouts.deadlineSeconds) +
+                 ": " + s.url);
     } else if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        Fail(s, "the download is larger than the " + MegabytesText() + " limit: " + s.url);
+        Fail(s, PictureProblem::TooLarge,
+             "the download is larger than the " + MegabytesText() + " limit: " + s.url);
     } else if (code != CURLE_OK) {
         std::string text = curl_easy_strerror(code);
         if (curlError[0] != '\0')
             text += std::string(": ") + curlError;
-        Fail(s, text);
+        Fail(s,
+             code == CURLE_OPERATION_TIMEDOUT
+                 ? PictureProblem::TimedOut
+                 : (code == CURLE_UNSUPPORTED_PROTOCOL ? PictureProblem::RefusedAddress
+                                                       : PictureProblem::NoAnswer),
+             text);
     } else if (status >= 400) {
         std::string reason = ReasonPhrase(s.statusLine);
-        Fail(s, "HTTP error " + std::to_string(status) + (reason.empty() ? "" : " " + reason) +
-                    ": " + s.url);
-    } else if (s.decode == DownloadDecode::Texture) {
-        DecodedImage image = DecodeImage(s.result.bytes, s.limits);
-        if (image) {
-            s.result.texture = std::move(image.texture);
-        } else {
-            Fail(s, "the download is not a usable picture (" + image.error + "): " + s.url);
-        }
+        Fail(s, PictureProblem::NoAnswer,
+             "HTTP error " + std::to_string(status) + (reason.empty() ? "" : " " + reason) + ": " +
+                 s.url);
+    } else {
+        Decode(s);
     }
 }
 
-std::unique_ptr<Shared> MakeShared(std::string url, DownloadDecode decode,
+std::shared_ptr<Shared> MakeShared(std::string url, DownloadDecode decode,
                                    const DownloadTimeouts& timeouts, const DecodeLimits& limits) {
     InitCurlOnce();
-    auto s = std::make_unique<Shared>();
+    auto s = std::make_shared<Shared>();
     s->url = std::move(url);
     s->local = IsFileAddress(s->url);
     s->limits = limits;
@@ -270,7 +313,7 @@ std::unique_ptr<Shared> MakeShared(std::string url, DownloadDecode decode,
 
 DownloadResult DownloadBlocking(const std::string& url, DownloadDecode decode,
                                 const DownloadTimeouts& timeouts, const DecodeLimits& limits) {
-    std::unique_ptr<Shared> s = MakeShared(url, decode, timeouts, limits);
+    std::shared_ptr<Shared> s = MakeShared(url, decode, timeouts, limits);
     Run(*s);
     return std::move(s->result);
 }
@@ -278,17 +321,18 @@ DownloadResult DownloadBlocking(const std::string& url, DownloadDecode decode,
 DownloadRequest::DownloadRequest(std::string url, DownloadDecode decode,
                                  const DownloadTimeouts& timeouts, const DecodeLimits& limits)
     : shared_(MakeShared(std::move(url), decode, timeouts, limits)) {
-    Shared* s = shared_.get();
     try {
-        worker_ = std::thread([s] {
+        // The worker holds its own share, so a worker left behind by Stop still has its state.
+        worker_ = std::thread([s = shared_] {
             Run(*s);
             // Decoding through SDL may leave SDL's per-thread error text on this thread.
             SDL_TLSCleanup();
             s->done.store(true, std::memory_order_release);
         });
     } catch (const std::system_error& e) {
-        Fail(*s, std::string("cannot start a download thread: ") + e.what());
-        s->done.store(true, std::memory_order_release);
+        Fail(*shared_, PictureProblem::NoAnswer,
+             std::string("cannot start a download thread: ") + e.what());
+        shared_->done.store(true, std::memory_order_release);
     }
 }
 
@@ -314,7 +358,16 @@ void DownloadRequest::Stop() {
         shared_->cancel.store(true);
         if (shared_->multi)
             curl_multi_wakeup(shared_->multi);
-        worker_.join();
+        // A cancelled transfer or read ends at its next poll or chunk; a decode under way
+        // finishes first. Beyond that the worker is stuck in the system and is let go.
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(kStopWaitMs);
+        while (!shared_->done.load(std::memory_order_acquire) && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (shared_->done.load(std::memory_order_acquire))
+            worker_.join();
+        else
+            worker_.detach();
     }
     shared_.reset();
 }
@@ -326,6 +379,11 @@ const std::string& DownloadRequest::url() const {
 
 bool DownloadRequest::isDone() const {
     return !shared_ || shared_->done.load(std::memory_order_acquire);
+}
+
+PictureProblem DownloadRequest::problem() const {
+    const DownloadResult* r = Finished();
+    return r ? r->problem : PictureProblem::None;
 }
 
 void DownloadRequest::Wait() {

@@ -1,16 +1,19 @@
 #pragma once
-// Downloads from "http://", "https://" and "file://" addresses on libcurl; any other scheme
-// (even through a redirect) is an "unsupported address". A download from the web is refused
-// once more than 256 MB have arrived (a local file is held only to the picture limits its
-// header is checked against),
-// gives up after 30 s without data, 10 s without a connection, or when it has not finished by
-// its deadline (two minutes unless the caller sets another), and an HTTP status of 400 or
-// more is an error naming the status. A "file://" address of a folder says so.
+// Downloads from "http://", "https://" and "file://" addresses; any other scheme (even
+// through a redirect) is an "unsupported address". The web goes through libcurl; a "file://"
+// address is read by the game itself, as a picture file is (only a regular file, opened
+// without waiting, so a pipe or a device is refused at once). Either is refused once it holds
+// more than 256 MB (a file by its size before it is read). A download gives up after 30 s
+// without data, 10 s without a connection, or when it has not finished by its deadline (two
+// minutes unless the caller sets another), and an HTTP status of 400 or more is an error
+// naming the status. A "file://" address of a folder says so.
 //
 // DownloadRequest runs the transfer (and the decoding into a texture) on a worker thread of
 // its own; the main thread polls isDone() once per frame and then reads the outcome.
-// Destroying a request that has not finished cancels it and waits for its worker, so no
-// thread outlives its request.
+// Destroying a request that has not finished cancels it and waits a moment for its worker
+// (a cancelled transfer ends within milliseconds); a worker still stuck after that (a read
+// from a disk that stopped answering) is left to end on its own with its own share of the
+// state, so quitting never hangs on it.
 
 #include <cstdint>
 #include <memory>
@@ -18,12 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/picture_problem.h"
 #include "platform/png_codec.h"
 #include "platform/texture.h"
 
 namespace platform {
 
-inline constexpr size_t kMaxDownloadBytes = size_t{256} << 20;
+inline constexpr size_t kMaxDownloadBytes = kMaxPictureFileBytes;
 
 enum class DownloadDecode { None, Texture };
 
@@ -38,6 +42,7 @@ struct DownloadTimeouts {
 struct DownloadResult {
     bool error = false;
     std::string errorText;
+    PictureProblem problem = PictureProblem::None;  // its kind, when error
     long httpStatus = 0;  // 0 for file:// addresses and failed connections
     std::vector<uint8_t> bytes;
     TexturePtr texture;  // with DownloadDecode::Texture and no error
@@ -72,6 +77,7 @@ class DownloadRequest {
     // The outcome; until isDone() these read as no error and no data.
     bool error() const;
     const std::string& errorText() const;
+    PictureProblem problem() const;
     long httpStatus() const;
     const std::vector<uint8_t>& bytes() const;
     TexturePtr texture() const;
@@ -82,7 +88,7 @@ class DownloadRequest {
     const DownloadResult* Finished() const;
     void Stop();
 
-    std::unique_ptr<Shared> shared_;
+    std::shared_ptr<Shared> shared_;
     std::thread worker_;
 };
 

@@ -190,10 +190,15 @@ struct OpenFile {
 };
 
 // Appends what fd holds to bytes, stopping at limit bytes; false with the reason in *error on
-// a read error.
-bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes, std::string* error) {
+// a read error or when *cancel is set.
+bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes, std::string* error,
+              const std::atomic<bool>* cancel = nullptr) {
     uint8_t buf[65536];
     while (bytes.size() < limit) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            SetError(error, "the read was cancelled");
+            return false;
+        }
         const size_t want = std::min(sizeof buf, limit - bytes.size());
         ssize_t n = ::read(fd, buf, want);
         if (n < 0) {
@@ -207,6 +212,12 @@ bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes, std::string* er
         bytes.insert(bytes.end(), buf, buf + n);
     }
     return true;
+}
+
+std::string BytesText(size_t bytes) {
+    if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
@@ -232,34 +243,55 @@ std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error
 
 std::optional<std::vector<uint8_t>> ReadSmallFile(const fs::path& path, size_t maxBytes,
                                                   std::string* error) {
-    // Non-blocking so that a pipe put in the file's place cannot hang the game.
-    OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) {
-        SetError(error, ErrnoText(errno));
+    FileRefusal refusal = FileRefusal::None;
+    return ReadBoundedFile(path, maxBytes, &refusal, error);
+}
+
+std::optional<std::vector<uint8_t>> ReadBoundedFile(const fs::path& path, size_t maxBytes,
+                                                    FileRefusal* refusal, std::string* error,
+                                                    const std::atomic<bool>* cancel) {
+    auto refuse = [&](FileRefusal kind, std::string text) {
+        if (refusal != nullptr)
+            *refusal = kind;
+        SetError(error, std::move(text));
         return std::nullopt;
+    };
+    // Non-blocking so that a pipe put in the file's place cannot hang the game: opening a
+    // pipe's reading end otherwise waits for a writer that may never come.
+    OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (file.fd < 0) {
+        const int err = errno;
+        return refuse(
+            err == ENOENT || err == ENOTDIR ? FileRefusal::Missing : FileRefusal::Unreadable,
+            ErrnoText(err));
     }
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) {
-        SetError(error, ErrnoText(errno));
-        return std::nullopt;
-    }
+    if (::fstat(file.fd, &st) != 0)
+        return refuse(FileRefusal::Unreadable, ErrnoText(errno));
     if (!S_ISREG(st.st_mode)) {
-        SetError(error, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
-        return std::nullopt;
+        return refuse(FileRefusal::NotARegularFile,
+                      S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
     }
-    const std::string tooLarge = "it is larger than " + std::to_string(maxBytes) + " bytes";
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-        SetError(error, tooLarge);
-        return std::nullopt;
-    }
+    const std::string tooLarge = "it is larger than " + BytesText(maxBytes);
+    // A sparse file counts by the size it claims: reading it would take that much memory.
+    if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        return refuse(FileRefusal::TooLarge, tooLarge);
+    // A regular file: reads block as they should (a file on a slow disk is still read).
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
     // Read one byte past the limit to notice a file that grew since fstat.
     std::vector<uint8_t> bytes;
-    if (!ReadUpTo(file.fd, maxBytes + 1, bytes, error))
-        return std::nullopt;
-    if (bytes.size() > maxBytes) {
-        SetError(error, tooLarge);
-        return std::nullopt;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    std::string readError;
+    if (!ReadUpTo(file.fd, maxBytes + 1, bytes, &readError, cancel)) {
+        const bool cancelled = cancel != nullptr && cancel->load();
+        return refuse(cancelled ? FileRefusal::Cancelled : FileRefusal::Unreadable, readError);
     }
+    if (bytes.size() > maxBytes)
+        return refuse(FileRefusal::TooLarge, tooLarge);
+    if (refusal != nullptr)
+        *refusal = FileRefusal::None;
     return bytes;
 }
 

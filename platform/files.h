@@ -1,6 +1,7 @@
 #pragma once
 // The game's folders and whole-file reads and writes.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -42,6 +43,19 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
 // more than maxBytes + 1 bytes and never waits on a pipe.
 std::optional<std::vector<uint8_t>> ReadSmallFile(const std::filesystem::path& path,
                                                   size_t maxBytes, std::string* error = nullptr);
+
+// Why ReadBoundedFile gave nothing.
+enum class FileRefusal { None, Missing, Unreadable, NotARegularFile, TooLarge, Cancelled };
+
+// ReadSmallFile with the kind of failure told apart, for files from outside the game (a
+// picture of any size): the file is opened without waiting (a pipe or a device never blocks
+// it), refused unless it is a regular file, refused by its size before anything is read and
+// again if it grows past maxBytes while being read; cancel, when given, is looked at between
+// chunks.
+std::optional<std::vector<uint8_t>> ReadBoundedFile(const std::filesystem::path& path,
+                                                    size_t maxBytes, FileRefusal* refusal,
+                                                    std::string* error = nullptr,
+                                                    const std::atomic<bool>* cancel = nullptr);
 
 // Writes a whole file so that a crash or power loss leaves either the old or the new file,
 // never a torn one: a temporary file in the same folder (<name>.tmp-<pid>-<random>, created

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/picture_decoders.h"
 #include "platform/picture_fit.h"
 
@@ -121,16 +122,42 @@ std::vector<uint8_t> EncodePNG(const Texture& texture) {
     return out;
 }
 
+namespace {
+// A header that cannot be read is no picture when no format was recognised, else damaged; a
+// header that passes but a decoder that fails means damaged data.
+DecodedImage HeaderRefusal(const ImageHeader& header, std::string error) {
+    DecodedImage out{nullptr, std::move(error)};
+    out.problem = header.format.empty() ? PictureProblem::NotAPicture : PictureProblem::Damaged;
+    return out;
+}
+
+DecodedImage SizeRefusal(const ImageHeader& header, std::string error) {
+    DecodedImage out{nullptr, std::move(error)};
+    out.problem =
+        header.width < 1 || header.height < 1 ? PictureProblem::Damaged : PictureProblem::TooLarge;
+    return out;
+}
+
+DecodedImage WithProblem(DecodedImage image) {
+    if (!image && image.problem == PictureProblem::None)
+        image.problem = PictureProblem::Damaged;
+    return image;
+}
+}  // namespace
+
 DecodedImage DecodePNG(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
     ImageHeader header;
     std::string error;
     if (!ReadImageHeader(bytes, header, error))
-        return {nullptr, error};
-    if (header.format != "PNG")
-        return {nullptr, "the data is not a PNG picture"};
+        return HeaderRefusal(header, error);
+    if (header.format != "PNG") {
+        DecodedImage out{nullptr, "the data is not a PNG picture"};
+        out.problem = PictureProblem::NotAPicture;
+        return out;
+    }
     if (!CheckImageSize(header, limits, error))
-        return {nullptr, error};
-    return DecodePNGPicture(bytes, limits);
+        return SizeRefusal(header, error);
+    return WithProblem(DecodePNGPicture(bytes, limits));
 }
 
 namespace {
@@ -138,23 +165,26 @@ DecodedImage DecodeAtFullSize(std::span<const uint8_t> bytes, const DecodeLimits
     ImageHeader header;
     std::string error;
     if (!ReadImageHeader(bytes, header, error))
-        return {nullptr, error};
+        return HeaderRefusal(header, error);
     if (!CheckImageSize(header, limits, error))
-        return {nullptr, error};
+        return SizeRefusal(header, error);
     if (header.format == "PNG")
         return DecodePNGPicture(bytes, limits);
     if (header.format == "JPEG")
         return DecodeJPEGPicture(bytes, limits);
     if (header.format == "WebP")
         return DecodeWebPPicture(bytes, limits);
-    if (bytes.size() > static_cast<size_t>(INT32_MAX))
-        return {nullptr, "the data is too large"};
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        DecodedImage out{nullptr, "the data is too large"};
+        out.problem = PictureProblem::TooLarge;
+        return out;
+    }
     return DecodeWithSDLImage(bytes, header, limits);
 }
 }  // namespace
 
 DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
-    DecodedImage image = DecodeAtFullSize(bytes, limits);
+    DecodedImage image = WithProblem(DecodeAtFullSize(bytes, limits));
     if (!image || limits.fitSide <= 0)
         return image;
     const FittedSize fit =
@@ -178,23 +208,37 @@ void SavePNGFile(const std::string& path, const Texture& texture) {
         throw std::runtime_error("cannot write " + path);
 }
 
+PictureProblem ProblemOfRefusal(FileRefusal refusal) {
+    switch (refusal) {
+        case FileRefusal::None:
+            return PictureProblem::None;
+        case FileRefusal::Missing:
+            return PictureProblem::Missing;
+        case FileRefusal::NotARegularFile:
+            return PictureProblem::NotARegularFile;
+        case FileRefusal::TooLarge:
+            return PictureProblem::TooLarge;
+        case FileRefusal::Cancelled:
+            return PictureProblem::Cancelled;
+        case FileRefusal::Unreadable:
+            break;
+    }
+    return PictureProblem::Unreadable;
+}
+
 DecodedImage LoadImageFile(const std::string& path) {
-    // A local file is held to the pixel limits only (checked from its header before any
-    // pixel memory is taken), not to a size in bytes.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return {nullptr, path + " is a folder, not a picture"};
-    static_cast<void>(std::filesystem::file_size(path, ec));
-    if (ec)
-        return {nullptr, "cannot open " + path + ": " + ec.message()};
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {nullptr, "cannot open " + path};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (file.bad())
-        return {nullptr, "cannot read " + path};
-    return DecodeImage(bytes);
+    FileRefusal refusal = FileRefusal::None;
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes =
+        ReadBoundedFile(path, kMaxPictureFileBytes, &refusal, &error);
+    if (!bytes) {
+        DecodedImage out{nullptr, "cannot read " + path + ": " + error};
+        if (refusal == FileRefusal::NotARegularFile && error == "it is a folder")
+            out.error = path + " is a folder, not a picture";
+        out.problem = ProblemOfRefusal(refusal);
+        return out;
+    }
+    return DecodeImage(*bytes);
 }
 
 }  // namespace platform

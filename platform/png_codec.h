@@ -11,17 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/picture_problem.h"
 #include "platform/texture.h"
 
 namespace platform {
 
 inline constexpr int kMaxImageSide = 16384;
 inline constexpr int64_t kMaxImagePixels = 100'000'000;
+// The most bytes a picture file may hold, from the disk or the web alike: a 100-megapixel
+// photo takes far less; a larger file is refused before it is read.
+inline constexpr size_t kMaxPictureFileBytes = size_t{256} << 20;
 
 // A decoded picture or the reason there is none.
 struct DecodedImage {
-    TexturePtr texture;  // null when decoding failed
-    std::string error;   // set when texture is null
+    TexturePtr texture;                             // null when decoding failed
+    std::string error;                              // set when texture is null
+    PictureProblem problem = PictureProblem::None;  // its kind, when texture is null
     explicit operator bool() const { return texture != nullptr; }
 };
 
@@ -58,7 +64,10 @@ DecodedImage DecodeImage(std::span<const uint8_t> bytes, const DecodeLimits& lim
 // Writes EncodePNG(texture) to path, creating or truncating it; throws std::runtime_error
 // when the file cannot be written.
 void SavePNGFile(const std::string& path, const Texture& texture);
-// Reads and decodes a picture file.
+// The kind of picture problem a refused file read is.
+PictureProblem ProblemOfRefusal(FileRefusal refusal);
+// Reads and decodes a picture file: only a regular file (a pipe or a device is refused
+// without waiting on it) of at most kMaxPictureFileBytes, checked before and while reading.
 DecodedImage LoadImageFile(const std::string& path);
 
 }  // namespace platform

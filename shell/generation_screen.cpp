@@ -5,6 +5,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
+#include "platform/services/device_services.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
@@ -28,6 +29,21 @@ void GenerationScreen::OnFrame() {
         ShowPhase(now);
     if (phase_ == Phase::Downloading)
         TurnSpinner();
+    // Looked at every frame: a second picture may fail for another reason without the panel
+    // closing in between.
+    if (platform::Text* reason = failedReason.get(); reason && phase_ == Phase::Failed) {
+        const RuntimeGeneration* cutter = frontEnd.get();
+        const PuzzleGenerator_Runtime* generator = cutter ? cutter->puzzleGenerator.get() : nullptr;
+        std::string text = generator ? platform::PictureProblemText(generator->failure()) : "";
+        if (reason->text != text)
+            reason->text = std::move(text);
+    }
+    if (RuntimeGeneration* cutter = frontEnd.get()) {
+        if (PuzzleGenerator_Runtime* generator = cutter->puzzleGenerator.get()) {
+            if (std::string notice = generator->TakeNotice(); !notice.empty())
+                engine().devices().toasts().Show(std::move(notice), platform::ToastLength::Long);
+        }
+    }
 }
 
 GenerationScreen::Phase GenerationScreen::CurrentPhase() const {
@@ -82,6 +98,7 @@ void GenerationScreen::Bind(platform::ComponentType& t) {
     platform::AddField(t, "downloadPanel", &S::downloadPanel);
     platform::AddField(t, "spinner", &S::spinner);
     platform::AddField(t, "failedPanel", &S::failedPanel);
+    platform::AddField(t, "failedReason", &S::failedReason);
     platform::AddField(t, "spinSpeed", &S::spinSpeed);
     platform::AddField(t, "cutOnStart", &S::cutOnStart);
 }

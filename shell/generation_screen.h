@@ -2,12 +2,14 @@
 // The generation screen's own widgets around the front-end: the first board is cut when the
 // screen opens; while a picture is being downloaded a panel with a turning ring of dots is
 // shown, and when no board is coming (the picture could not be read or cut) another panel
-// says so; play stays off until another picture or cut succeeds.
+// says so and why; play stays off until another picture or cut succeeds. A grid lowered to
+// suit a small picture is told in a toast.
 
 #include "generation/runtime_generation.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
+#include "platform/ui/graphic.h"
 
 namespace platform {
 struct ComponentType;
@@ -28,6 +30,8 @@ class GenerationScreen : public platform::ComponentBase<GenerationScreen> {
     platform::Ref<platform::GameObject> spinner;
     // Shown while the front-end waits for a board that is not coming.
     platform::Ref<platform::GameObject> failedPanel;
+    // On that panel: why (too large, damaged, not a picture, a refused address, ...).
+    platform::Ref<platform::Text> failedReason;
     // Dots per second the light moves on; real time, so it turns while paused too.
     float spinSpeed = 12.0f;
     bool cutOnStart = true;

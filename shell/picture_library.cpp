@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/gallery/folder_gallery.h"
 #include "platform/gallery/picture_scan.h"
 #include "platform/gallery/pictures_folder.h"
@@ -85,11 +86,34 @@ std::string PlayedText(float seconds) {
     return text;
 }
 
+// A file name as the screen can draw it: bytes that are not UTF-8 (a name made on another
+// system) become "?".
+std::string Printable(std::string name) {
+    if (platform::IsValidUtf8(name))
+        return name;
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            c = '?';
+    }
+    return name;
+}
+
 std::string ShortName(const PictureLibrary::Entry& e) {
     if (!e.file.empty())
-        return e.file.stem().string();
+        return Printable(e.file.stem().string());
     const size_t slash = e.address.find_last_of('/');
-    return slash == std::string::npos ? e.address : e.address.substr(slash + 1);
+    return Printable(slash == std::string::npos ? e.address : e.address.substr(slash + 1));
+}
+
+std::string CountText(size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 }  // namespace
@@ -159,10 +183,20 @@ void PictureLibrary::Gather() {
         entries_.push_back(std::move(e));
     };
     std::string error;
-    for (const fs::path& p : platform::ScanPictureFolder(picturesFolder, 500, &error))
+    folderFound_ = 0;
+    const std::vector<fs::path> scanned =
+        platform::ScanPictureFolder(picturesFolder, kMaxFolderPictures, &error, &folderFound_);
+    folderShown_ = scanned.size();
+    for (const fs::path& p : scanned)
         add(PictureAddress(p.string()), p, "folder");
     if (!error.empty())
         platform::Log::Info("The picture library shows no Pictures folder: " + error);
+    if (folderFound_ > folderShown_) {
+        platform::Log::Warning("The picture library shows " + std::to_string(folderShown_) +
+                               " of the " + std::to_string(folderFound_) + " pictures in " +
+                               picturesFolder + " (at most " + std::to_string(kMaxFolderPictures) +
+                               ")");
+    }
     for (const std::string& address : LoadRecentPictures(engine().prefs()))
         add(address, FileOfAddress(address), "recent");
     size_t start = 0;
@@ -266,7 +300,7 @@ void PictureLibrary::Build() {
             if (e.section != section)
                 continue;
             if (inSection == 0) {
-                header(e.section == "folder"   ? "Your pictures (" + picturesFolder + ")"
+                header(e.section == "folder"   ? FolderHeader()
                        : e.section == "recent" ? std::string("Used before")
                                                : std::string("Come with the game"));
             }
@@ -296,11 +330,19 @@ void PictureLibrary::Build() {
         if (inSection > 0)
             y += kTileHeight + kGap;
         else if (std::string(section) == "folder")
-            header("Your pictures: none in " + picturesFolder);
+            header("Your pictures: none in " + Printable(picturesFolder));
     }
     contentHeight_ = y;
     content->sizeDelta.y = contentHeight_;
     ScrollBy(0.0f);
+}
+
+std::string PictureLibrary::FolderHeader() const {
+    if (folderFound_ <= folderShown_)
+        return "Your pictures (" + Printable(picturesFolder) + ")";
+    // Said on screen, not only in the log: the rest of the folder is not lost, only not shown.
+    return "Your pictures: " + CountText(folderShown_) + " of " + CountText(folderFound_) +
+           " shown, the first by name; the library lists at most " + CountText(kMaxFolderPictures);
 }
 
 int PictureLibrary::RequestId(size_t index, bool puzzle) const {
@@ -380,8 +422,12 @@ void PictureLibrary::TakeThumbnails() {
             e.pictureWidth = r.thumbnail.pictureWidth;
             e.pictureHeight = r.thumbnail.pictureHeight;
         } else {
-            e.error = r.thumbnail.error;
-            platform::Log::Warning("The picture " + e.address + " can't be used: " + e.error);
+            platform::Log::Warning("The picture " + e.address +
+                                   " can't be used: " + r.thumbnail.error);
+            // The tile says which kind of fault it is; the log keeps the decoder's words.
+            e.error = r.thumbnail.problem != platform::PictureProblem::None
+                          ? platform::PictureProblemText(r.thumbnail.problem)
+                          : r.thumbnail.error;
         }
         ShowThumbnail(e);
         if (!openWhenReady_.empty() && e.address == openWhenReady_) {

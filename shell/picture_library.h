@@ -86,6 +86,9 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     };
     const std::vector<Entry>& entries() const { return entries_; }
     const std::vector<LibraryPuzzle>& puzzles() const { return puzzles_; }
+    // Pictures the Pictures folder holds, and how many of them are listed.
+    size_t folderPicturesFound() const { return folderFound_; }
+    size_t folderPicturesShown() const { return folderShown_; }
     float scroll() const { return scroll_; }
     float maxScroll() const;
     // Opens the piece-count panel for entry i (as a click on Picture{i+1} does).
@@ -111,9 +114,16 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     void HandleTyping();
     void ShowAddress();
     void SetStatus(const std::string& text);
+    // The Pictures folder's heading, saying how many pictures were left out when some were.
+    std::string FolderHeader() const;
     platform::GameObject* MakeTile(const std::string& name, float x, float y,
                                    const std::string& caption);
 
+    // A folder's pictures beyond this many are counted but not listed: each listed picture
+    // costs a tile and a thumbnail.
+    static constexpr size_t kMaxFolderPictures = 500;
+    size_t folderFound_ = 0;
+    size_t folderShown_ = 0;
     std::vector<Entry> entries_;
     std::vector<LibraryPuzzle> puzzles_;
     std::vector<platform::Ref<platform::GameObject>> puzzleTiles_;

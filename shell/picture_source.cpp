@@ -7,6 +7,7 @@
 
 #include "generation/runtime_generation.h"
 #include "platform/log.h"
+#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 
@@ -114,6 +115,24 @@ void PictureSource::Drop(platform::Engine& engine, std::string_view path) {
         platform::Log::Warning("The dropped picture is a folder, not a picture: " +
                                std::string(path));
         return;
+    }
+    // A pipe, a device or a file past the picture limit would only fail once the board in
+    // play is gone; looked at without opening it, so a pipe cannot hold the game up.
+    if (!IsSupportedAddress(path)) {
+        const std::filesystem::path file(path);
+        const std::filesystem::file_status status = std::filesystem::status(file, ec);
+        if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            platform::Log::Warning("The dropped picture is not a regular file: " +
+                                   std::string(path));
+            return;
+        }
+        if (!ec && std::filesystem::is_regular_file(status) &&
+            std::filesystem::file_size(file, ec) > platform::kMaxPictureFileBytes && !ec) {
+            platform::Log::Warning("The dropped picture is larger than " +
+                                   std::to_string(platform::kMaxPictureFileBytes >> 20) +
+                                   " MB: " + std::string(path));
+            return;
+        }
     }
     address_ = address;
     const int frontEnds = ApplyTo(engine);

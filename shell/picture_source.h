@@ -32,8 +32,8 @@ class PictureSource {
     // way to it); returns how many there were. Nothing changes while no picture is set.
     int ApplyTo(platform::Engine& engine) const;
     // A file dropped on the window becomes the picture, and each front-end of the running
-    // scene cuts it. An unsupported address or a folder is refused with a warning and changes
-    // nothing.
+    // scene cuts it. An unsupported address, a folder, a pipe or device, or a file larger than
+    // a picture may be is refused with a warning and changes nothing.
     void Drop(platform::Engine& engine, std::string_view path);
 
   private:

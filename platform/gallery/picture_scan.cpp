@@ -69,25 +69,33 @@ void ListFolder(const fs::path& folder, std::vector<fs::path>& pictures,
 }  // namespace
 
 std::vector<fs::path> ScanPictureFolder(const fs::path& folder, size_t maxPictures,
-                                        std::string* error) {
+                                        std::string* error, size_t* found) {
     std::vector<fs::path> pictures;
     std::vector<fs::path> albums;
     std::error_code ec;
+    if (found)
+        *found = 0;
     ListFolder(folder, pictures, &albums, ec);
     if (ec) {
         if (error)
             *error = "can't read the folder " + folder.string() + ": " + ec.message();
         return {};
     }
-    std::sort(albums.begin(), albums.end());
-    for (const fs::path& album : albums) {
-        if (pictures.size() >= maxPictures)
-            break;
-        std::error_code albumError;
-        ListFolder(album, pictures, nullptr, albumError);
-    }
+    size_t total = pictures.size();
     if (pictures.size() > maxPictures)
         pictures.resize(maxPictures);
+    std::sort(albums.begin(), albums.end());
+    for (const fs::path& album : albums) {
+        std::vector<fs::path> inAlbum;
+        std::error_code albumError;
+        ListFolder(album, inAlbum, nullptr, albumError);
+        total += inAlbum.size();
+        const size_t room = maxPictures - pictures.size();
+        pictures.insert(pictures.end(), inAlbum.begin(),
+                        inAlbum.begin() + static_cast<long>(std::min(room, inAlbum.size())));
+    }
+    if (found)
+        *found = total;
     return pictures;
 }
 

@@ -25,10 +25,14 @@ PictureStamp StampOf(const std::filesystem::path& file);
 // ".png", ".jpg", ".jpeg", ".webp", ".gif", ".bmp", in any case.
 bool HasPictureExtension(const std::filesystem::path& file);
 
-// At most maxPictures files. A folder that is missing or cannot be read gives none, with the
-// reason in *error.
+// At most maxPictures files: those of the folder first, then each album's, each sorted by
+// name. *found, when given, is how many pictures there are in all, so that a caller can say
+// how many were left out. A folder that is missing or cannot be read gives none, with the
+// reason in *error; an album that cannot be read (or a link that leads nowhere, or round in a
+// loop) is passed over.
 std::vector<std::filesystem::path> ScanPictureFolder(const std::filesystem::path& folder,
                                                      size_t maxPictures = 500,
-                                                     std::string* error = nullptr);
+                                                     std::string* error = nullptr,
+                                                     size_t* found = nullptr);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -157,13 +158,41 @@ Thumbnail ThumbnailCache::Get(const fs::path& picture) const {
         }
     }
 
-    DecodedImage decoded = LoadImageFile(picture.string());
-    if (!decoded) {
-        result.error = decoded.error;
+    // Read as any picture file is (bounded, regular files only), and decoded no larger than
+    // the thumbnail needs, so several made at once never cost a full photo's memory each.
+    FileRefusal refusal = FileRefusal::None;
+    std::string readError;
+    std::optional<std::vector<uint8_t>> bytes =
+        ReadBoundedFile(picture, kMaxPictureFileBytes, &refusal, &readError);
+    if (!bytes) {
+        result.error =
+            refusal == FileRefusal::TooLarge
+                ? "the file is larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MB"
+                : "cannot read the file: " + readError;
+        result.problem = ProblemOfRefusal(refusal);
         return result;
     }
+    ImageHeader header;
+    std::string headerError;
+    const bool sized = ReadImageHeader(*bytes, header, headerError);
+    DecodeLimits limits;
+    limits.fitSide = 2 * maxSide_;
+    DecodedImage decoded = DecodeImage(*bytes, limits);
+    bytes.reset();
+    if (!decoded) {
+        result.error = decoded.error;
+        result.problem = decoded.problem;
+        return result;
+    }
+    // The picture's own size, as shown (a camera's turn swaps the header's sides).
     result.pictureWidth = decoded.texture->width();
     result.pictureHeight = decoded.texture->height();
+    if (sized && header.width > 0 && header.height > 0) {
+        const bool wide = result.pictureWidth >= result.pictureHeight;
+        const bool headerWide = header.width >= header.height;
+        result.pictureWidth = static_cast<int>(wide == headerWide ? header.width : header.height);
+        result.pictureHeight = static_cast<int>(wide == headerWide ? header.height : header.width);
+    }
     result.texture = ShrinkToFit(*decoded.texture, maxSide_);
     result.texture->set_name(picture.stem().string());
     result.made = true;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/gallery/picture_scan.h"
+#include "platform/picture_problem.h"
 #include "platform/texture.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ namespace platform {
 struct Thumbnail {
     TexturePtr texture;  // null when the picture cannot be read
     std::string error;   // why, when texture is null
+    PictureProblem problem = PictureProblem::None;
     // The picture's own size, for choosing how many pieces to cut it into.
     int pictureWidth = 0;
     int pictureHeight = 0;

@@ -15,8 +15,11 @@ namespace {
 
 using game::AdvisePieceCount;
 using game::AdvisePieceCounts;
+using game::FitGridToPicture;
+using game::GridFit;
 using game::PieceCountChoice;
 using game::PieceCountLimits;
+using game::PiecesFitPicture;
 
 struct Grid {
     int cols;
@@ -123,6 +126,31 @@ TEST(PieceCountAdvisorTest, PictureWithoutPixelsIsTreatedAsSquareAndMarked) {
         EXPECT_EQ(c.cols, 7);
         EXPECT_EQ(c.rows, 7);
         EXPECT_TRUE(c.largerThanPictureAllows);
+    }
+}
+
+// The generation screen's rule for a grid asked of a small picture: each side lowered until
+// its pieces keep the advisor's minimum, a picture too small even for 2 x 2 refused, and a
+// grid the picture holds left as asked.
+TEST(PieceCountAdvisorTest, GridsAreLoweredToWhatThePictureHoldsOrRefused) {
+    const struct {
+        int width, height, cols, rows;
+        GridFit fit;
+    } cases[] = {
+        {1, 1, 6, 4, {2, 2, false, true}},           {30, 200, 6, 4, {2, 4, false, true}},
+        {100, 60, 6, 4, {5, 3, true, true}},         {640, 480, 35, 35, {32, 24, true, true}},
+        {4000, 3000, 35, 35, {35, 35, true, false}}, {120, 80, 6, 4, {6, 4, true, false}},
+        {0, 0, 6, 4, {2, 2, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const GridFit fit = FitGridToPicture(c.width, c.height, c.cols, c.rows, 20.0f);
+        EXPECT_EQ(fit.cols, c.fit.cols);
+        EXPECT_EQ(fit.rows, c.fit.rows);
+        EXPECT_EQ(fit.fits, c.fit.fits);
+        EXPECT_EQ(fit.lowered, c.fit.lowered);
+        // The same rule as the advisor's mark.
+        EXPECT_EQ(fit.fits, PiecesFitPicture(c.width, c.height, fit.cols, fit.rows, 20.0f));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/png_codec.h"
+#include "support/hostile_files.h"
 #include "support/local_http_server.h"
 
 namespace {
@@ -221,6 +222,41 @@ TEST_F(DownloadTest, ALocalPictureIsHeldToItsPixelsAndScaledToTheSideAsked) {
     EXPECT_EQ(scaled.texture()->width(), 4096);
     EXPECT_EQ(scaled.texture()->height(), 3072);
     EXPECT_EQ(scaled.texture()->GetPixel32(2000, 1500), platform::Color32(90, 120, 150, 255));
+}
+
+}  // namespace
+
+namespace {
+
+// A "file://" address is read as a picture file is: a pipe is refused without waiting on it
+// (the download used to block in open() for good, and quitting waited on it), a 20 GB sparse
+// file and a link to /dev/zero are refused before anything is read.
+TEST_F(DownloadTest, LocalPipesDevicesAndHugeFilesAreRefusedAtOnce) {
+    using platform::PictureProblem;
+    const std::filesystem::path pipe = dir_ / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(testing_support::MakeSparseFile(dir_ / "huge.png", off_t{20} << 30));
+    std::filesystem::create_symlink("/dev/zero", dir_ / "zero.png");
+    const struct {
+        const char* name;
+        PictureProblem problem;
+    } cases[] = {{"pipe.png", PictureProblem::NotARegularFile},
+                 {"huge.png", PictureProblem::TooLarge},
+                 {"zero.png", PictureProblem::NotARegularFile}};
+    platform::DownloadTimeouts quick;
+    quick.deadlineSeconds = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DownloadResult result;
+        const std::string url = "file://" + (dir_ / c.name).string();
+        EXPECT_TRUE(testing_support::RunReleasingPipe(
+            pipe, [&] { result = platform::DownloadBlocking(url, DownloadDecode::Texture, quick); },
+            std::chrono::seconds(3)))
+            << "the download waited on the pipe";
+        EXPECT_TRUE(result.error);
+        EXPECT_EQ(result.problem, c.problem) << result.errorText;
+        EXPECT_TRUE(result.bytes.empty());
+    }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -152,6 +156,57 @@ TEST_F(FilesTest, MovingAsideNeverReplacesAnEarlierCopy) {
     std::string error;
     EXPECT_FALSE(MoveAsideDamaged(dir_ / "missing", &error));
     EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Outside files the game reads as pictures: each refusal is told apart, and none reads more
+// than the limit or waits on a pipe or a device.
+TEST_F(FilesTest, BoundedReadsRefuseHugeSpecialAndMissingFilesByKind) {
+    using platform::FileRefusal;
+    const fs::path sparse = dir_ / "sparse.png";
+    {
+        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{20} << 30), 0);  // 20 GB, no blocks on disk
+        ::close(fd);
+    }
+    const fs::path zero = dir_ / "zero.png";
+    fs::create_symlink("/dev/zero", zero);
+    const fs::path fifo = dir_ / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path small = dir_ / "small.png";
+    ASSERT_TRUE(WriteFileAtomic(small, std::string_view("1234567890")));
+    struct Case {
+        fs::path path;
+        size_t limit;
+        FileRefusal refusal;
+    };
+    const Case cases[] = {
+        {sparse, size_t{256} << 20, FileRefusal::TooLarge},
+        {zero, 100, FileRefusal::NotARegularFile},
+        {fifo, 100, FileRefusal::NotARegularFile},
+        {dir_, 100, FileRefusal::NotARegularFile},
+        {dir_ / "missing.png", 100, FileRefusal::Missing},
+        {small, 9, FileRefusal::TooLarge},
+        {small, 10, FileRefusal::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.filename().string() + " within " + std::to_string(c.limit));
+        FileRefusal refusal = FileRefusal::Cancelled;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        auto bytes = platform::ReadBoundedFile(c.path, c.limit, &refusal, &error);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(refusal, c.refusal) << error;
+        EXPECT_EQ(bytes.has_value(), c.refusal == FileRefusal::None) << error;
+    }
+    std::atomic<bool> cancel{true};
+    FileRefusal refusal = FileRefusal::None;
+    EXPECT_FALSE(platform::ReadBoundedFile(small, 100, &refusal, nullptr, &cancel));
+    EXPECT_EQ(refusal, FileRefusal::Cancelled);
 }
 
 }  // namespace

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "platform/gallery/thumbnail_cache.h"
 #include "platform/gallery/thumbnail_worker.h"
 #include "platform/png_codec.h"
+#include "support/hostile_files.h"
 #include "support/test_pictures.h"
 
 namespace {
@@ -79,6 +86,44 @@ TEST_F(PictureLibraryFiles, ScanKeepsPicturesOfTheFolderAndItsAlbumsAndLeavesThe
     EXPECT_TRUE(cache.Get(Pictures() / "A_field.PNG"));
 
     EXPECT_EQ(platform::ScanPictureFolder(Pictures(), 2).size(), 2u);
+}
+
+// A hostile folder: more pictures than are listed, links that loop or lead back, a name that
+// is not UTF-8, an album that cannot be read, a pipe and a device named as pictures. The scan
+// ends, lists only regular files, and counts every picture so the library can say how many
+// it left out.
+TEST_F(PictureLibraryFiles, ScanOfAHostileFolderEndsAndCountsWhatItLeavesOut) {
+    for (int i = 0; i < 30; ++i)
+        WriteText(Pictures() / ("p" + std::to_string(100 + i) + ".png"), "x");
+    WriteText(Pictures() / "Album" / "a.png", "x");
+    fs::create_directory_symlink(Pictures() / "loop", Pictures() / "loop");
+    fs::create_directory_symlink(Pictures() / "Album", Pictures() / "Album" / "again");
+    fs::create_symlink(Pictures() / "nowhere", Pictures() / "dangling.png");
+    WriteText(Pictures() / "odd\xff\xfe.png", "x");
+    fs::create_symlink("/dev/zero", Pictures() / "zero.png");
+    ASSERT_EQ(::mkfifo((Pictures() / "pipe.png").c_str(), 0600), 0);
+    fs::create_directories(Pictures() / "Locked");
+    WriteText(Pictures() / "Locked" / "hidden_away.png", "x");
+    fs::permissions(Pictures() / "Locked", fs::perms::none);
+    const bool lockHolds = ::geteuid() != 0;  // root reads it anyway
+
+    size_t found = 0;
+    std::string error;
+    const std::vector<fs::path> listed =
+        platform::ScanPictureFolder(Pictures(), 10, &error, &found);
+    fs::permissions(Pictures() / "Locked", fs::perms::owner_all);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(listed.size(), 10u);
+    // 30 + the odd name in the folder, one in the album, and the locked one when readable.
+    EXPECT_EQ(found, lockHolds ? 32u : 33u);
+    for (const fs::path& p : listed)
+        EXPECT_TRUE(fs::is_regular_file(p)) << p;
+
+    std::vector<fs::path> all = platform::ScanPictureFolder(Pictures(), 1000, &error, &found);
+    EXPECT_EQ(all.size(), found);
+    for (const char* name : {"zero.png", "pipe.png", "dangling.png"})
+        EXPECT_EQ(std::count(all.begin(), all.end(), Pictures() / name), 0) << name;
+    EXPECT_EQ(std::count(all.begin(), all.end(), Pictures() / "odd\xff\xfe.png"), 1);
 }
 
 TEST_F(PictureLibraryFiles, ScanOfAMissingFolderGivesNoneAndSaysWhy) {
@@ -169,7 +214,7 @@ TEST_F(PictureLibraryFiles, ShrinkAveragesThePixelsEachThumbnailPixelCovers) {
     EXPECT_NEAR(small->GetPixel32(1, 0).g, 127, 1);
 }
 
-TEST_F(PictureLibraryFiles, WorkerHandsBackEveryPictureInTheOrderAsked) {
+TEST_F(PictureLibraryFiles, WorkerHandsBackEveryPictureOnce) {
     WritePicture(Pictures() / "one.png", 120, 90, 1);
     WriteText(Pictures() / "two.png", "broken");
     WritePicture(Pictures() / "three.png", 90, 120, 3);
@@ -184,14 +229,75 @@ TEST_F(PictureLibraryFiles, WorkerHandsBackEveryPictureInTheOrderAsked) {
             got.push_back(std::move(r));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // Made side by side: they come back as they finish.
+    std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].id, 1);
     EXPECT_TRUE(got[0].thumbnail);
     EXPECT_EQ(got[1].id, 2);
     EXPECT_FALSE(got[1].thumbnail);
+    EXPECT_EQ(got[1].thumbnail.problem, platform::PictureProblem::NotAPicture);
     EXPECT_EQ(got[2].id, 3);
     EXPECT_EQ(got[2].thumbnail.texture->height(), 48);
+    EXPECT_EQ(got[2].thumbnail.pictureWidth, 90);
+    EXPECT_EQ(got[2].thumbnail.pictureHeight, 120);
     EXPECT_EQ(worker.outstanding(), 0);
+}
+
+// One picture that takes long (a huge file, a disk that stopped answering) holds up no other,
+// and the library can be left while it is still under way.
+TEST_F(PictureLibraryFiles, ASlowPictureBlocksNoOtherAndLeavingDoesNotWaitForIt) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    auto make = [gate](const fs::path& picture) {
+        if (picture.filename() == "slow.png") {
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+        }
+        platform::Thumbnail t;
+        t.texture = std::make_shared<platform::Texture>(4, 4, false);
+        return t;
+    };
+    auto worker = std::make_unique<platform::ThumbnailWorker>(make, 2);
+    worker->Request(0, "slow.png");
+    for (int i = 1; i <= 5; ++i)
+        worker->Request(i, "quick" + std::to_string(i) + ".png");
+    std::vector<int> done;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (done.size() < 5 && std::chrono::steady_clock::now() < deadline) {
+        for (auto& r : worker->TakeFinished())
+            done.push_back(r.id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::sort(done.begin(), done.end());
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3, 4, 5}));
+    const auto start = std::chrono::steady_clock::now();
+    worker.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(platform::ThumbnailWorker::kStopWaitMs + 1000));
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+}
+
+// The thumbnails of a 20 GB sparse file and of a pipe are refused at once, by kind.
+TEST_F(PictureLibraryFiles, HugeFilesAndPipesGiveNoThumbnailAndSayWhy) {
+    ASSERT_TRUE(testing_support::MakeSparseFile(Pictures() / "huge.jpg", off_t{20} << 30));
+    ASSERT_EQ(::mkfifo((Pictures() / "pipe.png").c_str(), 0600), 0);
+    const platform::ThumbnailCache cache(Cache(), 48);
+    platform::Thumbnail huge, pipe;
+    EXPECT_TRUE(testing_support::RunReleasingPipe(Pictures() / "pipe.png", [&] {
+        huge = cache.Get(Pictures() / "huge.jpg");
+        pipe = cache.Get(Pictures() / "pipe.png");
+    }));
+    EXPECT_EQ(huge.problem, platform::PictureProblem::TooLarge) << huge.error;
+    EXPECT_EQ(pipe.problem, platform::PictureProblem::NotARegularFile) << pipe.error;
 }
 
 TEST_F(PictureLibraryFiles, WorkerGoneWithPicturesStillAskedForStopsCleanly) {

@@ -4,9 +4,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
+
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -192,6 +198,56 @@ TEST(PngCodec, SavePngFileWritesAndFailsLoudly) {
     EXPECT_FALSE(folder);
     EXPECT_NE(folder.error.find("is a folder"), std::string::npos) << folder.error;
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture file from outside is read only when it is a regular file within the byte limit:
+// a 20 GB sparse file, a link to /dev/zero and a pipe are refused at once, each with its kind
+// (they used to end the game in std::bad_alloc or hang it), and a file that is no picture or
+// a damaged one says which.
+TEST(LoadImageFile, RefusesHugeSpecialAndBrokenFilesByKindWithoutReadingThem) {
+    namespace fs = std::filesystem;
+    using platform::PictureProblem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("jigsaw_hostile_load_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(testing_support::MakeSparseFile(dir / "huge.png", off_t{20} << 30));
+    fs::create_symlink("/dev/zero", dir / "zero.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    std::ofstream(dir / "notes.png") << "not a picture";
+    {
+        platform::Texture t(32, 32);
+        const std::vector<uint8_t> png = platform::EncodePNG(t);
+        std::ofstream(dir / "cut.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size() / 2));
+    }
+    const struct {
+        const char* name;
+        PictureProblem problem;
+    } cases[] = {
+        {"huge.png", PictureProblem::TooLarge},
+        {"zero.png", PictureProblem::NotARegularFile},
+        {"pipe.png", PictureProblem::NotARegularFile},
+        {"notes.png", PictureProblem::NotAPicture},
+        {"cut.png", PictureProblem::Damaged},
+        {"gone.png", PictureProblem::Missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::DecodedImage image;
+        EXPECT_TRUE(testing_support::RunReleasingPipe(dir / "pipe.png", [&] {
+            image = platform::LoadImageFile((dir / c.name).string());
+        })) << "the read waited on the pipe";
+        EXPECT_FALSE(image);
+        EXPECT_EQ(image.problem, c.problem) << image.error;
+        EXPECT_FALSE(platform::PictureProblemText(image.problem).empty());
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

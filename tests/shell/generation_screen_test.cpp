@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -15,6 +18,7 @@
 #include "platform/ui/graphic.h"
 #include "shell/generation_screen.h"
 #include "shell/picture_source.h"
+#include "support/hostile_files.h"
 #include "support/local_http_server.h"
 
 namespace {
@@ -138,6 +142,39 @@ TEST_F(ScreenFixture, SpinnerTurnsWhileDownloadingThenTheFailurePanelShows) {
     EXPECT_TRUE(loop->puzzle);
 }
 
+// The failure panel names the fault, and names the new one when another picture fails for
+// another reason while it stays open.
+TEST_F(ScreenFixture, TheFailurePanelSaysWhyAndFollowsTheLatestFailure) {
+    platform::Text* reason =
+        engine.CreateObject("Reason", failedPanel)->AddComponent<platform::Text>();
+    screen->failedReason = reason;
+    generator->fitGridToPicture = true;
+    testing_support::LocalHttpServer server;
+    server.Route("/text.png", testing_support::LocalHttpServer::Response("shopping list"));
+    front->image = nullptr;
+    front->pathToImage = server.Url("/text.png");
+    Frames(1);
+    FramesWhileDownloading();
+    ASSERT_EQ(screen->phase(), Phase::Failed);
+    EXPECT_EQ(reason->text, platform::PictureProblemText(platform::PictureProblem::NotAPicture));
+
+    // A 30 x 30 picture holds no 2 x 2 pieces of 20 pixels a side: refused, the panel stays.
+    front->image = Picture(30, 30, "dot");
+    front->GeneratePuzzle();
+    Frames(1);
+    EXPECT_EQ(screen->phase(), Phase::Failed);
+    EXPECT_FALSE(loop->puzzle);
+    EXPECT_EQ(reason->text, platform::PictureProblemText(platform::PictureProblem::TooSmall));
+
+    // 100 x 60 holds 5 x 3 of them: the 3 x 2 asked is cut as it is.
+    front->image = Picture(100, 60, "small");
+    front->GeneratePuzzle();
+    Frames(1);
+    EXPECT_EQ(screen->phase(), Phase::Idle);
+    ASSERT_TRUE(loop->puzzle);
+    EXPECT_EQ(loop->puzzle->pieces.size(), 6u);
+}
+
 TEST(PictureAddress, LocalPathsBecomeEscapedFileAddressesAndUrlsStayAsGiven) {
     struct Case {
         std::string given;
@@ -225,6 +262,27 @@ TEST_F(ScreenFixture, ADroppedPictureIsFetchedOnceAndAnUnusableOneLeavesTheBoard
                              "The dropped picture is a folder, not a picture: " + folder));
     EXPECT_TRUE(loop->puzzle);
     EXPECT_EQ(source.address(), "file:///nowhere/early.png");
+
+    // A pipe and a 20 GB sparse file are refused by a look at them, the board staying.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("jigsaw_drop_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    ASSERT_TRUE(testing_support::MakeSparseFile(dir / "huge.png", off_t{20} << 30));
+    log.Clear();
+    source.Drop(engine, (dir / "pipe.png").string());
+    source.Drop(engine, (dir / "huge.png").string());
+    Frames(2);
+    EXPECT_TRUE(
+        log.Contains(platform::LogLevel::Warning,
+                     "The dropped picture is not a regular file: " + (dir / "pipe.png").string()));
+    EXPECT_TRUE(
+        log.Contains(platform::LogLevel::Warning,
+                     "The dropped picture is larger than 256 MB: " + (dir / "huge.png").string()));
+    EXPECT_TRUE(loop->puzzle);
+    EXPECT_EQ(source.address(), "file:///nowhere/early.png");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PictureSource, ADropWithoutAFrontEndIsKeptForLater) {
