@@ -8,6 +8,7 @@
 //   scattering.cpp         DecomposePuzzle, NonrandomPuzzle, ShufflePuzzle
 //   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress, ForgetProgress
 //   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
+//   table_reach.cpp        how far from the picture a piece may lie, and keeping it there
 //   registration.cpp       Bind: the fields and operations scene files and bindings reach
 
 #include <algorithm>
@@ -127,12 +128,16 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void GatherLoosePieces();
     // Briefly lights up every loose piece, and moves the loose pieces that lie under a group
     // or not wholly inside `view` (the part of the table the player sees) to free spots
-    // beside the picture, in view where there is room (find_pieces.cpp).
+    // beside the picture, in view where there is room; one beyond the table's reach comes
+    // back at once (find_pieces.cpp).
     void FindLoosePieces(const platform::Bounds& view);
     static constexpr float kFindGlowSeconds = 1.2f;
     // The part of the table play uses: the picture and every loose piece, where it lies and
     // where it is gliding to.
     platform::Bounds TableBounds() const;
+    // How far from the picture a piece may lie (table_reach.h): a held piece is kept inside
+    // it, and a saved place beyond it is not loaded.
+    platform::Bounds TableReach() const;
 
     // --- saved progress, under the board name
     void SaveProgress(const std::string& _saveKey);
@@ -204,6 +209,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     // True when the held piece or group joined another.
     bool OfferHeldForJoining();
     void ForEachHeldPiece(const std::function<void(PuzzlePiece&)>& visit);
+    // Moves the held piece or group back inside the table's reach when it has left it.
+    void KeepHeldOnTable();
     // Puts the dropped object in front of every loose piece and group.
     void BringToFront(platform::Transform& dropped);
     static constexpr float kDepthStep = 0.001f;

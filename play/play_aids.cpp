@@ -48,10 +48,12 @@ void GameController::StepAids(PuzzleController& board, platform::Vector3& pointe
             shift ? Redo() : Undo();
         else if (input.GetKeyDown(Key::Y))
             Redo();
-    } else {
+    }
+    // A piece the keys hold stays held while Control is down: left to the mouse, it would
+    // drop wherever the mouse pointer last was.
+    if (!ctrl || keyboard_.holding())
         keyboard_.Steer(input, board, gameCamera.get(), e.time().deltaTime, pointer, drag,
                         rotation);
-    }
     ShowProgress();
 }
 

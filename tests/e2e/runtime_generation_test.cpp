@@ -314,6 +314,72 @@ TEST(RuntimeGenerationScene, MissingPictureWarnsAndADroppedPictureIsCutAfterward
         std::filesystem::remove_all(dir);
 }
 
+// Tab, Space, Ctrl+Z and then a dropped picture: the keys brought a piece into view (moving
+// the view), and the board cut from the dropped picture used to stand wherever the view had
+// gone, its pieces saved there, so that the same puzzle opened again found an empty table.
+// The new board stands where the first one did, and every piece lies on its table.
+TEST(RuntimeGenerationScene, KeyboardPlayUndoAndADroppedPictureLeaveTheNewBoardInPlace) {
+    auto dir = TempDir("keys-then-drop");
+    const auto dropped = dir / "dropped.png";
+    {
+        Texture picture(300, 200, false);
+        std::vector<Color32> pixels(300 * 200);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] =
+                Color32(static_cast<uint8_t>(i % 300), static_cast<uint8_t>(i / 300), 90, 255);
+        picture.SetPixels32(pixels);
+        SavePNGFile(dropped.string(), picture);
+    }
+    std::ofstream(dir / "keys.txt")
+        << "wait piece_0x0 3000\n+ 30\n"
+           "key press Tab\n+ 5\nkey press Space\n+ 5\n"
+           "key down LeftCtrl\n+ 1\nkey press Z\n+ 2\n"
+           "key up LeftCtrl\n+ 2\nkey press Tab\n+ 5\n"
+           "drop "
+        << dropped.string() << "\n+ 10\nwait piece_0x0 3000\n+ 60\nquit\n";
+    AppOptions options = Headless(dir / "data", 3000);
+    options.gridColumns = 18;
+    options.gridRows = 11;
+    options.script = (dir / "keys.txt").string();
+    bool sawFirst = false;
+    platform::Vector3 firstCentre{0.0f}, lastCentre{0.0f};
+    std::string lastBoard;
+    int outside = -1;
+    game::GameRunHooks hooks;
+    hooks.onFrame = [&](Engine& e, long long) {
+        game::GameController* loop = PlayLoop(e);
+        if (!sawFirst && loop && loop->puzzle && loop->enabled()) {
+            sawFirst = true;
+            firstCentre = loop->puzzle->puzzleBounds.center;
+        }
+    };
+    hooks.onFinish = [&](Engine& e) {
+        game::GameController* loop = PlayLoop(e);
+        if (!loop || !loop->puzzle)
+            return;
+        const game::PuzzleController& board = *loop->puzzle;
+        lastBoard = board.gameObject().name();
+        lastCentre = board.puzzleBounds.center;
+        const platform::Bounds reach = board.TableReach();
+        outside = 0;
+        for (int id : board.movedPieces) {
+            const platform::Vector3 c = board.pieces[static_cast<size_t>(id)].bounds().center;
+            if (c.x < reach.min().x || c.x > reach.max().x || c.y < reach.min().y ||
+                c.y > reach.max().y)
+                ++outside;
+        }
+    };
+    ASSERT_EQ(game::RunGame(options, hooks), 0);
+    ASSERT_TRUE(sawFirst);
+    EXPECT_NE(lastBoard.find("dropped"), std::string::npos) << lastBoard;
+    EXPECT_NEAR(lastCentre.x, firstCentre.x, 1e-3f);
+    EXPECT_NEAR(lastCentre.y, firstCentre.y, 1e-3f);
+    EXPECT_EQ(outside, 0);
+
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
+}
+
 TEST(RuntimeGenerationScene, GridFromTheCommandLineSetsTheFirstCutAndTheSliders) {
     auto dir = TempDir("grid");
     AppOptions options = Headless(dir / "data", 40);
