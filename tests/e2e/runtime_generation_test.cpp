@@ -21,7 +21,9 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/texture.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_layout.h"
 #include "play/game_controller.h"
 #include "shell/game_main.h"
 #include "shell/generation_screen.h"
@@ -378,6 +380,69 @@ TEST(RuntimeGenerationScene, KeyboardPlayUndoAndADroppedPictureLeaveTheNewBoardI
 
     if (!HasFailure())
         std::filesystem::remove_all(dir);
+}
+
+// The win panel's buttons, measured on the screen once the panel has opened: none overlaps
+// another or the panel's texts, and all lie inside the panel and the window.
+TEST(RuntimeGenerationScene, TheWinPanelsButtonsStandApartOnLargeAndSmallScreens) {
+    const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        auto dir = TempDir("win-panel-" + std::to_string(width));
+        std::ofstream(dir / "win.txt") << "wait CutAgainButton 20000\n+ 60\nquit\n";
+        AppOptions options = Headless(dir / "data", 30000);
+        options.width = width;
+        options.height = height;
+        options.gridColumns = 2;
+        options.gridRows = 2;
+        options.autoplay = true;
+        options.script = (dir / "win.txt").string();
+        struct Box {
+            std::string name;
+            Vector2 lo, hi;
+        };
+        std::vector<Box> boxes;
+        game::GameRunHooks hooks;
+        hooks.onFinish = [&](Engine& e) {
+            platform::LayoutCanvases(e);
+            GameObject* panel = e.Find("WinPanel");
+            if (!panel)
+                return;
+            for (const char* name : {"WinPanel", "Title", "Line", "Story", "ReplayButton",
+                                     "CutAgainButton", "MenuButton"}) {
+                for (const auto& o : e.objects()) {
+                    const auto* rect = o->GetComponent<platform::RectTransform>();
+                    if (o->name() != name || !rect || !o->activeInHierarchy() ||
+                        (o.get() != panel && o->transform().parent() != &panel->transform()))
+                        continue;
+                    const auto corners = rect->ScreenCorners();
+                    boxes.push_back(
+                        {name, glm::min(corners[0], corners[2]), glm::max(corners[0], corners[2])});
+                }
+            }
+        };
+        ASSERT_EQ(game::RunGame(options, hooks), 0);
+        ASSERT_EQ(boxes.size(), 7u) << "the panel, its three texts and three buttons";
+        const Box& panel = boxes.front();
+        EXPECT_GE(panel.lo.x, 0.0f);
+        EXPECT_GE(panel.lo.y, 0.0f);
+        EXPECT_LE(panel.hi.x, static_cast<float>(width));
+        EXPECT_LE(panel.hi.y, static_cast<float>(height));
+        for (size_t a = 1; a < boxes.size(); ++a) {
+            EXPECT_GE(boxes[a].lo.x, panel.lo.x - 0.5f) << boxes[a].name;
+            EXPECT_GE(boxes[a].lo.y, panel.lo.y - 0.5f) << boxes[a].name;
+            EXPECT_LE(boxes[a].hi.x, panel.hi.x + 0.5f) << boxes[a].name;
+            EXPECT_LE(boxes[a].hi.y, panel.hi.y + 0.5f) << boxes[a].name;
+            for (size_t b = a + 1; b < boxes.size(); ++b) {
+                const bool apart = boxes[a].hi.x <= boxes[b].lo.x ||
+                                   boxes[b].hi.x <= boxes[a].lo.x ||
+                                   boxes[a].hi.y <= boxes[b].lo.y || boxes[b].hi.y <= boxes[a].lo.y;
+                EXPECT_TRUE(apart) << boxes[a].name << " overlaps " << boxes[b].name;
+            }
+        }
+        if (!HasFailure())
+            std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(RuntimeGenerationScene, GridFromTheCommandLineSetsTheFirstCutAndTheSliders) {
