@@ -43,7 +43,15 @@ TEST(TableReach, TheLeastShiftPutsABoxInside) {
     EXPECT_FALSE(game::WithinReach(Vector3(10.01f, 0, 0), reach));
 }
 
-using TableReachBoard = BoardFixture;
+struct TableReachBoard : BoardFixture {
+    // Takes the board and its driver away before the next case builds its own.
+    void Clear() {
+        driver->board = nullptr;
+        engine.Destroy(&driver->gameObject());
+        engine.Destroy(boardObject);
+        Frames(1);
+    }
+};
 
 // Wherever the pointer goes (a script's drag to a row far below the window), the piece that
 // is let go lies on the table; a group the same.
@@ -89,6 +97,7 @@ TEST_F(TableReachBoard, ADragFarOffTheTableDropsThePieceAtItsEdge) {
             board->LoadProgress("Board");
             EXPECT_NEAR(BoxCenter(0).x, c.x, 1e-3f);
             EXPECT_NEAR(BoxCenter(0).y, c.y, 1e-3f);
+            Clear();
         }
     }
 }
@@ -110,8 +119,7 @@ TEST_F(TableReachBoard, ScatteredAndGatheredPiecesLieInsideTheReach) {
         for (int id : board->movedPieces)
             ASSERT_TRUE(Inside(board->pieces[static_cast<size_t>(id)].bounds(), reach))
                 << "gathered piece " << id;
-        engine.Destroy(boardObject);
-        Frames(1);
+        Clear();
     }
 }
 
