@@ -17,8 +17,8 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
     if (prepared_ && movedPieces.empty())
         return PuzzleState::PuzzleAssembled;
     state = PuzzleState::None;
-    const float px = _pointerPosition.x;
-    const float py = _pointerPosition.y;
+    float px = _pointerPosition.x;
+    float py = _pointerPosition.y;
     const float dt = engine().time().deltaTime;
 
     // Tried on every pressed frame while nothing is held, so sliding onto a piece picks it up.
@@ -66,6 +66,11 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
         return PuzzleState::None;
     }
 
+    // However far the pointer goes (a script, a touch outside the window), the held piece
+    // follows it only to the edge of the table's reach, where it can be seen and taken again.
+    const platform::Bounds reach = TableReach();
+    px = std::clamp(px, reach.min().x, reach.max().x);
+    py = std::clamp(py, reach.min().y, reach.max().y);
     const float yLifted = pointerIsMouse ? py : py + maxPieceSize.y * mobileDragOffsetY;
     if (!changeOnlyRotation) {
         held->set_position(
@@ -84,6 +89,8 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
         }
         state = PuzzleState::RotatePiece;
     }
+
+    KeepHeldOnTable();
 
     if (dragTiltSpeed > 0.0f) {
         platform::Quaternion q = held->localRotation();

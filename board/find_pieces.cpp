@@ -1,6 +1,6 @@
 // Finding loose pieces: every loose piece glows for a moment, and the ones the player cannot
-// see (under a group, under the top bar, off the screen) glide to free spots beside the
-// picture.
+// see (under a group, under the top bar, off the screen, beyond the table's reach) glide to
+// free spots beside the picture.
 
 #include <algorithm>
 
@@ -45,6 +45,11 @@ void FindLoosePieces(PuzzleController& board, const platform::Bounds& view) {
             pieces[static_cast<size_t>(id)].transform)
             groups.push_back(pieces[static_cast<size_t>(id)].bounds());
     }
+    // A piece beyond the table's reach (left there by an older game) counts as hidden even
+    // in a view zoomed out to hold it, and comes back at once: a glide across that distance
+    // would only keep the view from fitting the table again.
+    const platform::Bounds reach = board.TableReach();
+    std::vector<char> far(pieces.size(), 0);
     std::vector<int> hidden;
     std::vector<platform::Bounds> taken = groups;
     platform::Vector2 cell{0.0f, 0.0f};
@@ -55,7 +60,8 @@ void FindLoosePieces(PuzzleController& board, const platform::Bounds& view) {
         const platform::Bounds box = pieces[id].bounds();
         const bool covered = std::any_of(groups.begin(), groups.end(),
                                          [&](const auto& g) { return Overlap(box, g); });
-        if (covered || !Inside(box, view)) {
+        far[id] = !Inside(box, reach);
+        if (covered || far[id] || !Inside(box, view)) {
             hidden.push_back(static_cast<int>(id));
             cell = glm::max(cell, platform::Vector2(box.size().x, box.size().y));
         } else {
@@ -74,7 +80,7 @@ void FindLoosePieces(PuzzleController& board, const platform::Bounds& view) {
         board.MovePiece(hidden[n],
                         Vector3(position.x + spots[n].x - centre.x,
                                 position.y + spots[n].y - centre.y, position.z),
-                        false, board.movementTime);
+                        false, far[static_cast<size_t>(hidden[n])] ? 0.0f : board.movementTime);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
 #include "board/save_keys.h"
+#include "board/table_reach.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -116,14 +117,12 @@ std::vector<char> PuzzleController::ReadHomeList(const std::string& key, const s
 }
 
 bool PuzzleController::OnTable(const Vector3& p) const {
-    // Generous on purpose: a thousand times as far from the picture as scattering, dragging
-    // and the picture's own size reach. Only a piece that can never be reached again, or a
-    // number no game writes, lies beyond.
-    const Vector3 spread = glm::abs(decomposeOffset) + glm::abs(decomposeDistance) +
-                           Vector3(maxPieceSize, std::fabs(dragOffsetZ)) + puzzleBounds.extents;
-    const float reach = 1000.0f * std::max({1.0f, spread.x, spread.y, spread.z});
-    const Vector3 d = glm::abs(p - puzzleBounds.center);
-    return d.x <= reach && d.y <= reach && d.z <= reach;
+    // A drag keeps a piece's box inside the reach; its position (the pivot) may lie up to a
+    // piece beyond. Depth only has to be a number a game could write.
+    const platform::Bounds reach = TableReach();
+    const platform::Bounds around(reach.center, reach.size() + 2.0f * Vector3(maxPieceSize, 0.0f));
+    const float depth = 1000.0f * std::max({1.0f, std::fabs(dragOffsetZ), reach.extents.x});
+    return WithinReach(p, around) && std::fabs(p.z - puzzleBounds.center.z) <= depth;
 }
 
 std::vector<int> PuzzleController::ReadPositionList(const std::string& key,

@@ -9,6 +9,7 @@
 //   board_hooks.cpp        the pick filter and the step listeners, the aids' two hooks
 //   progress_store.cpp     SaveProgress, LoadProgress, ResetProgress, ForgetProgress
 //   board_framing.cpp      GenerateBackground, AlignWithCameraCenter, the debug outline
+//   table_reach.cpp        how far from the picture a piece may lie, and keeping it there
 //   registration.cpp       Bind: the fields and operations scene files and bindings reach
 // The aids beside the board (board_history.h, solve_recorder.h, edge_filter.h, tidy_table.h)
 // reach it through its public operations and the two hooks only.
@@ -125,6 +126,9 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     // The part of the table play uses: the picture and every loose piece, where it lies and
     // where it is gliding to.
     platform::Bounds TableBounds() const;
+    // How far from the picture a piece may lie (table_reach.h): a held piece is kept inside
+    // it, and a saved place beyond it is not loaded.
+    platform::Bounds TableReach() const;
 
     // --- saved progress, under the board name
     void SaveProgress(const std::string& _saveKey);
@@ -187,6 +191,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     // True when the held piece or group joined another.
     bool OfferHeldForJoining();
     void ForEachHeldPiece(const std::function<void(PuzzlePiece&)>& visit);
+    // Moves the held piece or group back inside the table's reach when it has left it.
+    void KeepHeldOnTable();
     // Puts the dropped object in front of every loose piece and group.
     void BringToFront(platform::Transform& dropped);
     static constexpr float kDepthStep = 0.001f;

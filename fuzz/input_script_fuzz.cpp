@@ -41,5 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (player.failed() && player.error().empty())
             std::abort();
     }
+    // A run that ends here names where the script stopped, unless it was played through.
+    if (player.finished() != player.Unplayed().empty())
+        std::abort();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "board/save_keys.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 
@@ -18,6 +19,10 @@ void RuntimeGeneration::GeneratePuzzle() {
         platform::Log::Warning("Please assign puzzleGenerator and gameController to " +
                                gameObject().name() + "RuntimeGenerator");
         return;
+    }
+    if (!homeView_) {
+        if (platform::Camera* camera = FramingCamera())
+            homeView_ = camera->transform().position();
     }
     play->StopPlay();
     if (PuzzleController* old = play->puzzle.get())
@@ -61,9 +66,20 @@ platform::Routine RuntimeGeneration::WaitForPuzzle() {
     play->puzzle = board;
     if (generateBackground)
         play->background = board->GenerateBackground(puzzleGenerator->GetSourceImage());
-    if (alignWithCamera)
-        board->AlignWithCameraCenter(play->gameCamera.get(), true, 0.0f);
+    if (alignWithCamera) {
+        platform::Camera* camera = FramingCamera();
+        if (camera && homeView_)
+            camera->transform().set_position(*homeView_);
+        board->AlignWithCameraCenter(camera, true, 0.0f);
+    }
     play->StartPlay();
+}
+
+platform::Camera* RuntimeGeneration::FramingCamera() const {
+    const GameController* play = gameController.get();
+    if (play && play->gameCamera)
+        return play->gameCamera.get();
+    return engine().mainCamera();
 }
 
 bool RuntimeGeneration::waiting() const {

@@ -2,6 +2,7 @@
 // The generation screen's front-end: two sliders choose the rows and columns, a button cuts a
 // new board from a picture through the runtime generator and hands it to the play loop.
 
+#include <optional>
 #include <string>
 
 #include "generation/puzzle_generator_runtime.h"
@@ -50,8 +51,14 @@ class RuntimeGeneration : public platform::ComponentBase<RuntimeGeneration> {
   private:
     // Waits until the generator's board exists, then hands it to the play loop.
     platform::Routine WaitForPuzzle();
+    // The camera that frames new boards: the play loop's, else the scene's main camera.
+    platform::Camera* FramingCamera() const;
 
     platform::RoutineHandle waitingRoutine_;
+    // Where the camera stood when the first board was asked for. Every new board is centred
+    // there, not wherever the player has moved the view since: saved places are world places,
+    // and the same puzzle opened again must find its board where its pieces were saved.
+    std::optional<platform::Vector3> homeView_;
 };
 
 }  // namespace game

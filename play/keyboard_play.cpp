@@ -151,6 +151,11 @@ void KeyboardPlay::Steer(const platform::InputState& input, PuzzleController& bo
         if (held > kRepeatDelay)
             pointer_ += directions[i] * (step * kRepeatSteps * deltaTime);
     }
+    // The board keeps the piece on the table; the keys' pointer stays there too, so the way
+    // back starts at once.
+    const platform::Bounds reach = board.TableReach();
+    pointer_.x = std::clamp(pointer_.x, reach.min().x, reach.max().x);
+    pointer_.y = std::clamp(pointer_.y, reach.min().y, reach.max().y);
     if (board.randomizeRotation && deltaTime > 0.0f && board.rotationSpeed != 0.0f) {
         // The board turns by rotation x rotationSpeed x frame time: one press, one step.
         const float one = kTurnStep / (board.rotationSpeed * deltaTime);

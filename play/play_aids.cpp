@@ -59,10 +59,12 @@ void PlayAids::Step(GameController& loop, PuzzleController& board, platform::Vec
             shift ? Redo(loop) : Undo(loop);
         else if (input.GetKeyDown(Key::Y))
             Redo(loop);
-    } else if (keyboard) {
+    }
+    // A piece the keys hold stays held while Control is down: left to the mouse, it would
+    // drop wherever the mouse pointer last was.
+    if (keyboard && (!ctrl || keyboard->holding()))
         keyboard->Steer(input, board, loop.gameCamera.get(), e.time().deltaTime, pointer, drag,
                         rotation);
-    }
     ShowProgress(loop);
 }
 

@@ -76,6 +76,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 
     while (std::getline(in, line)) {
         ++lineNo;
+        script.lines_.push_back(line);
         auto w = Words(line);
         if (w.empty() || w[0][0] == '#')
             continue;
@@ -235,6 +236,31 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
     }
     closeSegment();
     return script;
+}
+
+std::string InputScript::LineText(int line) const {
+    if (line < 1 || static_cast<size_t>(line) > lines_.size())
+        return {};
+    const std::string& text = lines_[static_cast<size_t>(line - 1)];
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string InputScriptPlayer::Unplayed() const {
+    const auto& steps = script_.steps();
+    if (next_ < steps.size()) {
+        const Step& step = steps[next_];
+        std::string text =
+            "line " + std::to_string(step.line) + " (\"" + script_.LineText(step.line) + "\")";
+        if (step.kind == Step::Kind::Wait && waitingSince_)
+            text += ", still waiting for " + step.name;
+        return text;
+    }
+    if (!delayed_.empty())
+        return "the release of the last click not played";
+    return {};
 }
 
 std::vector<InputEvent> InputScriptPlayer::Next(long long frame, ScriptWorld& world) {

@@ -19,8 +19,9 @@
 //   click NAME            left button down at the centre of the shown UI element of the object
 //                         named NAME, up there on the next frame; the current frame moves on
 //                         by one. Fails the run when no such element is shown.
-//   wait NAME [FRAMES]    the commands after it wait until the object named NAME is shown,
-//                         and their frames count from the frame it was first seen; fails the
+//   wait NAME [FRAMES]    the commands after it wait until the object named NAME is shown
+//                         (a UI element: until click can press it), and their frames count
+//                         from the frame it was first seen; fails the
 //                         run when it is not shown within FRAMES frames (3600 if not given)
 //   quit                  the application is asked to end
 //
@@ -54,9 +55,12 @@ class InputScript {
 
     const std::vector<Step>& steps() const { return steps_; }
     bool empty() const { return steps_.empty(); }
+    // The text of a line (from 1), without surrounding white space; empty past the end.
+    std::string LineText(int line) const;
 
   private:
     std::vector<Step> steps_;
+    std::vector<std::string> lines_;
 };
 
 // What a running script asks of the game: where a shown UI element is, and whether an object
@@ -67,6 +71,7 @@ class ScriptWorld {
     // The centre of the shown UI element of the object with that name, in screen pixels from
     // the bottom-left; nullopt with the reason in why when there is none.
     virtual std::optional<Vector2> ElementCentre(const std::string& name, std::string& why) = 0;
+    // Whether the object is shown; for a UI element, whether ElementCentre finds it.
     virtual bool IsShown(const std::string& name) = 0;
 };
 
@@ -82,6 +87,9 @@ class InputScriptPlayer {
     const std::string& error() const { return error_; }
     // Every command has been played.
     bool finished() const { return next_ >= script_.steps().size() && delayed_.empty(); }
+    // Where a run that ends before the script did left it: the line of the next command with
+    // its text, and whether a wait is holding it. Empty once finished.
+    std::string Unplayed() const;
 
   private:
     InputScript script_;

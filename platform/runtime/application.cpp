@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -226,8 +227,18 @@ int Application::Run() {
         window_->SwapBuffers();
         if (onFrame_)
             onFrame_(*engine_, frame + 1);
-        if (last_frame)
+        if (last_frame) {
+            // Frames that run out before the script has played a run that proved nothing: a
+            // wait for something that never came would otherwise pass unnoticed.
+            if (!engine_->quitRequested() && script_ && !script_->failed() &&
+                !script_->finished()) {
+                Log::Error("Input script " + options_.script + ": the run ended after " +
+                           std::to_string(frame + 1) +
+                           " frames (--frames) before the script did, at " + script_->Unplayed());
+                exitCode = 1;
+            }
             break;
+        }
     }
     if (onFinish_)
         onFinish_(*engine_);

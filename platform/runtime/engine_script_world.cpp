@@ -19,6 +19,17 @@ bool IsWithin(const GameObject& object, const GameObject& ancestor) {
 }  // namespace
 
 bool EngineScriptWorld::IsShown(const std::string& name) {
+    // A UI element counts as shown only once a click can press it: a panel fading in is
+    // active before anything of it is drawn, and a wait that ended then would leave the
+    // click after it nothing to press.
+    std::string why;
+    if (ElementCentre(name, why))
+        return true;
+    for (const auto& o : engine_.objects()) {
+        if (!o->destroyed() && o->name() == name && o->activeInHierarchy() &&
+            o->GetComponent<RectTransform>())
+            return false;
+    }
     return engine_.Find(name) != nullptr;
 }
 

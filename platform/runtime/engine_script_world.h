@@ -1,7 +1,8 @@
 #pragma once
-// Answers a running input script from the engine: "shown" is an object active in the
-// hierarchy, and a UI element is shown when the layout draws at least one visible graphic of
-// that object or of its children.
+// Answers a running input script from the engine: a UI element is shown when the layout
+// draws at least one visible graphic of that object or of its children (the test a click
+// makes, so a wait for an element ends when it can be clicked); any other object is shown
+// when it is active in the hierarchy.
 
 #include "platform/input/input_script.h"
 

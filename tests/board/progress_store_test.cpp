@@ -259,7 +259,9 @@ TEST_F(ProgressTest, APieceThatWasMovedSavesItsNewPlace) {
 // A piece no one could ever reach again goes back among the loose pieces, with a warning
 // naming the key; the next save holds a reachable place.
 TEST_F(ProgressTest, APieceFarOutsideTheTableIsScatteredAgain) {
-    const char* far[] = {"3.4E+38/0/0", "0/-1E+09/0", "2/1/1E+07", "1.5E+07/2/-0.001"};
+    // The last: where a drag far below the window once left a piece.
+    const char* far[] = {"3.4E+38/0/0", "0/-1E+09/0", "2/1/1E+07", "1.5E+07/2/-0.001",
+                         "1.5/1315/-0.002"};
     for (bool anySide : {true, false}) {
         for (const char* where : far) {
             SCOPED_TRACE(std::string(where) + (anySide ? "" : ", no scatter side"));
@@ -328,7 +330,10 @@ struct CommaDecimal : std::numpunct<char> {
 };
 
 TEST_F(ProgressTest, NumbersAreInvariantUnderACommaLocale) {
-    MakePreparedBoard(2, 1);
+    // A board high up, so that a place with a thousands digit lies on its table.
+    MakeBoard(2, 1);
+    boardObject->transform().set_position(Vector3(0.0f, 1234.0f, 0.0f));
+    board->Prepare();
     MoveAway(0, Vector3(-3.5f, 1234.5f, -0.005f));
     std::locale previous =
         std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));

@@ -132,7 +132,7 @@ TEST_F(UndoTest, AGroupThatGrewSplitsBackIntoTheGroupItWas) {
 
 TEST_F(UndoTest, StepsComeBackOneByOneInTurn) {
     std::vector<Seen> looks{Look()};
-    Drop(2, {40.5f, -3.5f, 0.0f});
+    Drop(2, {30.5f, -3.5f, 0.0f});
     looks.push_back(Look());
     Drop(0, {12.5f, 5.5f, 0.0f});
     looks.push_back(Look());
@@ -154,7 +154,7 @@ TEST_F(UndoTest, UnderInvertedRulesADroppedPieceComesBackToWhereItLay) {
     board->invertedRules = true;
     board->enablePiecesGroups = false;
     const Seen before = Look();
-    Drop(2, {40.5f, -3.5f, 0.0f});
+    Drop(2, {30.5f, -3.5f, 0.0f});
     ASSERT_EQ(std::count(board->movedPieces.begin(), board->movedPieces.end(), 2), 0);
     const Seen after = Look();
     Undo();
@@ -162,11 +162,11 @@ TEST_F(UndoTest, UnderInvertedRulesADroppedPieceComesBackToWhereItLay) {
     Redo();
     // Counted, and still where it was dropped, not sent home.
     EXPECT_EQ(Look(), after);
-    EXPECT_NEAR(BoxCenter(2).x, 40.5f, 1e-4f);
+    EXPECT_NEAR(BoxCenter(2).x, 30.5f, 1e-4f);
 }
 
 TEST_F(UndoTest, NothingIsTakenBackWhileAPieceIsHeld) {
-    Drop(2, {40.5f, -3.5f, 0.0f});
+    Drop(2, {30.5f, -3.5f, 0.0f});
     Frame(BoxCenter(3), true);
     ASSERT_EQ(board->currentPieceId(), 3);
     EXPECT_FALSE(history.UndoStep());

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "e2e/headless_run.h"
+#include "platform/input/input_script.h"
 
 namespace {
 
@@ -198,6 +200,106 @@ TEST(GameFlow, AScriptClickOnALevelThatIsNotThereFailsTheRunNamingTheLine) {
     EXPECT_TRUE(Has(run, "line 3: click Level9: there is no object of that name")) << run.log;
     if (!HasFailure())
         fs::remove_all(dir);
+}
+
+TEST(GameFlow, ARunWhoseFramesEndBeforeItsScriptFailsNamingWhereTheScriptStopped) {
+    const fs::path dir = e2e::TempDir("flow", "short");
+    const GameRun run =
+        RunGame(dir, "short", "wait Level1\n+ 5\nwait NoSuchObject 5000\nquit\n", "--no-ads", 400);
+    EXPECT_EQ(run.exitCode, 1) << run.log;
+    EXPECT_TRUE(Has(run,
+                    "the run ended after 400 frames (--frames) before the script did, at "
+                    "line 3 (\"wait NoSuchObject 5000\"), still waiting for NoSuchObject"))
+        << run.log;
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
+// The README's input scripts: every indented block of README.md that reads as a script. A
+// block introduced as "with `NAME`:" runs with the command line the README gives for
+// `--script NAME`; any other runs on the first level until its last command has been played.
+struct ReadmeScript {
+    std::string name;
+    std::string text;
+    std::string flags;
+};
+
+std::vector<ReadmeScript> ReadmeScripts() {
+    std::ifstream in(std::string(JIGSAW_SOURCE_DIR) + "/README.md");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<ReadmeScript> out;
+    for (size_t i = 0; i < lines.size();) {
+        if (lines[i].rfind("    ", 0) != 0) {
+            ++i;
+            continue;
+        }
+        const size_t first = i;
+        std::string block;
+        for (; i < lines.size() && lines[i].rfind("    ", 0) == 0; ++i)
+            block += lines[i].substr(4) + "\n";
+        auto script = platform::InputScript::Parse(block, nullptr);
+        if (!script || script->empty())
+            continue;
+        ReadmeScript example{"readme" + std::to_string(out.size() + 1), block, ""};
+        // The sentence before the block names its file; the command line that reads it gives
+        // the flags.
+        std::string intro;
+        for (size_t k = first; k-- > 0 && intro.empty();)
+            intro = lines[k];
+        const size_t open = intro.find("with `"), close = intro.rfind("`:");
+        if (open != std::string::npos && close != std::string::npos && close > open + 6) {
+            const std::string file = intro.substr(open + 6, close - open - 6);
+            for (const std::string& line : lines) {
+                const size_t at = line.find("./build/jigsaw ");
+                if (at != std::string::npos && line.find("--script " + file) != std::string::npos)
+                    example.flags = line.substr(at + 15);
+            }
+            const size_t script = example.flags.find("--script " + file);
+            if (script != std::string::npos)
+                example.flags.erase(script, 10 + file.size());
+        }
+        if (example.flags.empty()) {
+            long long last = 0;
+            for (const auto& step : script->steps())
+                last = std::max(last, step.frame);
+            example.flags = "--headless --fixed-step 0.0166667 --scene Nivel1 --no-ads --frames " +
+                            std::to_string(last + 60);
+        }
+        out.push_back(example);
+    }
+    return out;
+}
+
+TEST(GameFlow, TheInputScriptsOfTheReadmeRunAsWritten) {
+    const std::vector<ReadmeScript> examples = ReadmeScripts();
+    // The flow from the splash to level 2 is among them, with its own command line.
+    ASSERT_TRUE(std::any_of(examples.begin(), examples.end(), [](const ReadmeScript& e) {
+        return e.text.find("wait Level1\nclick Level1\n") != std::string::npos &&
+               e.flags.find("--autoplay") != std::string::npos;
+    }));
+    for (const ReadmeScript& example : examples) {
+        const fs::path dir = e2e::TempDir("flow", example.name);
+        const fs::path scriptFile = dir / "script.txt";
+        const fs::path logFile = dir / "run.log";
+        std::ofstream(scriptFile) << example.text;
+        std::ostringstream cmd;
+        // A frame limit of its own only stops a run that hangs; the README's frames, where it
+        // gives them, come later on the command line and win.
+        cmd << kChildEnvironment << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '"
+            << JIGSAW_GAME_BINARY << "' --frames 20000 --data-dir '" << (dir / "data").string()
+            << "' --script '" << scriptFile.string() << "' " << example.flags << " > '"
+            << logFile.string() << "' 2>&1";
+        const int status = std::system(cmd.str().c_str());
+        std::ifstream in(logFile);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << example.flags << "\n"
+                                                                   << example.text << log;
+        EXPECT_EQ(log.find("[error]"), std::string::npos) << example.text << log;
+        if (!HasFailure())
+            fs::remove_all(dir);
+    }
 }
 
 }  // namespace

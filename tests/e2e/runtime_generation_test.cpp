@@ -21,7 +21,9 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/texture.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_layout.h"
 #include "play/game_controller.h"
 #include "shell/game_main.h"
 #include "shell/generation_screen.h"
@@ -312,6 +314,135 @@ TEST(RuntimeGenerationScene, MissingPictureWarnsAndADroppedPictureIsCutAfterward
 
     if (!HasFailure())
         std::filesystem::remove_all(dir);
+}
+
+// Tab, Space, Ctrl+Z and then a dropped picture: the keys brought a piece into view (moving
+// the view), and the board cut from the dropped picture used to stand wherever the view had
+// gone, its pieces saved there, so that the same puzzle opened again found an empty table.
+// The new board stands where the first one did, and every piece lies on its table.
+TEST(RuntimeGenerationScene, KeyboardPlayUndoAndADroppedPictureLeaveTheNewBoardInPlace) {
+    auto dir = TempDir("keys-then-drop");
+    const auto dropped = dir / "dropped.png";
+    {
+        Texture picture(300, 200, false);
+        std::vector<Color32> pixels(300 * 200);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] =
+                Color32(static_cast<uint8_t>(i % 300), static_cast<uint8_t>(i / 300), 90, 255);
+        picture.SetPixels32(pixels);
+        SavePNGFile(dropped.string(), picture);
+    }
+    std::ofstream(dir / "keys.txt")
+        << "wait piece_0x0 3000\n+ 30\n"
+           "key press Tab\n+ 5\nkey press Space\n+ 5\n"
+           "key down LeftCtrl\n+ 1\nkey press Z\n+ 2\n"
+           "key up LeftCtrl\n+ 2\nkey press Tab\n+ 5\n"
+           "drop "
+        << dropped.string() << "\n+ 10\nwait piece_0x0 3000\n+ 60\nquit\n";
+    AppOptions options = Headless(dir / "data", 3000);
+    options.gridColumns = 18;
+    options.gridRows = 11;
+    options.script = (dir / "keys.txt").string();
+    bool sawFirst = false;
+    platform::Vector3 firstCentre{0.0f}, lastCentre{0.0f};
+    std::string lastBoard;
+    int outside = -1;
+    game::GameRunHooks hooks;
+    hooks.onFrame = [&](Engine& e, long long) {
+        game::GameController* loop = PlayLoop(e);
+        if (!sawFirst && loop && loop->puzzle && loop->enabled()) {
+            sawFirst = true;
+            firstCentre = loop->puzzle->puzzleBounds.center;
+        }
+    };
+    hooks.onFinish = [&](Engine& e) {
+        game::GameController* loop = PlayLoop(e);
+        if (!loop || !loop->puzzle)
+            return;
+        const game::PuzzleController& board = *loop->puzzle;
+        lastBoard = board.gameObject().name();
+        lastCentre = board.puzzleBounds.center;
+        const platform::Bounds reach = board.TableReach();
+        outside = 0;
+        for (int id : board.movedPieces) {
+            const platform::Vector3 c = board.pieces[static_cast<size_t>(id)].bounds().center;
+            if (c.x < reach.min().x || c.x > reach.max().x || c.y < reach.min().y ||
+                c.y > reach.max().y)
+                ++outside;
+        }
+    };
+    ASSERT_EQ(game::RunGame(options, hooks), 0);
+    ASSERT_TRUE(sawFirst);
+    EXPECT_NE(lastBoard.find("dropped"), std::string::npos) << lastBoard;
+    EXPECT_NEAR(lastCentre.x, firstCentre.x, 1e-3f);
+    EXPECT_NEAR(lastCentre.y, firstCentre.y, 1e-3f);
+    EXPECT_EQ(outside, 0);
+
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
+}
+
+// The win panel's buttons, measured on the screen once the panel has opened: none overlaps
+// another or the panel's texts, and all lie inside the panel and the window.
+TEST(RuntimeGenerationScene, TheWinPanelsButtonsStandApartOnLargeAndSmallScreens) {
+    const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        auto dir = TempDir("win-panel-" + std::to_string(width));
+        std::ofstream(dir / "win.txt") << "wait CutAgainButton 20000\n+ 60\nquit\n";
+        AppOptions options = Headless(dir / "data", 30000);
+        options.width = width;
+        options.height = height;
+        options.gridColumns = 2;
+        options.gridRows = 2;
+        options.autoplay = true;
+        options.script = (dir / "win.txt").string();
+        struct Box {
+            std::string name;
+            Vector2 lo, hi;
+        };
+        std::vector<Box> boxes;
+        game::GameRunHooks hooks;
+        hooks.onFinish = [&](Engine& e) {
+            platform::LayoutCanvases(e);
+            GameObject* panel = e.Find("WinPanel");
+            if (!panel)
+                return;
+            for (const char* name : {"WinPanel", "Title", "Line", "Story", "ReplayButton",
+                                     "CutAgainButton", "MenuButton"}) {
+                for (const auto& o : e.objects()) {
+                    const auto* rect = o->GetComponent<platform::RectTransform>();
+                    if (o->name() != name || !rect || !o->activeInHierarchy() ||
+                        (o.get() != panel && o->transform().parent() != &panel->transform()))
+                        continue;
+                    const auto corners = rect->ScreenCorners();
+                    boxes.push_back(
+                        {name, glm::min(corners[0], corners[2]), glm::max(corners[0], corners[2])});
+                }
+            }
+        };
+        ASSERT_EQ(game::RunGame(options, hooks), 0);
+        ASSERT_EQ(boxes.size(), 7u) << "the panel, its three texts and three buttons";
+        const Box& panel = boxes.front();
+        EXPECT_GE(panel.lo.x, 0.0f);
+        EXPECT_GE(panel.lo.y, 0.0f);
+        EXPECT_LE(panel.hi.x, static_cast<float>(width));
+        EXPECT_LE(panel.hi.y, static_cast<float>(height));
+        for (size_t a = 1; a < boxes.size(); ++a) {
+            EXPECT_GE(boxes[a].lo.x, panel.lo.x - 0.5f) << boxes[a].name;
+            EXPECT_GE(boxes[a].lo.y, panel.lo.y - 0.5f) << boxes[a].name;
+            EXPECT_LE(boxes[a].hi.x, panel.hi.x + 0.5f) << boxes[a].name;
+            EXPECT_LE(boxes[a].hi.y, panel.hi.y + 0.5f) << boxes[a].name;
+            for (size_t b = a + 1; b < boxes.size(); ++b) {
+                const bool apart = boxes[a].hi.x <= boxes[b].lo.x ||
+                                   boxes[b].hi.x <= boxes[a].lo.x ||
+                                   boxes[a].hi.y <= boxes[b].lo.y || boxes[b].hi.y <= boxes[a].lo.y;
+                EXPECT_TRUE(apart) << boxes[a].name << " overlaps " << boxes[b].name;
+            }
+        }
+        if (!HasFailure())
+            std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(RuntimeGenerationScene, GridFromTheCommandLineSetsTheFirstCutAndTheSliders) {

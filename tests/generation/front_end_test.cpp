@@ -121,6 +121,29 @@ TEST_F(FrontEndFixture, PictureIsCutFramedAndPlayedWithinTheCall) {
     EXPECT_TRUE(loop->puzzle);
 }
 
+// Places are saved in the world: a puzzle opened again must find its board where it stood.
+// So every new board stands where the screen's view opened, however the player has moved
+// the view since (the keys bring a chosen piece into view, a drag pans).
+TEST_F(FrontEndFixture, EveryNewBoardStandsWhereTheViewOpenedWhereverTheViewWentSince) {
+    camera->transform().set_position({2.0f, -1.0f, -10.0f});
+    front->GeneratePuzzle();
+    ASSERT_TRUE(loop->puzzle);
+    const platform::Bounds first = loop->puzzle->puzzleBounds;
+    EXPECT_NEAR(first.center.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(first.center.y, -1.0f, 1e-4f);
+    for (const Vector3& moved : {Vector3(37.0f, 12.0f, -10.0f), Vector3(-1610.0f, 3.0f, -10.0f)}) {
+        SCOPED_TRACE(moved.x);
+        Frames(2);
+        camera->transform().set_position(moved);
+        front->GeneratePuzzle();
+        ASSERT_TRUE(loop->puzzle);
+        EXPECT_NEAR(loop->puzzle->puzzleBounds.center.x, first.center.x, 1e-4f);
+        EXPECT_NEAR(loop->puzzle->puzzleBounds.center.y, first.center.y, 1e-4f);
+        EXPECT_NEAR(camera->transform().position().x, 2.0f, 1e-4f);
+        EXPECT_EQ(camera->transform().position().z, -10.0f);
+    }
+}
+
 TEST_F(FrontEndFixture, OldPieceProgressIsClearedButHintsAndTimerStay) {
     platform::PreferenceStore& prefs = engine.prefs();
     prefs.SetString("Puzzle_pic_2x2", "0,1,2,3");

@@ -298,4 +298,31 @@ TEST(InputScript, AClickOnAMissingElementOrAnExpiredWaitNamesTheLine) {
     EXPECT_EQ(s->steps()[0].timeout, 3600);
 }
 
+TEST(InputScript, WhatIsLeftUnplayedNamesTheLineItStoppedAt) {
+    struct Case {
+        const char* script;
+        long long frames;  // played before the run ends
+        const char* left;  // empty: the whole script was played
+    };
+    const Case cases[] = {
+        {"@ 2\nkey press A\n", 10, ""},
+        {"@ 2\nkey press A\n@ 50\n  mouse down 1 1  \n", 10, "line 4 (\"mouse down 1 1\")"},
+        {"# menu first\n\nwait Menu 500\nclick Level1\n", 10,
+         "line 3 (\"wait Menu 500\"), still waiting for Menu"},
+        // The click is pressed on the last frame; its release is still to come.
+        {"@ 9\nclick Level1\n", 10, "the release of the last click not played"},
+    };
+    for (const Case& c : cases) {
+        auto s = InputScript::Parse(c.script, nullptr);
+        ASSERT_TRUE(s) << c.script;
+        InputScriptPlayer player(*s);
+        TableWorld world;
+        world.elements["Level1"] = Vector2(100, 50);
+        Play(player, world, c.frames);
+        EXPECT_FALSE(player.failed()) << player.error();
+        EXPECT_EQ(player.finished(), std::string(c.left).empty()) << c.script;
+        EXPECT_EQ(player.Unplayed(), c.left) << c.script;
+    }
+}
+
 }  // namespace

@@ -74,6 +74,38 @@ TEST(FindPieces, PiecesUnderAGroupAndUnderTheTopBarComeIntoViewUncovered) {
     }
 }
 
+// A piece an older game saved far off the table: the view fitted to it shows the board as a
+// speck. Find brings the piece back beside the picture, at once, and the view fits the table
+// again.
+TEST(FindPieces, APieceFarOffTheTableComesBackAndTheViewFitsTheTableAgain) {
+    PlayScreen s;
+    s.BuildBoard(6, 4);
+    s.camera->orthographic = true;
+    s.StartLoop([&](GameController& g) { g.fitViewToTable = true; });
+    s.RunFor(1.0f);
+    const float fitted = s.camera->orthographicSize;
+    s.PutAt(5, Vector3(0.5f, 1315.0f, 0.0f));
+    s.board->UpdateUngroupedPiecesList();
+    s.loop->FitViewToTable();
+    ASSERT_GT(s.camera->orthographicSize, 50.0f * fitted) << "zoomed out to hold it";
+
+    s.engine.input().KeyDown(platform::Key::F);
+    s.Frame();
+    s.engine.input().KeyUp(platform::Key::F);
+    s.Frame();
+    const Bounds box = s.board->pieces[5].bounds();
+    const Bounds reach = s.board->TableReach();
+    EXPECT_LT(box.max().y, reach.max().y);
+    EXPECT_FALSE(Overlap(box, s.board->puzzleBounds)) << "beside the picture";
+    EXPECT_LT(s.camera->orthographicSize, 2.0f * fitted);
+    // In view, below the top bar.
+    const Vector2 lo = s.Screen(box.min()), hi = s.Screen(box.max());
+    EXPECT_GE(lo.x, -0.5f);
+    EXPECT_GE(lo.y, -0.5f);
+    EXPECT_LE(hi.x, static_cast<float>(s.engine.screenWidth()) + 0.5f);
+    EXPECT_LE(hi.y, static_cast<float>(s.engine.screenHeight()) + 0.5f);
+}
+
 TEST(FindPieces, FreeSpotsSkipTakenCellsAndPreferTheView) {
     const Bounds picture(Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 4.0f, 0.0f));
     const Vector2 cell(1.0f, 1.0f);

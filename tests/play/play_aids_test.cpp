@@ -208,6 +208,57 @@ TEST_F(KeyboardTest, AHeldArrowCarriesThePieceOn) {
                 step * 0.5f);
 }
 
+// Control (for Ctrl+Z) while the keys hold a piece: the piece stays held where the keys
+// carried it; before, the press went to the mouse, which dropped it where the mouse last was.
+TEST_F(KeyboardTest, ControlWhileTheKeysHoldAPieceLeavesItHeldWhereItWas) {
+    Start(3, 1);
+    Tap(Key::Tab);
+    const int chosen = loop->keyboardPlay().chosenPiece();
+    Tap(Key::Return);
+    ASSERT_EQ(board->currentPieceId(), chosen);
+    Tap(Key::Up);
+    const Vector3 carried = board->pieces[static_cast<size_t>(chosen)].transform->position();
+    engine.input().KeyDown(Key::LeftCtrl);
+    Tap(Key::Z);
+    RunFor(0.2f);
+    EXPECT_EQ(board->currentPieceId(), chosen) << "still held";
+    EXPECT_TRUE(loop->keyboardPlay().holding());
+    engine.input().KeyUp(Key::LeftCtrl);
+    Tap(Key::Space);
+    RunFor(0.3f);
+    EXPECT_EQ(board->currentPieceId(), -1);
+    const Vector3 dropped = board->pieces[static_cast<size_t>(chosen)].transform->position();
+    EXPECT_NEAR(dropped.x, carried.x, 1e-3f);
+    EXPECT_NEAR(dropped.y, carried.y, 1e-3f);
+}
+
+// However long an arrow is held, the piece stays on the table, and the way back starts at
+// once.
+TEST_F(KeyboardTest, AnArrowHeldOnAndOnKeepsThePieceOnTheTable) {
+    Start(2, 1);
+    Tap(Key::Tab);
+    const int chosen = loop->keyboardPlay().chosenPiece();
+    Tap(Key::Return);
+    ASSERT_EQ(board->currentPieceId(), chosen);
+    engine.input().KeyDown(Key::Down);
+    RunFor(15.0f);
+    engine.input().KeyUp(Key::Down);
+    Frame();
+    const Bounds reach = board->TableReach();
+    const Bounds box = board->pieces[static_cast<size_t>(chosen)].bounds();
+    EXPECT_GE(box.min().y, reach.min().y - 1e-3f);
+    EXPECT_LT(box.min().y, reach.min().y + board->maxPieceSize.y) << "at the edge";
+    // Fifteen seconds of steps beyond the edge are not walked back: two presses move it.
+    const float y0 = board->pieces[static_cast<size_t>(chosen)].transform->position().y;
+    Tap(Key::Up);
+    Tap(Key::Up);
+    EXPECT_GT(board->pieces[static_cast<size_t>(chosen)].transform->position().y,
+              y0 + 0.5f * board->maxPieceSize.y * game::KeyboardPlay::kStep);
+    Tap(Key::Space);
+    RunFor(0.3f);
+    EXPECT_GE(board->pieces[static_cast<size_t>(chosen)].bounds().min().y, reach.min().y - 1e-3f);
+}
+
 TEST_F(KeyboardTest, EdgeFilterKeepsTabAwayFromInnerPieces) {
     Start(3, 3);
     loop->aids().SetEdgePiecesOnly(*loop, true);

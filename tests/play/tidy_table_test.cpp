@@ -75,6 +75,35 @@ TEST(TidyTable, AResizedWindowFitsTheTableAgain) {
     }
 }
 
+// A board saved with a piece far off its table (a drag far below the window once left it
+// there): reopened, the piece is back beside the picture and the view holds the table, not a
+// speck of it.
+TEST(TidyTable, APieceSavedFarOffTheTableIsBackInViewWhenTheBoardReopens) {
+    PlayScreen s;
+    s.BuildBoard(6, 4);
+    std::string positions;
+    for (int id = 0; id < 24; ++id) {
+        const float x = id == 5 ? 0.5f : -2.0f - 1.2f * static_cast<float>(id % 4);
+        const float y = id == 5 ? 1315.0f : -0.5f - 1.2f * static_cast<float>(id / 4 % 3);
+        positions += std::to_string(id) + "/" + std::to_string(x) + "/" + std::to_string(y) +
+                     "/-0.00" + std::to_string(id % 9 + 1) + "/0|";
+    }
+    s.engine.prefs().SetString("Board", "");
+    s.engine.prefs().SetString("Board_Positions", positions);
+    s.camera->orthographic = true;
+    s.camera->orthographicSize = 2.0f;
+    LogCapture log;
+    s.StartLoop([](GameController& g) { g.fitViewToTable = true; });
+    s.RunFor(1.0f);
+    EXPECT_TRUE(log.ContainsText("Saved progress Board_Positions: piece 5 at (0.5, 1315"));
+    ASSERT_EQ(s.board->movedPieces.size(), 24u);
+    EXPECT_LT(s.camera->orthographicSize, 20.0f);
+    for (int id : s.board->movedPieces)
+        EXPECT_TRUE(
+            InView(s, s.board->pieces[static_cast<size_t>(id)].bounds(), TopBarPixels(s.engine)))
+            << "piece " << id;
+}
+
 TEST(TidyTable, GatheringLaysLoosePiecesInRowsWithoutOverlapsInsideTheView) {
     for (const Size size : {Size{1280, 720}, Size{720, 1280}}) {
         PlayScreen s;

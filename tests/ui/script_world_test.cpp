@@ -1,5 +1,6 @@
 // What a running input script sees of the UI: the centre of a shown element, on any screen
-// size, and a reason when the element is missing, hidden, faded out or not a UI element.
+// size, a reason when the element is missing, hidden, faded out or not a UI element, and
+// whether a wait for it is over.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,17 @@ TEST_F(UiFixture, ScriptClicksFindTheCentreOfAShownElementOnlyWhileItIsShown) {
     }
     EXPECT_FALSE(world.IsShown("Level1"));
     EXPECT_TRUE(world.IsShown("Continue"));
+    // A wait ends when the click after it can press: an element that is active but not yet
+    // drawn (a panel fading in) is not shown, an object that is no UI element is shown while
+    // it is active.
+    EXPECT_FALSE(world.IsShown("Faded"));
+    faded->GetComponent<Image>()->color.a = 0.05f;
+    EXPECT_TRUE(world.IsShown("Faded"));
+    EXPECT_TRUE(world.ElementCentre("Faded", why)) << why;
+    EXPECT_TRUE(world.IsShown("NotUi"));
+    engine.Find("NotUi")->SetActive(false);
+    EXPECT_FALSE(world.IsShown("NotUi"));
+    EXPECT_FALSE(world.IsShown("Nowhere"));
 
     // A larger screen scales the canvas: the centre follows.
     button->gameObject().SetActive(true);
