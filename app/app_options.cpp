@@ -1,8 +1,8 @@
-#include "platform/runtime/app_options.h"
+#include "app/app_options.h"
 
 #include <cstdio>
 
-#include "platform/format.h"
+#include "formats/format.h"
 
 namespace platform {
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <random>
 
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "imaging/texture_utility.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 
 #ifdef JIGSAW_HAVE_OPENCV
 #include <opencv2/core.hpp>

@@ -27,12 +27,12 @@
 #include <jpeglib.h>
 
 #include "board/puzzle_controller.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "generation/picture_cut.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/memory_tuning.h"
-#include "platform/png_codec.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"

@@ -9,8 +9,8 @@
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
 #include "board/save_keys.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "core/log.h"
+#include "formats/format.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 

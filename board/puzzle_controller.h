@@ -21,7 +21,7 @@
 #include "board/puzzle_piece.h"
 #include "board/puzzle_state.h"
 #include "board/solve_record.h"
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/material.h"
 #include "platform/scene/ref.h"

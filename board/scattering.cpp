@@ -4,7 +4,7 @@
 
 #include "board/puzzle_controller.h"
 #include "board/table_layout.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/random.h"
 
 namespace game {

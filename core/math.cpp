@@ -1,4 +1,4 @@
-#include "platform/math.h"
+#include "core/math.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/texture.h"
+#include "core/texture.h"
 
 #include <atomic>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace platform {
 

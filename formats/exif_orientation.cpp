@@ -1,4 +1,4 @@
-#include "platform/exif_orientation.h"
+#include "formats/exif_orientation.h"
 
 #include <cstring>
 

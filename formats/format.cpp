@@ -1,4 +1,4 @@
-#include "platform/format.h"
+#include "formats/format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/log.h"
+#include "core/log.h"
 
 namespace platform {
 

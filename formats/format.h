@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 
 namespace platform {
 

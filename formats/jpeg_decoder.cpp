@@ -14,9 +14,9 @@
 // jpeglib.h needs <cstdio> before it; jerror.h lists the message codes.
 #include <jerror.h>
 
-#include "platform/exif_orientation.h"
-#include "platform/picture_decoders.h"
-#include "platform/picture_orientation.h"
+#include "formats/exif_orientation.h"
+#include "formats/picture_decoders.h"
+#include "formats/picture_orientation.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "shell/nrbf_reader.h"
+#include "formats/nrbf_reader.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/format.h"
+#include "formats/format.h"
 
 namespace game {
 

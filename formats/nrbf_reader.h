@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/nrbf_writer.h"
+#include "formats/nrbf_writer.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "shell/nrbf_writer.h"
+#include "formats/nrbf_writer.h"
 
 #include <bit>
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 
 namespace platform {
 

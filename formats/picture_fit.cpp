@@ -1,4 +1,4 @@
-#include "platform/picture_fit.h"
+#include "formats/picture_fit.h"
 
 #include <algorithm>
 #include <cmath>

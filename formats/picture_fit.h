@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/texture.h"
+#include "core/texture.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/picture_decoders.h"
+#include "formats/picture_decoders.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/picture_orientation.h"
+#include "formats/picture_orientation.h"
 
 #include <cstring>
 

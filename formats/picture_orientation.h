@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/exif_orientation.h"
-#include "platform/texture.h"
+#include "core/texture.h"
+#include "formats/exif_orientation.h"
 
 namespace platform {
 

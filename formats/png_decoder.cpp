@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/exif_orientation.h"
-#include "platform/picture_decoders.h"
-#include "platform/picture_orientation.h"
+#include "formats/exif_orientation.h"
+#include "formats/picture_decoders.h"
+#include "formats/picture_orientation.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 
 #include <libdeflate.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/picture_decoders.h"
-#include "platform/picture_fit.h"
+#include "formats/picture_decoders.h"
+#include "formats/picture_fit.h"
 
 namespace platform {
 

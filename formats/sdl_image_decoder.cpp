@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/picture_decoders.h"
+#include "formats/picture_decoders.h"
 
 namespace platform {
 

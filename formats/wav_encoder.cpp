@@ -1,4 +1,4 @@
-#include "platform/audio/wav_encoder.h"
+#include "formats/wav_encoder.h"
 
 namespace platform {
 

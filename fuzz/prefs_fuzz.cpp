@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

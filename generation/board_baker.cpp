@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/picture_codec.h"
 #include "generation/picture_cut.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 namespace game {
 

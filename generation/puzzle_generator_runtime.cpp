@@ -7,17 +7,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/format.h"
 #include "platform/background_work.h"
-#include "platform/clock.h"
-#include "platform/download.h"
-#include "platform/format.h"
-#include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/sprite.h"
+#include "services/download/download.h"
 
 namespace game {
 

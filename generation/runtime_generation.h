@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "core/texture.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
-#include "platform/texture.h"
 #include "platform/ui/graphic.h"
 #include "play/game_controller.h"
 

@@ -16,8 +16,8 @@
 #include <random>
 #include <system_error>
 
-#include "platform/clock.h"
-#include "platform/format.h"
+#include "core/clock.h"
+#include "formats/format.h"
 
 namespace platform {
 

@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/clock.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/format.h"
 #include "platform/files.h"
-#include "platform/format.h"
-#include "platform/log.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "board/save_keys.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"

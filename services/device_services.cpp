@@ -1,4 +1,4 @@
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 
 namespace platform {
 

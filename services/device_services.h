@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "platform/capture/screen_capturer.h"
-#include "platform/gallery/gallery.h"
-#include "platform/printing/printer.h"
-#include "platform/toast/toast_queue.h"
-#include "platform/wallpaper/wallpaper.h"
+#include "services/capture/screen_capturer.h"
+#include "services/gallery/gallery.h"
+#include "services/printing/printer.h"
+#include "services/toast/toast_queue.h"
+#include "services/wallpaper/wallpaper.h"
 
 namespace platform {
 

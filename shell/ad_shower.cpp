@@ -1,6 +1,6 @@
 #include "shell/ad_shower.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 

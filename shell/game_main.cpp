@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
-#include "platform/adverts/house_adverts.h"
-#include "platform/adverts/no_adverts.h"
+#include "core/log.h"
 #include "platform/audio/clip_asset_loader.h"
 #include "platform/audio/mixer_backend.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/runtime/application.h"
 #include "platform/scenefile/scene_file.h"
-#include "platform/services/device_services.h"
 #include "platform/text/text_renderer.h"
-#include "platform/toast/toast_overlay.h"
 #include "platform/ui/ui_renderer.h"
+#include "services/adverts/house_adverts.h"
+#include "services/adverts/no_adverts.h"
+#include "services/device_services.h"
+#include "services/toast/toast_overlay.h"
 #include "shell/autoplayer.h"
 #include "shell/game_registration.h"
 #include "shell/grid_choice.h"

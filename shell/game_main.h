@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/runtime/app_options.h"
+#include "app/app_options.h"
 
 namespace platform {
 class Engine;

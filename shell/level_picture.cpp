@@ -1,8 +1,8 @@
 #include "shell/level_picture.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 #include "shell/picture_files.h"
 
 namespace game {

@@ -1,12 +1,12 @@
 #include "shell/picture_files.h"
 
+#include "core/log.h"
+#include "formats/format.h"
+#include "formats/picture_codec.h"
 #include "platform/files.h"
-#include "platform/format.h"
-#include "platform/log.h"
 #include "platform/new_file.h"
-#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/log.h"
 #include "generation/runtime_generation.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 

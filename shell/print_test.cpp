@@ -1,9 +1,9 @@
 #include "shell/print_test.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 
 namespace game {
 

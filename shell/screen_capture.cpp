@@ -1,9 +1,9 @@
 #include "shell/screen_capture.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 #include "shell/picture_files.h"
 
 namespace game {

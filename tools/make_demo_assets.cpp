@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/picture_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 using namespace platform;
 

@@ -3,21 +3,21 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/clock.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "platform/files.h"
-#include "platform/gallery/folder_gallery.h"
-#include "platform/gallery/pictures_folder.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/prefs.h"
-#include "platform/printing/cups_printer.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/runtime/engine_script_world.h"
 #include "platform/scene/audio_source.h"
-#include "platform/services/device_services.h"
-#include "platform/view/scene_view_capturer.h"
-#include "platform/wallpaper/portal_wallpaper.h"
 #include "platform/window/window.h"
+#include "services/capture/scene_view_capturer.h"
+#include "services/device_services.h"
+#include "services/gallery/folder_gallery.h"
+#include "services/printing/cups_printer.h"
+#include "services/user_folders/pictures_folder.h"
+#include "services/wallpaper/portal_wallpaper.h"
 
 namespace platform {
 

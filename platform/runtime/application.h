@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/app_options.h"
 #include "platform/input/input_script.h"
 #include "platform/input/pointer_mapper.h"
-#include "platform/runtime/app_options.h"
 #include "platform/scene/engine.h"
 #include "platform/view/scene_view.h"
 

@@ -6,7 +6,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 
 namespace platform {
 

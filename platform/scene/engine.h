@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/input.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 
 typedef struct _TTF_Font TTF_Font;
 

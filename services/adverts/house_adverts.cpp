@@ -1,11 +1,11 @@
-#include "platform/adverts/house_adverts.h"
+#include "services/adverts/house_adverts.h"
 
 #include <algorithm>
 #include <chrono>
 #include <future>
 
-#include "platform/log.h"
-#include "platform/png_codec.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/adverts/advert_service.h"
+#include "services/adverts/advert_service.h"
 
 namespace platform {
 

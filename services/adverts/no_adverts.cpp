@@ -1,4 +1,4 @@
-#include "platform/adverts/no_adverts.h"
+#include "services/adverts/no_adverts.h"
 
 namespace platform {
 

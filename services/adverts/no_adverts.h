@@ -2,7 +2,7 @@
 // The advert service of a run without adverts (--no-ads): every request is accepted and none
 // ever loads, so nothing is shown and the game behaves as when an advert fails to load.
 
-#include "platform/adverts/advert_service.h"
+#include "services/adverts/advert_service.h"
 
 namespace platform {
 

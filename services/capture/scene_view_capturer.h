@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "platform/capture/screen_capturer.h"
 #include "platform/view/scene_view.h"
+#include "services/capture/screen_capturer.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/texture.h"
+#include "core/texture.h"
 
 namespace platform {
 

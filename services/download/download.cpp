@@ -1,4 +1,4 @@
-#include "platform/download.h"
+#include "services/download/download.h"
 
 #include <SDL2/SDL_thread.h>
 
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 
 namespace platform {
 

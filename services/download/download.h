@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/png_codec.h"
-#include "platform/texture.h"
+#include "core/texture.h"
+#include "formats/picture_codec.h"
 
 namespace platform {
 

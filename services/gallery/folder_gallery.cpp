@@ -1,4 +1,4 @@
-#include "platform/gallery/folder_gallery.h"
+#include "services/gallery/folder_gallery.h"
 
 #include "platform/files.h"
 #include "platform/new_file.h"

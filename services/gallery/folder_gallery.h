@@ -3,7 +3,7 @@
 // picture is a copy of the file in it. A name already taken there gets a number
 // ("07032024140509-2.png") instead of replacing the older picture.
 
-#include "platform/gallery/gallery.h"
+#include "services/gallery/gallery.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/gallery/picture_scan.h"
+#include "services/gallery/picture_scan.h"
 
 #include <algorithm>
 #include <array>

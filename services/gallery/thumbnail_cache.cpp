@@ -1,4 +1,4 @@
-#include "platform/gallery/thumbnail_cache.h"
+#include "services/gallery/thumbnail_cache.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,9 +6,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "formats/picture_codec.h"
 #include "platform/files.h"
-#include "platform/gallery/picture_scan.h"
-#include "platform/png_codec.h"
+#include "services/gallery/picture_scan.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gallery/picture_scan.h"
-#include "platform/texture.h"
+#include "core/texture.h"
+#include "services/gallery/picture_scan.h"
 
 namespace platform {
 

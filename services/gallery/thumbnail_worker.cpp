@@ -1,4 +1,4 @@
-#include "platform/gallery/thumbnail_worker.h"
+#include "services/gallery/thumbnail_worker.h"
 
 #include <utility>
 

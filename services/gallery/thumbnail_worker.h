@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gallery/thumbnail_cache.h"
+#include "services/gallery/thumbnail_cache.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
-#include "platform/printing/cups_printer.h"
+#include "services/printing/cups_printer.h"
 
 #include <cups/cups.h>
 
 #include <memory>
 
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/printing/printer.h"
+#include "services/printing/printer.h"
 
 namespace platform {
 

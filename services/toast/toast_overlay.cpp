@@ -1,4 +1,4 @@
-#include "platform/toast/toast_overlay.h"
+#include "services/toast/toast_overlay.h"
 
 #include <algorithm>
 #include <cmath>

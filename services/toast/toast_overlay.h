@@ -2,8 +2,8 @@
 // Draws the toast that is showing: a dark box near the bottom of the screen with the
 // message in white, on top of everything else.
 
-#include "platform/toast/toast_queue.h"
 #include "platform/ui/ui_draw_list.h"
+#include "services/toast/toast_queue.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/toast/toast_queue.h"
+#include "services/toast/toast_queue.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toast/toasts.h"
+#include "services/toast/toasts.h"
 
 namespace platform {
 

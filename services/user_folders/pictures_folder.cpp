@@ -1,4 +1,4 @@
-#include "platform/gallery/pictures_folder.h"
+#include "services/user_folders/pictures_folder.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/wallpaper/portal_wallpaper.h"
+#include "services/wallpaper/portal_wallpaper.h"
 
 #include <gio/gio.h>
 #include <libportal/portal.h>
@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <list>
 
-#include "platform/clock.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/format.h"
+#include "formats/picture_codec.h"
 #include "platform/new_file.h"
-#include "platform/png_codec.h"
 
 namespace platform {
 

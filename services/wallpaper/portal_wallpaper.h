@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/wallpaper/wallpaper.h"
+#include "services/wallpaper/wallpaper.h"
 
 namespace platform {
 

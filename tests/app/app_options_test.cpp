@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/app_options.h"
+#include "app/app_options.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/math.h"
+#include "core/math.h"
 
 using namespace platform;
 

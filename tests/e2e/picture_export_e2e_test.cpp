@@ -10,8 +10,8 @@
 
 #include "e2e/headless_run.h"
 #include "e2e/level_solver.h"
-#include "platform/png_codec.h"
-#include "platform/services/device_services.h"
+#include "formats/picture_codec.h"
+#include "services/device_services.h"
 #include "shell/control_juego.h"
 #include "shell/game_main.h"
 

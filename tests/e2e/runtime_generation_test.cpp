@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "board/puzzle_controller.h"
+#include "core/log.h"
+#include "core/texture.h"
 #include "e2e/headless_run.h"
+#include "formats/picture_codec.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "generation/runtime_generation.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/texture.h"
 #include "platform/ui/selectable.h"
 #include "play/game_controller.h"
 #include "shell/game_main.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "platform/files.h"
-#include "platform/gallery/folder_gallery.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
+#include "services/gallery/folder_gallery.h"
 
 namespace export_test {
 

@@ -10,8 +10,8 @@
 #include "platform/scene/renderer.h"
 #include "platform/scene/transform.h"
 #include "platform/view/scene_view.h"
-#include "platform/view/scene_view_capturer.h"
 #include "platform/window/window.h"
+#include "services/capture/scene_view_capturer.h"
 #include "shell/screen_capture.h"
 #include "support/mesa_driver_kept.h"
 

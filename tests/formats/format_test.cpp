@@ -5,8 +5,8 @@
 #include <limits>
 #include <random>
 
-#include "platform/format.h"
-#include "platform/log.h"
+#include "core/log.h"
+#include "formats/format.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

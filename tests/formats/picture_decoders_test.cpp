@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/exif_orientation.h"
-#include "platform/png_codec.h"
+#include "formats/exif_orientation.h"
+#include "formats/picture_codec.h"
 #include "support/picture_writers.h"
 
 namespace {

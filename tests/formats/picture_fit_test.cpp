@@ -1,14 +1,14 @@
 // Pictures held to their pixel limits from the header alone, and large ones scaled down once,
 // while they are decoded, to the side their use needs.
-#include "platform/picture_fit.h"
+#include "formats/picture_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "platform/picture_decoders.h"
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
+#include "formats/picture_decoders.h"
 #include "support/picture_writers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/download.h"
+#include "services/download/download.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 #include "support/local_http_server.h"
 
 namespace {

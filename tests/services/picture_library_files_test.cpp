@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gallery/picture_scan.h"
-#include "platform/gallery/thumbnail_cache.h"
-#include "platform/gallery/thumbnail_worker.h"
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
+#include "services/gallery/picture_scan.h"
+#include "services/gallery/thumbnail_cache.h"
+#include "services/gallery/thumbnail_worker.h"
 #include "support/test_pictures.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
 #include "platform/text/text_renderer.h"
-#include "platform/toast/toast_overlay.h"
-#include "platform/toast/toast_queue.h"
+#include "services/device_services.h"
+#include "services/toast/toast_overlay.h"
+#include "services/toast/toast_queue.h"
 
 namespace {
 

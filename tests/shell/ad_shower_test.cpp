@@ -8,13 +8,13 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/adverts/house_adverts.h"
-#include "platform/adverts/no_adverts.h"
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
+#include "services/adverts/house_adverts.h"
+#include "services/adverts/no_adverts.h"
 #include "shell/ad_shower.h"
 
 namespace {
