@@ -20,30 +20,15 @@
 #include <optional>
 #include <string>
 
+#include "shell/game_options.h"
+
 namespace platform {
 
-struct AppOptions {
+struct AppOptions : game::GameOptions {
     // The generation screen's sliders span the same columns and rows.
     static constexpr int kMinGridSide = 2;
     static constexpr int kMaxGridSide = 35;
 
-    bool headless = false;
-    int width = 1280;
-    int height = 720;
-    std::string scene;
-    long long frames = -1;
-    float fixedStep = 0.0f;  // 0: real time
-    std::string script;
-    std::string screenshot;
-    std::string picture;
-    // Columns and rows of the generation scene's cut; 0 keeps the scene's own.
-    int gridColumns = 0;
-    int gridRows = 0;
-    int seed = -1;
-    std::string dataDir;
-    std::string picturesDir;
-    bool autoplay = false;
-    bool noAds = false;
     bool help = false;
 
     // Nullopt with the reason in *error when an argument is not understood.

@@ -15,6 +15,7 @@
 
 #include "core/log.h"
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "imaging/texture_utility.h"
 
 #ifdef JIGSAW_HAVE_OPENCV

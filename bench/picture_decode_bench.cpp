@@ -17,6 +17,7 @@
 #include <webp/decode.h>
 
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "support/picture_writers.h"
 
 namespace {

@@ -26,9 +26,11 @@
 
 #include <jpeglib.h>
 
+#include "app/app_options.h"
 #include "board/puzzle_controller.h"
 #include "core/log.h"
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/files.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "formats/picture_codec.h"
+#include "formats/picture.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/log.h"
-#include "platform/prefs.h"
+#include "formats/pref_text.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::Log::SetQuiet(true);

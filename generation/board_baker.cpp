@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "platform/files.h"
 

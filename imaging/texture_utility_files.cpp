@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/log.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
 #include "platform/files.h"

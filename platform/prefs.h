@@ -10,17 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "formats/pref_text.h"
+
 namespace platform {
-
-using PreferenceValue = std::variant<int, float, std::string>;
-
-// The entries of a preference file's text, and a reason for each entry that could not be
-// read (naming its key). Nullopt, with the reason in *error, when the text is not a store.
-struct ParsedPreferences {
-    std::map<std::string, PreferenceValue, std::less<>> values;
-    std::vector<std::string> skipped;
-};
-std::optional<ParsedPreferences> ParsePreferenceText(std::string_view text, std::string* error);
 
 class PreferenceStore {
   public:
@@ -62,7 +54,7 @@ class PreferenceStore {
     std::filesystem::path DamagedName() const;
 
     std::filesystem::path file_;
-    std::map<std::string, PreferenceValue, std::less<>> values_;
+    PreferenceValues values_;
 };
 
 }  // namespace platform

@@ -13,4 +13,14 @@ void DeviceServices::Poll() {
     wallpaper_->Poll();
 }
 
+DeviceServices& Devices(Engine& engine) {
+    if (auto* services = dynamic_cast<DeviceServices*>(engine.extension()))
+        return *services;
+    auto services =
+        std::make_unique<DeviceServices>([&engine] { return engine.time().unscaledTime; });
+    DeviceServices& installed = *services;
+    engine.set_extension(std::move(services));
+    return installed;
+}
+
 }  // namespace platform

@@ -1,12 +1,14 @@
 #pragma once
 // The device's services the game reaches through the engine: gallery, wallpaper, printing,
-// toasts and off-screen capture. An engine starts with back ends that need nothing (toasts
-// queue up for drawing; the rest answer that they are not available); the application
-// installs the desktop's, tests install their own.
+// toasts and off-screen capture. Each is an interface with its back ends beside it in its
+// folder. An engine's services start with back ends that need nothing (toasts queue up for
+// drawing; the rest answer that they are not available); the game installs the desktop's
+// (services/desktop_services.h), tests install their own.
 
 #include <functional>
 #include <memory>
 
+#include "platform/scene/engine.h"
 #include "services/capture/screen_capturer.h"
 #include "services/gallery/gallery.h"
 #include "services/printing/printer.h"
@@ -15,7 +17,7 @@
 
 namespace platform {
 
-class DeviceServices {
+class DeviceServices : public EngineExtension {
   public:
     // realClock: seconds of real time, for how long toasts show.
     explicit DeviceServices(std::function<float()> realClock);
@@ -35,7 +37,7 @@ class DeviceServices {
     void set_capturer(std::unique_ptr<ScreenCapturer> c) { capturer_ = std::move(c); }
 
     // Once a frame: answers that came in run their callbacks.
-    void Poll();
+    void Poll() override;
 
   private:
     std::unique_ptr<Gallery> gallery_;
@@ -44,5 +46,8 @@ class DeviceServices {
     std::unique_ptr<Toasts> toasts_;
     std::unique_ptr<ScreenCapturer> capturer_;
 };
+
+// The engine's services, made with the back ends that need nothing on first use.
+DeviceServices& Devices(Engine& engine);
 
 }  // namespace platform

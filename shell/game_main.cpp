@@ -12,6 +12,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "services/adverts/house_adverts.h"
 #include "services/adverts/no_adverts.h"
+#include "services/desktop_services.h"
 #include "services/device_services.h"
 #include "services/toast/toast_overlay.h"
 #include "shell/autoplayer.h"
@@ -22,9 +23,10 @@
 
 namespace game {
 
-int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
+int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
     RegisterGameComponents();
     platform::Application app(options);
+    platform::InstallDesktopServices(app, options.picturesDir);
     // The sound output comes before the scenes, so their clips load through the mixer.
     auto mixer = std::make_unique<platform::MixerBackend>();
     platform::RegisterAudioClipLoader(*mixer);
@@ -44,7 +46,7 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     app.set_overlay([&](platform::Engine& engine, std::vector<platform::SpriteDrawItem>& out) {
         ui = platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr);
         // Toasts come last: they show over every panel.
-        if (platform::ToastQueue* toasts = engine.devices().toastQueue())
+        if (platform::ToastQueue* toasts = platform::Devices(engine).toastQueue())
             platform::AppendToastQuads(*toasts, engine.screenWidth(), engine.screenHeight(),
                                        text.ok() ? &text : nullptr, ui);
         for (const platform::UiDrawItem& item : ui) {

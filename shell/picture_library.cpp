@@ -130,7 +130,8 @@ void PictureLibrary::Bind(platform::ComponentType& t) {
 void PictureLibrary::OnFirstFrame() {
     fs::path folder = picturesFolder;
     if (folder.empty()) {
-        if (auto* gallery = dynamic_cast<platform::FolderGallery*>(&engine().devices().gallery()))
+        if (auto* gallery =
+                dynamic_cast<platform::FolderGallery*>(&platform::Devices(engine()).gallery()))
             folder = gallery->picturesFolder();
         else
             folder = platform::PicturesFolder();

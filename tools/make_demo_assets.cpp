@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "platform/files.h"
 
 using namespace platform;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/texture.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "support/picture_writers.h"
 
 namespace {

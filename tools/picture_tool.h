@@ -13,7 +13,7 @@
 
 #include "core/math.h"
 #include "core/texture.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 
 namespace picture_tool {
 

@@ -5,24 +5,18 @@
 
 #include "core/clock.h"
 #include "core/log.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/runtime/engine_script_world.h"
 #include "platform/scene/audio_source.h"
 #include "platform/window/window.h"
-#include "services/capture/scene_view_capturer.h"
-#include "services/device_services.h"
-#include "services/gallery/folder_gallery.h"
-#include "services/printing/cups_printer.h"
-#include "services/user_folders/pictures_folder.h"
-#include "services/wallpaper/portal_wallpaper.h"
 
 namespace platform {
 
 namespace {
-EngineConfig ConfigFor(const AppOptions& o) {
+EngineConfig ConfigFor(const RunOptions& o) {
     if (!o.dataDir.empty())
         SetDataRoot(o.dataDir);
     EngineConfig c;
@@ -33,14 +27,10 @@ EngineConfig ConfigFor(const AppOptions& o) {
 }
 }  // namespace
 
-Application::Application(AppOptions options)
+Application::Application(RunOptions options)
     : options_(std::move(options)), engine_(std::make_unique<Engine>(ConfigFor(options_))) {
     if (options_.seed >= 0)
         FixMilliseconds(options_.seed);
-    DeviceServices& devices = engine_->devices();
-    devices.set_gallery(std::make_unique<FolderGallery>(PicturesFolder(options_.picturesDir)));
-    devices.set_wallpaper(std::make_unique<PortalWallpaper>(PersistentDataPath() / "wallpapers"));
-    devices.set_printer(std::make_unique<CupsPrinter>());
 }
 
 Application::~Application() {
@@ -74,15 +64,20 @@ bool Application::Open(std::string& error) {
     if (!renderer_)
         return false;
     view_ = std::make_unique<SceneView>(*renderer_);
-    engine_->devices().set_capturer(std::make_unique<SceneViewCapturer>(*view_, [this] {
-        return std::pair<int, int>(window_->pixelWidth(), window_->pixelHeight());
-    }));
     if (overlay_)
         view_->set_overlay(overlay_);
     engine_->SetScreenSize(window_->pixelWidth(), window_->pixelHeight());
     engine_->set_drawHook(
         [this](Engine& e) { view_->Render(e, window_->pixelWidth(), window_->pixelHeight()); });
+    if (onOpened_)
+        onOpened_(*this);
     return true;
+}
+
+std::pair<int, int> Application::pixelSize() const {
+    if (!window_)
+        return {options_.width, options_.height};
+    return {window_->pixelWidth(), window_->pixelHeight()};
 }
 
 void Application::HandleEvent(const InputEvent& e) {

@@ -6,7 +6,6 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
-#include "services/device_services.h"
 
 namespace platform {
 
@@ -14,7 +13,6 @@ Engine::Engine(EngineConfig config)
     : scheduler_(time_),
       scenes_(*this),
       prefs_(std::make_unique<PreferenceStore>(config.prefsFile)),
-      devices_(std::make_unique<DeviceServices>([this] { return time_.unscaledTime; })),
       screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight) {}
 
@@ -176,7 +174,8 @@ void Engine::Step(float dt) {
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
     // Answers from the device's services (a wallpaper set, say) reach their callers first.
-    devices_->Poll();
+    if (extension_)
+        extension_->Poll();
 
     // Components added while the steps below run are walked from the next frame on.
     const size_t count = components_.size();

@@ -24,8 +24,15 @@ class Camera;
 class Renderer;
 class PreferenceStore;
 class AudioBackend;
-class DeviceServices;
 class AdvertService;
+
+// What a layer above the engine hangs on it (the device's services): owned by the engine,
+// kept until after the scene's objects are gone, and polled at the start of every frame.
+class EngineExtension {
+  public:
+    virtual ~EngineExtension() = default;
+    virtual void Poll() = 0;
+};
 
 struct EngineConfig {
     int screenWidth = 1280;
@@ -91,8 +98,12 @@ class Engine {
     // Textures to upload ahead of their first drawing, a share per frame.
     TextureUploadQueue& textureUploads() { return textureUploads_; }
     PreferenceStore& prefs() { return *prefs_; }
-    // Gallery, wallpaper, printing, toasts and capture (platform/services/device_services.h).
-    DeviceServices& devices() { return *devices_; }
+    // The device's services live here; services/device_services.h reaches them as
+    // Devices(engine). None until a layer above installs them.
+    EngineExtension* extension() const { return extension_.get(); }
+    void set_extension(std::unique_ptr<EngineExtension> extension) {
+        extension_ = std::move(extension);
+    }
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
     void set_audio(AudioBackend* backend) { audio_ = backend; }
@@ -134,7 +145,7 @@ class Engine {
     TextureUploadQueue textureUploads_;
     std::unique_ptr<PreferenceStore> prefs_;
     // Before the objects, so that it outlives them.
-    std::unique_ptr<DeviceServices> devices_;
+    std::unique_ptr<EngineExtension> extension_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; the frame walks this list
     std::vector<Camera*> cameras_;

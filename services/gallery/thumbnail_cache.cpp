@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "platform/files.h"
 #include "services/gallery/picture_scan.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "formats/format.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "platform/new_file.h"
 
 namespace platform {

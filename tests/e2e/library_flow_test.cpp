@@ -15,7 +15,7 @@
 #include "board/save_keys.h"
 #include "core/log.h"
 #include "e2e/headless_run.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"

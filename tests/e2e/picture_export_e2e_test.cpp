@@ -45,7 +45,7 @@ TEST(PictureExportRun, SavePictureAndCaptureReachThePicturesFolder) {
     bool winShown = false;
     game::GameRunHooks check;
     check.onFinish = [&](platform::Engine& e) {
-        if (auto* q = e.devices().toastQueue())
+        if (auto* q = platform::Devices(e).toastQueue())
             toasts = q->history();
         if (game::GameController* loop = PlayLoop(e))
             winShown = loop->winUI && loop->winUI->activeInHierarchy();

@@ -15,7 +15,7 @@
 #include "core/log.h"
 #include "core/texture.h"
 #include "e2e/headless_run.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "generation/runtime_generation.h"
 #include "platform/scene/camera.h"

@@ -88,10 +88,10 @@ struct ExportFixture : ::testing::Test {
     void UseGallery(bool failing) {
         auto g = std::make_unique<RecordingGallery>(pictures, failing);
         gallery = g.get();
-        engine.devices().set_gallery(std::move(g));
+        platform::Devices(engine).set_gallery(std::move(g));
     }
 
-    std::vector<std::string> Toasts() { return engine.devices().toastQueue()->history(); }
+    std::vector<std::string> Toasts() { return platform::Devices(engine).toastQueue()->history(); }
 
     // Files directly in a folder, by name.
     static std::vector<std::string> Names(const fs::path& folder) {

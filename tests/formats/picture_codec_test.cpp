@@ -1,4 +1,5 @@
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/log.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "generator_fixture.h"
 #include "platform/scene/game_object.h"

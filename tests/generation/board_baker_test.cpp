@@ -9,6 +9,7 @@
 #include "board/puzzle_controller.h"
 #include "core/log.h"
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/board_baker.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "generation_helpers.h"

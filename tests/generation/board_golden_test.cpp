@@ -11,6 +11,7 @@
 #include <string>
 
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "generator_fixture.h"
 

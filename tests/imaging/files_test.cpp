@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "imaging_helpers.h"
 #include "platform/files.h"
 #include "support/local_http_server.h"

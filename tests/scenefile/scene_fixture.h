@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/log.h"
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "platform/files.h"
 #include "platform/scene/engine.h"
 #include "platform/scenefile/engine_components.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "support/local_http_server.h"
 
 namespace {

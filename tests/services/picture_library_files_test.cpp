@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "services/gallery/picture_scan.h"
 #include "services/gallery/thumbnail_cache.h"
 #include "services/gallery/thumbnail_worker.h"

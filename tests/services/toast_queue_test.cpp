@@ -69,10 +69,10 @@ TEST(ToastQueue, FadesInAndOut) {
 
 TEST(ToastQueue, EngineToastsRunOnRealTimeWhilePaused) {
     platform::Engine engine;
-    platform::ToastQueue* q = engine.devices().toastQueue();
+    platform::ToastQueue* q = platform::Devices(engine).toastQueue();
     ASSERT_NE(q, nullptr);
     engine.time().timeScale = 0.0f;
-    engine.devices().toasts().Show("paused");
+    platform::Devices(engine).toasts().Show("paused");
     engine.Step(0.5f);
     ASSERT_NE(q->Current(), nullptr);
     for (int i = 0; i < 4; ++i)
