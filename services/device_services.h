@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/scene/engine.h"
+#include "services/adverts/advert_service.h"
 #include "services/capture/screen_capturer.h"
 #include "services/gallery/gallery.h"
 #include "services/printing/printer.h"
@@ -29,12 +30,15 @@ class DeviceServices : public EngineExtension {
     // The drawn toasts, when the toasts are ours (null when a test or a phone put in others).
     ToastQueue* toastQueue() { return dynamic_cast<ToastQueue*>(toasts_.get()); }
     ScreenCapturer& capturer() { return *capturer_; }
+    // The advert service, owned by the game's run; none: no advert is asked for.
+    AdvertService* adverts() const { return adverts_; }
 
     void set_gallery(std::unique_ptr<Gallery> g) { gallery_ = std::move(g); }
     void set_wallpaper(std::unique_ptr<Wallpaper> w) { wallpaper_ = std::move(w); }
     void set_printer(std::unique_ptr<Printer> p) { printer_ = std::move(p); }
     void set_toasts(std::unique_ptr<Toasts> t) { toasts_ = std::move(t); }
     void set_capturer(std::unique_ptr<ScreenCapturer> c) { capturer_ = std::move(c); }
+    void set_adverts(AdvertService* service) { adverts_ = service; }
 
     // Once a frame: answers that came in run their callbacks.
     void Poll() override;
@@ -45,6 +49,7 @@ class DeviceServices : public EngineExtension {
     std::unique_ptr<Printer> printer_;
     std::unique_ptr<Toasts> toasts_;
     std::unique_ptr<ScreenCapturer> capturer_;
+    AdvertService* adverts_ = nullptr;
 };
 
 // The engine's services, made with the back ends that need nothing on first use.

@@ -66,7 +66,7 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
     else
         adverts = std::make_unique<platform::HouseAdverts>(app.engine(),
                                                            platform::DataPath() / "adverts");
-    app.engine().set_adverts(adverts.get());
+    platform::Devices(app.engine()).set_adverts(adverts.get());
     if (options.autoplay)
         app.set_inputSource(Autoplayer{});
     // --picture and dropped files replace the generation screen's own picture; a picture
@@ -91,7 +91,7 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
     if (hooks.onFrameStart)
         app.set_onFrameStart(hooks.onFrameStart);
     const int code = app.Run();
-    app.engine().set_adverts(nullptr);
+    platform::Devices(app.engine()).set_adverts(nullptr);
     return code;
 }
 

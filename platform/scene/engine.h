@@ -24,8 +24,6 @@ class Camera;
 class Renderer;
 class PreferenceStore;
 class AudioBackend;
-class AdvertService;
-
 // What a layer above the engine hangs on it (the device's services): owned by the engine,
 // kept until after the scene's objects are gone, and polled at the start of every frame.
 class EngineExtension {
@@ -107,9 +105,6 @@ class Engine {
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
     void set_audio(AudioBackend* backend) { audio_ = backend; }
-    // The advert service; none: no advert is asked for.
-    AdvertService* adverts() const { return adverts_; }
-    void set_adverts(AdvertService* service) { adverts_ = service; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
@@ -153,8 +148,7 @@ class Engine {
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::function<void(Engine&)> drawHook_;
-    AudioBackend* audio_ = nullptr;     // owned by the application
-    AdvertService* adverts_ = nullptr;  // owned by the game's run
+    AudioBackend* audio_ = nullptr;  // owned by the application
     int screenWidth_, screenHeight_;
     bool quitRequested_ = false;
     bool quitStepsRun_ = false;
