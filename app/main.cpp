@@ -1,6 +1,7 @@
 // The game's entry point: reads the command line and runs the game.
 #include <cstdio>
 
+#include "app/app_options.h"
 #include "platform/memory_tuning.h"
 #include "shell/game_main.h"
 

@@ -8,7 +8,7 @@
 
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"
 

@@ -2,7 +2,7 @@
 // game's own frame costs are compared against.
 #include <benchmark/benchmark.h>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"
 

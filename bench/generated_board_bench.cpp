@@ -6,11 +6,11 @@
 #include <chrono>
 
 #include "board/puzzle_controller.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/memory_tuning.h"
-#include "platform/png_codec.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"

@@ -28,11 +28,11 @@
 #include <opencv2/core.hpp>
 #endif
 
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "generation/picture_cut.h"
 #include "generation/puzzle_generator_runtime.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
 
 namespace {

@@ -13,9 +13,10 @@
 #include <memory>
 #include <random>
 
+#include "core/log.h"
+#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "imaging/texture_utility.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 
 #ifdef JIGSAW_HAVE_OPENCV
 #include <opencv2/core.hpp>

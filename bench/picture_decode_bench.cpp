@@ -16,7 +16,8 @@
 #include <jpeglib.h>
 #include <webp/decode.h>
 
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "support/picture_writers.h"
 
 namespace {

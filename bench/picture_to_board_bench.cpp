@@ -26,13 +26,15 @@
 
 #include <jpeglib.h>
 
+#include "app/app_options.h"
 #include "board/puzzle_controller.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/memory_tuning.h"
-#include "platform/png_codec.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"

@@ -14,7 +14,7 @@
 
 #include <SDL.h>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/render/camera_matrices.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_target.h"

@@ -18,9 +18,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/log.h"
+#include "app/app_options.h"
+#include "core/log.h"
 #include "platform/memory_tuning.h"
-#include "platform/runtime/app_options.h"
 #include "shell/game_main.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <random>
 
-#include "platform/gallery/thumbnail_cache.h"
-#include "platform/texture.h"
+#include "core/texture.h"
+#include "services/gallery/thumbnail_cache.h"
 
 namespace {
 

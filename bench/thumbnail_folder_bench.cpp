@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gallery/thumbnail_worker.h"
+#include "services/gallery/thumbnail_worker.h"
 #include "support/picture_writers.h"
 
 namespace {

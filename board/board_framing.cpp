@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "board/puzzle_controller.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/engine.h"

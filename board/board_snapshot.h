@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/material.h"
 
 namespace game {

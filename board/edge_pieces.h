@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/puzzle_piece.h"
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace game {
 

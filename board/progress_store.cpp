@@ -10,8 +10,8 @@
 #include "board/puzzle_piece_group.h"
 #include "board/save_keys.h"
 #include "board/table_reach.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "formats/format.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 

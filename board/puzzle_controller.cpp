@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "board/puzzle_piece_group.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
 

@@ -23,7 +23,7 @@
 #include "board/board_snapshot.h"
 #include "board/puzzle_piece.h"
 #include "board/puzzle_state.h"
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/material.h"
 #include "platform/scene/ref.h"

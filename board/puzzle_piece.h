@@ -2,7 +2,7 @@
 // One piece of a board: a plain record the board owns, referring to the piece's scene object
 // without owning it. It remembers the piece's home pose and glides the piece around.
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/material.h"
 #include "platform/scene/object_remap.h"

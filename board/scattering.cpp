@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/puzzle_controller.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "platform/random.h"
 
 namespace game {

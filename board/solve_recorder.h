@@ -6,7 +6,7 @@
 
 #include "board/board_hooks.h"
 #include "board/solve_record.h"
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace game {
 

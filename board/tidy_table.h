@@ -4,7 +4,7 @@
 // and do nothing while a piece is held or before the board is prepared.
 
 #include "board/puzzle_controller.h"
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/exif_orientation.h"
+#include "formats/exif_orientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of exactly the input's size, so any read past its end is caught.

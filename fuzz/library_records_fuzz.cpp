@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "shell/library_records.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

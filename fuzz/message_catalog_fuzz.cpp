@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/text/message_catalog.h"
 #include "platform/text/plural_rule.h"
 

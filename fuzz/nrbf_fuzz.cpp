@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "formats/nrbf_reader.h"
 #include "shell/datos_a_guardar.h"
-#include "shell/nrbf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);

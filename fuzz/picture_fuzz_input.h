@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 
 namespace fuzzing {
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/format.h"
-#include "platform/log.h"
+#include "formats/format.h"
+#include "core/log.h"
 #include "platform/prefs.h"
+#include "formats/pref_text.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::Log::SetQuiet(true);
@@ -32,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // as another key); the rest must survive a save and a strict read unchanged.
     std::erase_if(recovered.values,
                   [](const auto& entry) { return !platform::IsValidUtf8(entry.first); });
-    const std::string saved = platform::PreferenceText(recovered.values);
+    const std::string saved = platform::WritePreferenceText(recovered.values);
     auto again = platform::ParsePreferenceText(saved, &error);
-    if (!again || !again->skipped.empty() || platform::PreferenceText(again->values) != saved)
+    if (!again || !again->skipped.empty() || platform::WritePreferenceText(again->values) != saved)
         std::abort();
     return 0;
 }

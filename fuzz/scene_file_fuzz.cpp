@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/scenefile/scene_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

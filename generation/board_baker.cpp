@@ -4,9 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 namespace game {
 

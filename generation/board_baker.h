@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "core/math.h"
 #include "generation/picture_cut.h"
-#include "platform/math.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "generation/choose_puzzle_from_list.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 

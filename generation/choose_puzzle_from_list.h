@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/puzzle_controller.h"
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object_remap.h"
 #include "platform/scene/ref.h"

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/math.h"
+#include "core/texture.h"
 #include "generation/edge_curves.h"
 #include "generation/puzzle_element.h"
-#include "platform/math.h"
-#include "platform/texture.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // lit from the top left, and a soft shadow picture made from its outline. Plain functions of
 // the piece picture.
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 
 namespace game {
 

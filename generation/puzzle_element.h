@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
+#include "core/math.h"
+#include "core/texture.h"
 #include "imaging/texture_utility.h"
-#include "platform/math.h"
-#include "platform/texture.h"
 
 namespace game {
 

@@ -10,17 +10,17 @@
 #include <string>
 
 #include "generation/piece_count_advisor.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/format.h"
 #include "platform/background_work.h"
-#include "platform/clock.h"
-#include "platform/download.h"
-#include "platform/format.h"
-#include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/sprite.h"
+#include "services/download/download.h"
 
 namespace game {
 

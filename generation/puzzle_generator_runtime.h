@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "board/puzzle_controller.h"
+#include "core/math.h"
+#include "core/texture.h"
 #include "generation/picture_cut.h"
 #include "generation/puzzle_element.h"
-#include "platform/math.h"
-#include "platform/picture_problem.h"
+#include "core/math.h"
+#include "formats/picture_problem.h"
 #include "platform/scene/component.h"
 #include "platform/scene/material.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
-#include "platform/texture.h"
 
 namespace platform {
 class GameObject;

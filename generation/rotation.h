@@ -2,7 +2,7 @@
 // Turns its object by a fixed angle per button press, about an axis in the object's own space.
 
 #include "board/puzzle_piece.h"
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 
 namespace platform {

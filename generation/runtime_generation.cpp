@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/save_keys.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "core/texture.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
-#include "platform/texture.h"
 #include "platform/ui/graphic.h"
 #include "play/game_controller.h"
 

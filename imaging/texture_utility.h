@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/log.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
-#include "platform/log.h"
 #include "platform/pixel_kernels.h"
 
 namespace game {

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "core/log.h"
+#include "formats/png_encoder.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/texture_utility.h"
-#include "platform/download.h"
 #include "platform/files.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
+#include "services/download/download.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace platform::kernels {
 

@@ -13,36 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include "formats/pref_text.h"
+
 namespace platform {
-
-using PreferenceValue = std::variant<int, float, std::string>;
-
-// The entries of a preference file's text, and a reason for each entry that could not be
-// read (naming its key). Nullopt, with the reason in *error, when the text is not a store.
-struct ParsedPreferences {
-    std::map<std::string, PreferenceValue, std::less<>> values;
-    std::vector<std::string> skipped;
-};
-std::optional<ParsedPreferences> ParsePreferenceText(std::string_view text, std::string* error);
-
-// The version of the file format this game reads and writes.
-inline constexpr int kPreferenceFileVersion = 1;
-
-// What can still be read from a damaged preference text: every entry that stands whole
-// (its key and its members), wherever the damage is (cut short, bytes that are not UTF-8,
-// NUL bytes, a broken neighbour, no "values" object around it). Never fails.
-struct RecoveredPreferences {
-    std::map<std::string, PreferenceValue, std::less<>> values;
-    // Keys whose value had to be mended to be read (a string holding bytes that are not
-    // UTF-8): a good copy from elsewhere is preferred to these.
-    std::set<std::string, std::less<>> mended;
-    // The format version the text names; 0 when it names none that can be read.
-    int version = 0;
-};
-RecoveredPreferences RecoverPreferenceText(std::string_view text);
-
-// The file's text for these values.
-std::string PreferenceText(const std::map<std::string, PreferenceValue, std::less<>>& values);
 
 class PreferenceStore {
   public:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "play/audio_switch.h"

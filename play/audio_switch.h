@@ -3,7 +3,7 @@
 // the main menu through the same preference keys. A player that is switched off is the
 // setting itself.
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/audio_source.h"
 #include "platform/scene/ref.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"

@@ -4,7 +4,7 @@
 // around the camera pose seen when this component first ran. It works after all per-frame
 // steps, so the play loop decides about picking a piece before a press becomes a pan.
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"

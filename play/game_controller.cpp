@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "board/save_keys.h"
+#include "core/log.h"
 #include "platform/input/pointer_mapper.h"
-#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"

@@ -14,7 +14,7 @@
 
 #include "board/puzzle_controller.h"
 #include "board/puzzle_state.h"
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/audio_source.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component.h"

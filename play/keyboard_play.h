@@ -6,7 +6,7 @@
 // and press the board's drag-and-drop step reads from a finger, so nothing about a drop differs.
 
 #include "board/puzzle_controller.h"
-#include "platform/math.h"
+#include "core/math.h"
 #include "play/piece_outline.h"
 
 namespace platform {

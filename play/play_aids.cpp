@@ -1,6 +1,7 @@
 // What helps the player finish, beside the play loop: which aid hears what, and when.
 #include "play/play_aids.h"
 
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"
 

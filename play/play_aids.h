@@ -11,7 +11,7 @@
 #include "board/board_history.h"
 #include "board/edge_filter.h"
 #include "board/solve_recorder.h"
-#include "platform/math.h"
+#include "core/math.h"
 #include "play/keyboard_play.h"
 #include "play/play_statistics.h"
 #include "play/solve_replay.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "board/save_keys.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "core/log.h"
+#include "formats/format.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"

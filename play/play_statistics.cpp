@@ -7,7 +7,7 @@
 
 #include "board/puzzle_controller.h"
 #include "board/save_keys.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/ui/graphic.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/format.h"
+#include "formats/format.h"
 
 namespace game {
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when the layers stop holding:
 #   - a file of a layer includes a header of a layer above it
-#     (platform <- imaging <- board <- play <- generation <- shell <- app);
+#     (core <- formats <- platform <- services <- imaging <- board <- play <- generation <- shell
+#     <- app);
 #   - a test folder includes a header above the layer it tests, or CMakeLists.txt links its
 #     test program to a layer above it. A test folder named after a layer tests that layer;
 #     the engine's own suites (audio, input, render, scenefile, ui) test platform; any other
@@ -11,7 +12,7 @@ set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 
-layers=(platform imaging board play generation shell app)
+layers=(core formats platform services imaging board play generation shell app)
 declare -A rank
 for i in "${!layers[@]}"; do
   rank[${layers[$i]}]=$i

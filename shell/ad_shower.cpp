@@ -1,8 +1,9 @@
 #include "shell/ad_shower.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
+#include "services/device_services.h"
 
 namespace game {
 
@@ -28,14 +29,14 @@ void AdShower::OnDestroyed() {
 void AdShower::OnFirstFrame() {
     if (instance != this)
         return;
-    if (platform::AdvertService* service = engine().adverts())
+    if (platform::AdvertService* service = platform::Devices(engine()).adverts())
         service->Initialize([] {});
     RequestFullScreen();
     RequestBanner();
 }
 
 void AdShower::RequestFullScreen() {
-    platform::AdvertService* service = engine().adverts();
+    platform::AdvertService* service = platform::Devices(engine()).adverts();
     if (!service)
         return;
     fullScreen_ = service->CreateFullScreen(FullScreenID);
@@ -43,7 +44,7 @@ void AdShower::RequestFullScreen() {
 }
 
 void AdShower::RequestBanner() {
-    platform::AdvertService* service = engine().adverts();
+    platform::AdvertService* service = platform::Devices(engine()).adverts();
     if (!service)
         return;
     bannerOneEon_ = service->CreateBanner(Banner, platform::AdSize{}, platform::AdPosition::Bottom);

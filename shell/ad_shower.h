@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/adverts/advert_service.h"
 #include "platform/scene/component.h"
+#include "services/adverts/advert_service.h"
 
 namespace platform {
 struct ComponentType;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/window/input_events.h"
 
 namespace platform {

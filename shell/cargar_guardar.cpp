@@ -2,14 +2,15 @@
 
 #include <system_error>
 
+#include "core/log.h"
+#include "formats/nrbf_reader.h"
 #include "platform/files.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
-#include "platform/toast/save_failures.h"
+#include "platform/save_failures.h"
 #include "shell/control_juego.h"
 #include "shell/datos_a_guardar.h"
-#include "shell/nrbf_reader.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"

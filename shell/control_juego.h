@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "board/puzzle_controller.h"
+#include "core/texture.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/texture.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "play/game_controller.h"

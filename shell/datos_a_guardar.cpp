@@ -1,7 +1,7 @@
 #include "shell/datos_a_guardar.h"
 
-#include "shell/nrbf_reader.h"
-#include "shell/nrbf_writer.h"
+#include "formats/nrbf_reader.h"
+#include "formats/nrbf_writer.h"
 
 namespace game {
 

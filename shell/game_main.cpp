@@ -2,19 +2,21 @@
 
 #include <cstdio>
 
-#include "platform/adverts/house_adverts.h"
-#include "platform/adverts/no_adverts.h"
+#include "core/log.h"
 #include "platform/audio/clip_asset_loader.h"
 #include "platform/audio/mixer_backend.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/runtime/application.h"
 #include "platform/scenefile/scene_file.h"
-#include "platform/services/device_services.h"
 #include "platform/text/text_renderer.h"
 #include "platform/text/translator.h"
-#include "platform/toast/toast_overlay.h"
+#include "services/toast/toast_overlay.h"
 #include "platform/ui/ui_renderer.h"
+#include "services/adverts/house_adverts.h"
+#include "services/adverts/no_adverts.h"
+#include "services/desktop_services.h"
+#include "services/device_services.h"
+#include "services/toast/toast_overlay.h"
 #include "shell/autoplayer.h"
 #include "shell/game_registration.h"
 #include "shell/grid_choice.h"
@@ -23,9 +25,10 @@
 
 namespace game {
 
-int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
+int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
     RegisterGameComponents();
     platform::Application app(options);
+    platform::InstallDesktopServices(app, options.picturesDir);
     // The sound output comes before the scenes, so their clips load through the mixer.
     auto mixer = std::make_unique<platform::MixerBackend>();
     platform::RegisterAudioClipLoader(*mixer);
@@ -46,7 +49,7 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     app.set_overlay([&](platform::Engine& engine, std::vector<platform::SpriteDrawItem>& out) {
         ui = platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr);
         // Toasts come last: they show over every panel.
-        if (platform::ToastQueue* toasts = engine.devices().toastQueue())
+        if (platform::ToastQueue* toasts = platform::Devices(engine).toastQueue())
             platform::AppendToastQuads(*toasts, engine.screenWidth(), engine.screenHeight(),
                                        text.ok() ? &text : nullptr, ui);
         for (const platform::UiDrawItem& item : ui) {
@@ -66,7 +69,7 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     else
         adverts = std::make_unique<platform::HouseAdverts>(app.engine(),
                                                            platform::DataPath() / "adverts");
-    app.engine().set_adverts(adverts.get());
+    platform::Devices(app.engine()).set_adverts(adverts.get());
     if (options.autoplay)
         app.set_inputSource(Autoplayer{});
     // --picture and dropped files replace the generation screen's own picture; a picture
@@ -91,7 +94,7 @@ int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks) {
     if (hooks.onFrameStart)
         app.set_onFrameStart(hooks.onFrameStart);
     const int code = app.Run();
-    app.engine().set_adverts(nullptr);
+    platform::Devices(app.engine()).set_adverts(nullptr);
     return code;
 }
 

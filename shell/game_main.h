@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/runtime/app_options.h"
+#include "shell/game_options.h"
 
 namespace platform {
 class Engine;
@@ -25,6 +25,6 @@ struct GameRunHooks {
     std::function<void(platform::Engine&, long long)> onBeforeStep;
 };
 
-int RunGame(const platform::AppOptions& options, const GameRunHooks& hooks = {});
+int RunGame(const GameOptions& options, const GameRunHooks& hooks = {});
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/transform.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
@@ -41,7 +41,7 @@ void GenerationScreen::OnFrame() {
     if (RuntimeGeneration* cutter = frontEnd.get()) {
         if (PuzzleGenerator_Runtime* generator = cutter->puzzleGenerator.get()) {
             if (std::string notice = generator->TakeNotice(); !notice.empty())
-                engine().devices().toasts().Show(std::move(notice), platform::ToastLength::Long);
+                platform::Devices(engine()).toasts().Show(std::move(notice), platform::ToastLength::Long);
         }
     }
 }

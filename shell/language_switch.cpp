@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"

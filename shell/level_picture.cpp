@@ -1,8 +1,8 @@
 #include "shell/level_picture.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 #include "shell/picture_files.h"
 
 namespace game {
@@ -17,14 +17,14 @@ bool SaveLevelPicture(platform::Engine& engine, const platform::Texture* picture
     if (!file) {
         platform::Log::Error("The level picture couldn't be written to " + attempted.string() +
                              ": " + error);
-        engine.devices().toasts().Show(kToastNotWritten);
+        platform::Devices(engine).toasts().Show(kToastNotWritten);
         return false;
     }
     imagePath = file->string();
     platform::Engine* e = &engine;
     CopyIntoGallery(engine, *file, kLevelPictureAlbum, [e](GalleryOutcome outcome) {
         if (outcome == GalleryOutcome::Saved)
-            e->devices().toasts().Show(kToastSaving);
+            platform::Devices(*e).toasts().Show(kToastSaving);
     });
     return true;
 }
@@ -32,24 +32,24 @@ bool SaveLevelPicture(platform::Engine& engine, const platform::Texture* picture
 bool SetLevelPictureAsWallpaper(platform::Engine& engine, const platform::Texture* picture) {
     if (!picture) {
         platform::Log::Error("The wallpaper couldn't be set: there is no picture for this level");
-        engine.devices().toasts().Show(kToastWallpaperFailed);
+        platform::Devices(engine).toasts().Show(kToastWallpaperFailed);
         return false;
     }
     platform::Engine* e = &engine;
-    engine.devices().wallpaper().SetFromTexture(
+    platform::Devices(engine).wallpaper().SetFromTexture(
         *picture, [e](const platform::WallpaperResult& result) {
             using Status = platform::WallpaperResult::Status;
             switch (result.status) {
                 case Status::Set:
-                    e->devices().toasts().Show(kToastWallpaperSet);
+                    platform::Devices(*e).toasts().Show(kToastWallpaperSet);
                     break;
                 case Status::NotAvailable:
                     platform::Log::Warning("The wallpaper can't be set here: " + result.error);
-                    e->devices().toasts().Show(kToastWallpaperUnavailable);
+                    platform::Devices(*e).toasts().Show(kToastWallpaperUnavailable);
                     break;
                 case Status::Failed:
                     platform::Log::Error("The wallpaper couldn't be set: " + result.error);
-                    e->devices().toasts().Show(kToastWallpaperFailed);
+                    platform::Devices(*e).toasts().Show(kToastWallpaperFailed);
                     break;
             }
         });

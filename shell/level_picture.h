@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/texture.h"
+#include "core/texture.h"
 
 namespace platform {
 class Engine;

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "core/log.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "generation/runtime_generation.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"

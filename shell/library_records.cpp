@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "board/save_keys.h"
-#include "platform/format.h"
-#include "platform/log.h"
+#include "core/log.h"
+#include "formats/format.h"
 #include "platform/prefs.h"
 
 namespace game {

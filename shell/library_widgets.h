@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/ui/graphic.h"
 
 namespace platform {

@@ -1,12 +1,12 @@
 #include "shell/picture_files.h"
 
+#include "core/log.h"
+#include "formats/format.h"
+#include "formats/png_encoder.h"
 #include "platform/files.h"
-#include "platform/format.h"
-#include "platform/log.h"
 #include "platform/new_file.h"
-#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 
 namespace fs = std::filesystem;
 
@@ -40,13 +40,13 @@ std::optional<fs::path> WritePictureFile(const platform::Texture& picture,
 void CopyIntoGallery(platform::Engine& engine, const fs::path& file, const std::string& album,
                      std::function<void(GalleryOutcome)> done) {
     platform::Engine* e = &engine;
-    engine.devices().gallery().SaveImageFile(
+    platform::Devices(engine).gallery().SaveImageFile(
         file, album, GalleryPictureName(),
         [e, album, done = std::move(done)](const platform::GalleryResult& result) {
             if (!result.ok) {
                 platform::Log::Error("The picture couldn't be copied into the gallery album " +
                                      album + ": " + result.error);
-                e->devices().toasts().Show(kToastGalleryFailed);
+                platform::Devices(*e).toasts().Show(kToastGalleryFailed);
             }
             if (done)
                 done(result.ok ? GalleryOutcome::Saved : GalleryOutcome::GalleryFailed);

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/texture.h"
+#include "core/clock.h"
+#include "core/texture.h"
 
 namespace platform {
 class Engine;

@@ -7,12 +7,13 @@
 #include <string>
 #include <system_error>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/format.h"
-#include "platform/gallery/folder_gallery.h"
-#include "platform/gallery/picture_scan.h"
-#include "platform/gallery/pictures_folder.h"
-#include "platform/log.h"
+#include "formats/format.h"
+#include "services/gallery/folder_gallery.h"
+#include "services/gallery/picture_scan.h"
+#include "services/user_folders/pictures_folder.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -20,9 +21,12 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/transform.h"
-#include "platform/services/device_services.h"
 #include "platform/ui/selectable.h"
 #include "platform/window/clipboard.h"
+#include "services/device_services.h"
+#include "services/gallery/folder_gallery.h"
+#include "services/gallery/picture_scan.h"
+#include "services/user_folders/pictures_folder.h"
 #include "shell/library_choice.h"
 #include "shell/library_widgets.h"
 #include "shell/picture_source.h"
@@ -154,7 +158,8 @@ void PictureLibrary::Bind(platform::ComponentType& t) {
 void PictureLibrary::OnFirstFrame() {
     fs::path folder = picturesFolder;
     if (folder.empty()) {
-        if (auto* gallery = dynamic_cast<platform::FolderGallery*>(&engine().devices().gallery()))
+        if (auto* gallery =
+                dynamic_cast<platform::FolderGallery*>(&platform::Devices(engine()).gallery()))
             folder = gallery->picturesFolder();
         else
             folder = platform::PicturesFolder();

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "generation/piece_count_advisor.h"
-#include "platform/gallery/thumbnail_worker.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "services/gallery/thumbnail_worker.h"
 #include "shell/library_records.h"
 
 namespace platform {

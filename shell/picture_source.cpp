@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/log.h"
 #include "generation/runtime_generation.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 

@@ -1,9 +1,9 @@
 #include "shell/print_test.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 
 namespace game {
 
@@ -16,15 +16,15 @@ void Report(platform::Engine& engine, const platform::PrintResult& result, bool 
         case Status::Printed:
             platform::Log::Info("Print job " + std::to_string(result.jobId) + " sent");
             if (toastSuccess)
-                engine.devices().toasts().Show(kToastPrinted);
+                platform::Devices(engine).toasts().Show(kToastPrinted);
             break;
         case Status::NotSupported:
             platform::Log::Warning("Printing is not supported: " + result.error);
-            engine.devices().toasts().Show(kToastPrintUnsupported);
+            platform::Devices(engine).toasts().Show(kToastPrintUnsupported);
             break;
         case Status::Failed:
             platform::Log::Error("Printing failed: " + result.error);
-            engine.devices().toasts().Show(kToastPrintFailed);
+            platform::Devices(engine).toasts().Show(kToastPrintFailed);
             break;
     }
 }
@@ -33,14 +33,14 @@ void Report(platform::Engine& engine, const platform::PrintResult& result, bool 
 
 void PrintTest::OnPrintImage() {
     platform::Engine& e = engine();
-    platform::Printer& printer = e.devices().printer();
+    platform::Printer& printer = platform::Devices(e).printer();
     if (!printer.Supported()) {
-        e.devices().toasts().Show(kToastPrintUnsupported);
+        platform::Devices(e).toasts().Show(kToastPrintUnsupported);
         return;
     }
     if (!image) {
         platform::Log::Error("Printing failed: there is no picture to print");
-        e.devices().toasts().Show(kToastPrintFailed);
+        platform::Devices(e).toasts().Show(kToastPrintFailed);
         return;
     }
     platform::PrintImageOptions options;
@@ -54,21 +54,21 @@ void PrintTest::OnPrintImage() {
 
 void PrintTest::PrintHtml(const std::string& html) {
     platform::Engine* ep = &engine();
-    ep->devices().printer().PrintHtml(
+    platform::Devices(*ep).printer().PrintHtml(
         html, kJobName, [ep](const platform::PrintResult& r) { Report(*ep, r, false); });
 }
 
 void PrintTest::OnPrintHtmlText() {
-    if (!engine().devices().printer().Supported()) {
-        engine().devices().toasts().Show(kToastPrintUnsupported);
+    if (!platform::Devices(engine()).printer().Supported()) {
+        platform::Devices(engine()).toasts().Show(kToastPrintUnsupported);
         return;
     }
     PrintHtml(kHtmlText);
 }
 
 void PrintTest::OnPrintHtmlFromUrl() {
-    if (!engine().devices().printer().Supported()) {
-        engine().devices().toasts().Show(kToastPrintUnsupported);
+    if (!platform::Devices(engine()).printer().Supported()) {
+        platform::Devices(engine()).toasts().Show(kToastPrintUnsupported);
         return;
     }
     StartCoroutine(FetchAndPrint(pageUrl));
@@ -81,7 +81,7 @@ platform::Routine PrintTest::FetchAndPrint(std::string url) {
         // Nothing to print: the printer is not asked.
         platform::Log::Error("Printing failed: the page " + url +
                              " couldn't be fetched: " + page.errorText());
-        engine().devices().toasts().Show(kToastPrintFailed);
+        platform::Devices(engine()).toasts().Show(kToastPrintFailed);
         co_return;
     }
     const auto& bytes = page.bytes();

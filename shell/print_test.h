@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/download.h"
+#include "core/texture.h"
 #include "platform/scene/component.h"
-#include "platform/texture.h"
+#include "services/download/download.h"
 
 namespace platform {
 struct ComponentType;

@@ -1,9 +1,9 @@
 #include "shell/screen_capture.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
 #include "shell/picture_files.h"
 
 namespace game {
@@ -19,7 +19,7 @@ bool ScreenCapture::WriteCapture(const platform::Texture& picture) {
     if (!file) {
         platform::Log::Error("The picture couldn't be written to " + attempted.string() + ": " +
                              error);
-        engine().devices().toasts().Show(kToastNotWritten);
+        platform::Devices(engine()).toasts().Show(kToastNotWritten);
         return false;
     }
     imagePath_ = file->string();
@@ -32,7 +32,7 @@ bool ScreenCapture::WriteCapture(const platform::Texture& picture) {
 void ScreenCapture::guardarFoto() {
     if (!foto) {
         platform::Log::Error("There is no picture to save");
-        engine().devices().toasts().Show(kToastNotWritten);
+        platform::Devices(engine()).toasts().Show(kToastNotWritten);
         return;
     }
     if (WriteCapture(*foto))
@@ -57,10 +57,10 @@ platform::Routine ScreenCapture::TakeScreenshotAndSave() {
     else if (w <= 0 || h <= 0)
         error = "the screen has no size";
     else
-        captured = e.devices().capturer().Capture(e, cameras, shot, error);
+        captured = platform::Devices(e).capturer().Capture(e, cameras, shot, error);
     if (!captured) {
         platform::Log::Error("The screen couldn't be captured: " + error);
-        e.devices().toasts().Show(kToastCaptureFailed);
+        platform::Devices(e).toasts().Show(kToastCaptureFailed);
         co_return;
     }
     if (!WriteCapture(shot))

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "core/texture.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
-#include "platform/texture.h"
 
 namespace platform {
 struct ComponentType;

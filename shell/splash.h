@@ -3,7 +3,7 @@
 // of the build order opens. The alpha rises and falls by one a second; it is not clamped, so a
 // fade longer than a second overshoots (shown as opaque) and holds longer.
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/graphic.h"

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/math.h"
-#include "platform/png_codec.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
+#include "formats/picture_codec.h"
 #include "tools/picture_tool.h"
 
 namespace {

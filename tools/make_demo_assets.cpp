@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/png_encoder.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 using namespace platform;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_codec.h"
-#include "platform/texture.h"
+#include "core/texture.h"
+#include "formats/png_encoder.h"
 #include "support/picture_writers.h"
 
 namespace {

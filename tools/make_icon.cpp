@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/texture.h"
+#include "core/texture.h"
 #include "tools/picture_tool.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 #include "tools/picture_tool.h"
 
 namespace {

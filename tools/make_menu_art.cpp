@@ -16,9 +16,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/math.h"
+#include "core/math.h"
+#include "core/texture.h"
 #include "platform/text/text_renderer.h"
-#include "platform/texture.h"
 #include "tools/picture_tool.h"
 
 namespace {

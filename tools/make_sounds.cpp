@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/wav_encoder.h"
+#include "formats/wav_encoder.h"
 #include "platform/files.h"
 
 namespace {

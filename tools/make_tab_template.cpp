@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/texture.h"
 #include "generation/coverage_raster.h"
 #include "generation/edge_curves.h"
 #include "platform/random.h"
-#include "platform/texture.h"
 #include "tools/picture_tool.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 #include "tools/picture_tool.h"
 
 namespace {

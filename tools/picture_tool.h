@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/math.h"
-#include "platform/png_codec.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
+#include "formats/png_encoder.h"
 
 namespace picture_tool {
 

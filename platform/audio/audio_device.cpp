@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
+#include "core/log.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 
 namespace platform {
 

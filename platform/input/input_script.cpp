@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/format.h"
+#include "formats/format.h"
 
 namespace platform {
 

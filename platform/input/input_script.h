@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/window/input_events.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // View and projection matrices for the game's camera convention: the camera looks along its
 // +z axis with y up and x to the right (so world z grows away from the viewer).
 
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace platform {
 

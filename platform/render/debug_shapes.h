@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/render/gl_renderer.h"
 
 namespace platform {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
+#include "core/texture.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/texture_cache.h"
-#include "platform/texture.h"
 
 namespace platform {
 

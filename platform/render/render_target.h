@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/texture.h"
 #include "platform/render/gl_api.h"
-#include "platform/texture.h"
 
 namespace platform {
 

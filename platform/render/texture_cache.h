@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/texture.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/skyline_packer.h"
-#include "platform/texture.h"
 
 namespace platform {
 

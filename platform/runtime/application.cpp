@@ -4,26 +4,20 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/clock.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/png_encoder.h"
 #include "platform/files.h"
-#include "platform/gallery/folder_gallery.h"
-#include "platform/gallery/pictures_folder.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/prefs.h"
-#include "platform/printing/cups_printer.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/runtime/engine_script_world.h"
 #include "platform/scene/audio_source.h"
-#include "platform/services/device_services.h"
-#include "platform/view/scene_view_capturer.h"
-#include "platform/wallpaper/portal_wallpaper.h"
 #include "platform/window/window.h"
 
 namespace platform {
 
 namespace {
-EngineConfig ConfigFor(const AppOptions& o) {
+EngineConfig ConfigFor(const RunOptions& o) {
     if (!o.dataDir.empty())
         SetDataRoot(o.dataDir);
     EngineConfig c;
@@ -34,14 +28,10 @@ EngineConfig ConfigFor(const AppOptions& o) {
 }
 }  // namespace
 
-Application::Application(AppOptions options)
+Application::Application(RunOptions options)
     : options_(std::move(options)), engine_(std::make_unique<Engine>(ConfigFor(options_))) {
     if (options_.seed >= 0)
         FixMilliseconds(options_.seed);
-    DeviceServices& devices = engine_->devices();
-    devices.set_gallery(std::make_unique<FolderGallery>(PicturesFolder(options_.picturesDir)));
-    devices.set_wallpaper(std::make_unique<PortalWallpaper>(PersistentDataPath() / "wallpapers"));
-    devices.set_printer(std::make_unique<CupsPrinter>());
 }
 
 Application::~Application() {
@@ -75,15 +65,20 @@ bool Application::Open(std::string& error) {
     if (!renderer_)
         return false;
     view_ = std::make_unique<SceneView>(*renderer_);
-    engine_->devices().set_capturer(std::make_unique<SceneViewCapturer>(*view_, [this] {
-        return std::pair<int, int>(window_->pixelWidth(), window_->pixelHeight());
-    }));
     if (overlay_)
         view_->set_overlay(overlay_);
     engine_->SetScreenSize(window_->pixelWidth(), window_->pixelHeight());
     engine_->set_drawHook(
         [this](Engine& e) { view_->Render(e, window_->pixelWidth(), window_->pixelHeight()); });
+    if (onOpened_)
+        onOpened_(*this);
     return true;
+}
+
+std::pair<int, int> Application::pixelSize() const {
+    if (!window_)
+        return {options_.width, options_.height};
+    return {window_->pixelWidth(), window_->pixelHeight()};
 }
 
 void Application::HandleEvent(const InputEvent& e) {

@@ -7,10 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/input/input_script.h"
 #include "platform/input/pointer_mapper.h"
-#include "platform/runtime/app_options.h"
+#include "platform/runtime/run_options.h"
 #include "platform/scene/engine.h"
 #include "platform/view/scene_view.h"
 
@@ -21,11 +22,18 @@ class GlRenderer;
 
 class Application {
   public:
-    explicit Application(AppOptions options);
+    explicit Application(RunOptions options);
     ~Application();
 
     Engine& engine() { return *engine_; }
-    const AppOptions& options() const { return options_; }
+    const RunOptions& options() const { return options_; }
+    // The scene view, once the window is open (null before).
+    SceneView* view() { return view_.get(); }
+    // The window's size in pixels.
+    std::pair<int, int> pixelSize() const;
+    // Called once the window, the renderer and the scene view exist, before the start scene
+    // loads (the device's services bind the screen capture to the view here).
+    void set_onOpened(std::function<void(Application&)> fn) { onOpened_ = std::move(fn); }
     // Screen overlays (the UI) drawn over the cameras.
     void set_overlay(SceneView::OverlaySource source) { overlay_ = std::move(source); }
     // A file dropped on the window.
@@ -62,7 +70,7 @@ class Application {
     void HandleEvent(const InputEvent& e);
     void WriteScreenshot();
 
-    AppOptions options_;
+    RunOptions options_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -77,6 +85,7 @@ class Application {
     std::function<void(Engine&, long long)> onFrame_;
     std::function<void(Engine&, long long)> onFrameStart_;
     std::function<void(Engine&)> onStart_;
+    std::function<void(Application&)> onOpened_;
     std::function<void(Engine&, long long)> onBeforeStep_;
     bool closing_ = false;
 };

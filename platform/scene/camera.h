@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "core/texture.h"
 #include "platform/scene/component.h"
-#include "platform/texture.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace platform {
 

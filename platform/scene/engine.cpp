@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "platform/prefs.h"
+#include "platform/save_failures.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/renderer.h"
-#include "platform/services/device_services.h"
-#include "platform/toast/save_failures.h"
 
 namespace platform {
 
@@ -15,10 +14,7 @@ Engine::Engine(EngineConfig config)
     : scheduler_(time_),
       scenes_(*this),
       prefs_(std::make_unique<PreferenceStore>(config.prefsFile)),
-      devices_(std::make_unique<DeviceServices>([this] { return time_.unscaledTime; })),
-      saveFailures_(
-          std::make_unique<SaveFailures>([this]() -> Toasts& { return devices_->toasts(); },
-                                         [this] { return time_.unscaledTime; })),
+      saveFailures_(std::make_unique<SaveFailures>(nullptr, [this] { return time_.unscaledTime; })),
       screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight) {
     prefs_->set_onSaved([this](bool saved, const std::string&) {
@@ -184,7 +180,8 @@ void Engine::Step(float dt) {
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
     // Answers from the device's services (a wallpaper set, say) reach their callers first.
-    devices_->Poll();
+    if (extension_)
+        extension_->Poll();
 
     // Components added while the steps below run are walked from the next frame on.
     const size_t count = components_.size();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/input.h"
@@ -25,9 +25,15 @@ class Camera;
 class Renderer;
 class PreferenceStore;
 class AudioBackend;
-class DeviceServices;
-class AdvertService;
 class SaveFailures;
+
+// What a layer above the engine hangs on it (the device's services): owned by the engine,
+// kept until after the scene's objects are gone, and polled at the start of every frame.
+class EngineExtension {
+  public:
+    virtual ~EngineExtension() = default;
+    virtual void Poll() = 0;
+};
 
 struct EngineConfig {
     int screenWidth = 1280;
@@ -96,16 +102,17 @@ class Engine {
     // The language of the run's texts.
     Translator& translator() { return translator_; }
     const Translator& translator() const { return translator_; }
-    // Gallery, wallpaper, printing, toasts and capture (platform/services/device_services.h).
-    DeviceServices& devices() { return *devices_; }
     // Saves that did not reach the disk: told to the player, tried again at the next save.
     SaveFailures& saveFailures() { return *saveFailures_; }
+    // The device's services live here; services/device_services.h reaches them as
+    // Devices(engine). None until a layer above installs them.
+    EngineExtension* extension() const { return extension_.get(); }
+    void set_extension(std::unique_ptr<EngineExtension> extension) {
+        extension_ = std::move(extension);
+    }
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
     void set_audio(AudioBackend* backend) { audio_ = backend; }
-    // The advert service; none: no advert is asked for.
-    AdvertService* adverts() const { return adverts_; }
-    void set_adverts(AdvertService* service) { adverts_ = service; }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
@@ -142,8 +149,8 @@ class Engine {
     std::unique_ptr<PreferenceStore> prefs_;
     Translator translator_;
     // Before the objects, so that it outlives them.
-    std::unique_ptr<DeviceServices> devices_;
     std::unique_ptr<SaveFailures> saveFailures_;
+    std::unique_ptr<EngineExtension> extension_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; the frame walks this list
     std::vector<Camera*> cameras_;
@@ -151,8 +158,7 @@ class Engine {
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::function<void(Engine&)> drawHook_;
-    AudioBackend* audio_ = nullptr;     // owned by the application
-    AdvertService* adverts_ = nullptr;  // owned by the game's run
+    AudioBackend* audio_ = nullptr;  // owned by the application
     int screenWidth_, screenHeight_;
     bool quitRequested_ = false;
     bool quitStepsRun_ = false;

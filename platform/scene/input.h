@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/window/input_events.h"
 
 namespace platform {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/format.h"
+#include "formats/format.h"
 #include "platform/scene/engine.h"
 
 namespace platform {

@@ -35,12 +35,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/math.h"
+#include "core/math.h"
+#include "core/texture.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_remap.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/sprite.h"
-#include "platform/texture.h"
 
 namespace platform {
 

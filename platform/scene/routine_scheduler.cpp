@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/time.h"

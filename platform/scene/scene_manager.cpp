@@ -1,6 +1,6 @@
 #include "platform/scene/scene_manager.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 
 namespace platform {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <deque>
 #include <memory>
 
-#include "platform/texture.h"
+#include "core/texture.h"
 
 namespace platform {
 

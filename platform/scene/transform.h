@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "formats/picture_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "platform/scene/sprite.h"
 
 namespace platform {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 

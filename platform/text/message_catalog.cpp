@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/format.h"
+#include "formats/format.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/log.h"
+#include "core/log.h"
 
 namespace platform {
 

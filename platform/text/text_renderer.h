@@ -9,8 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 
 typedef struct _TTF_Font TTF_Font;
 

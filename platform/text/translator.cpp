@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/text/language_choice.h"
 

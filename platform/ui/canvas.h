@@ -4,7 +4,7 @@
 // of the reference resolution, scaled so that the reference fits the screen (Shrink), covers
 // it (Expand) or follows a blend of its width and height (MatchWidthOrHeight).
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 
 namespace platform {

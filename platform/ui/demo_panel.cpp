@@ -1,6 +1,6 @@
 #include "platform/ui/demo_panel.h"
 
-#include "platform/format.h"
+#include "formats/format.h"
 #include "platform/scene/engine.h"
 
 namespace platform {

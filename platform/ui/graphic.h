@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/sprite.h"
 #include "platform/ui/rect_transform.h"

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 
 namespace platform {

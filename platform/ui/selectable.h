@@ -2,7 +2,7 @@
 // Widgets the pointer works: buttons, toggles and sliders. The event system delivers
 // presses, drags and releases to the selectable above the raycast target that was hit.
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/graphic.h"

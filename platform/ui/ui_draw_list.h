@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "core/math.h"
+#include "core/texture.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/ui_event.h"
 
-#include "platform/log.h"
+#include "core/log.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/math.h"
+#include "core/math.h"
 #include "platform/scene/component.h"
 #include "platform/ui/window_animation_clip.h"
 

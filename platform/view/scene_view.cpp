@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/render/camera_matrices.h"
 #include "platform/render/debug_shapes.h"
 #include "platform/scene/camera.h"

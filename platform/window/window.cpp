@@ -5,7 +5,7 @@
 #include <EGL/egl.h>
 #include <SDL.h>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/window/sdl_event_translation.h"
 
 namespace platform {

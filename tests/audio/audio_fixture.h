@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/wav_encoder.h"
 #include "platform/audio/mixer_backend.h"
-#include "platform/audio/wav_encoder.h"
 
 namespace audio_test {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "audio/audio_fixture.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/audio_source.h"
 #include "platform/scene/engine.h"
 

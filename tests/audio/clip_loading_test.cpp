@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "audio/audio_fixture.h"
+#include "core/log.h"
 #include "platform/audio/clip_asset_loader.h"
 #include "platform/audio/silent_clip.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 #include "platform/scenefile/engine_components.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "audio/audio_fixture.h"
-#include "platform/log.h"
+#include "core/log.h"
 
 namespace audio_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "board_fixture.h"
-#include "platform/format.h"
+#include "formats/format.h"
 
 namespace boardtest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scenefile/asset_cache.h"

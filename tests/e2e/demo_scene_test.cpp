@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "e2e/headless_run.h"
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/demo_panel.h"
 #include "platform/ui/selectable.h"

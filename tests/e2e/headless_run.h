@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/runtime/app_options.h"
+#include "app/app_options.h"
 
 namespace e2e {
 

@@ -23,10 +23,11 @@
 
 #include "e2e/headless_run.h"
 #include "generation/puzzle_generator_runtime.h"
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
-#include "platform/texture.h"
+#include "services/device_services.h"
+#include "core/texture.h"
 #include "platform/ui/graphic.h"
 #include "shell/game_main.h"
 #include "shell/generation_screen.h"
@@ -158,7 +159,7 @@ TEST(HostilePictureGrid, ASmallPictureIsCutIntoFewerPiecesWithAMessage) {
             cols = generator->cols;
             rows = generator->rows;
         }
-        if (platform::ToastQueue* queue = e.devices().toastQueue())
+        if (platform::ToastQueue* queue = platform::Devices(e).toastQueue())
             toasts = queue->history();
     };
     ASSERT_EQ(game::RunGame(o, hooks), 0);

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "core/log.h"
 #include "e2e/headless_run.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/event_system.h"
 #include "play/game_controller.h"

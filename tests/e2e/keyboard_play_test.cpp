@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "board/puzzle_controller.h"
+#include "core/log.h"
 #include "e2e/headless_run.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/graphic.h"
 #include "play/game_controller.h"

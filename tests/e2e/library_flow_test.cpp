@@ -13,9 +13,9 @@
 
 #include "board/puzzle_controller.h"
 #include "board/save_keys.h"
+#include "core/log.h"
 #include "e2e/headless_run.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
+#include "formats/png_encoder.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"

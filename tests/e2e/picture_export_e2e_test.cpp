@@ -10,8 +10,8 @@
 
 #include "e2e/headless_run.h"
 #include "e2e/level_solver.h"
-#include "platform/png_codec.h"
-#include "platform/services/device_services.h"
+#include "formats/picture_codec.h"
+#include "services/device_services.h"
 #include "shell/control_juego.h"
 #include "shell/game_main.h"
 
@@ -45,7 +45,7 @@ TEST(PictureExportRun, SavePictureAndCaptureReachThePicturesFolder) {
     bool winShown = false;
     game::GameRunHooks check;
     check.onFinish = [&](platform::Engine& e) {
-        if (auto* q = e.devices().toastQueue())
+        if (auto* q = platform::Devices(e).toastQueue())
             toasts = q->history();
         if (game::GameController* loop = PlayLoop(e))
             winShown = loop->winUI && loop->winUI->activeInHierarchy();

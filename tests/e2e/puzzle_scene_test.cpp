@@ -15,7 +15,7 @@
 #include "board/puzzle_controller.h"
 #include "e2e/headless_run.h"
 #include "e2e/level_solver.h"
-#include "platform/png_codec.h"
+#include "formats/picture_codec.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"

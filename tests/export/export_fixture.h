@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "platform/files.h"
-#include "platform/gallery/folder_gallery.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
+#include "services/device_services.h"
+#include "services/gallery/folder_gallery.h"
 
 namespace export_test {
 
@@ -88,10 +88,10 @@ struct ExportFixture : ::testing::Test {
     void UseGallery(bool failing) {
         auto g = std::make_unique<RecordingGallery>(pictures, failing);
         gallery = g.get();
-        engine.devices().set_gallery(std::move(g));
+        platform::Devices(engine).set_gallery(std::move(g));
     }
 
-    std::vector<std::string> Toasts() { return engine.devices().toastQueue()->history(); }
+    std::vector<std::string> Toasts() { return platform::Devices(engine).toastQueue()->history(); }
 
     // Files directly in a folder, by name.
     static std::vector<std::string> Names(const fs::path& folder) {

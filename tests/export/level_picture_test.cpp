@@ -158,7 +158,7 @@ TEST_F(LevelPictureTest, WallpaperOutcomesEachHaveTheirToast) {
         log.Clear();
         auto w = std::make_unique<ScriptedWallpaper>(platform::WallpaperResult{c.status, "why"});
         ScriptedWallpaper* wallpaper = w.get();
-        engine.devices().set_wallpaper(std::move(w));
+        platform::Devices(engine).set_wallpaper(std::move(w));
         size_t before = Toasts().size();
         level->OnSetWallpaperFromTexture();
         EXPECT_EQ(wallpaper->asked, 1);
@@ -176,7 +176,7 @@ TEST_F(LevelPictureTest, WallpaperOutcomesEachHaveTheirToast) {
     // The engine's own stand-in says there is no wallpaper service.
     platform::Engine bare;
     game::SetLevelPictureAsWallpaper(bare, level->foto[1].get());
-    EXPECT_EQ(bare.devices().toastQueue()->history(),
+    EXPECT_EQ(platform::Devices(bare).toastQueue()->history(),
               std::vector<std::string>{"Setting the wallpaper isn't available here"});
 }
 

@@ -53,7 +53,7 @@ struct PrintTestTest : ExportFixture {
     void UsePrinter(bool supported, Status answer) {
         auto p = std::make_unique<ScriptedPrinter>(supported, answer);
         printer = p.get();
-        engine.devices().set_printer(std::move(p));
+        platform::Devices(engine).set_printer(std::move(p));
     }
 };
 

@@ -10,8 +10,8 @@
 #include "platform/scene/renderer.h"
 #include "platform/scene/transform.h"
 #include "platform/view/scene_view.h"
-#include "platform/view/scene_view_capturer.h"
 #include "platform/window/window.h"
+#include "services/capture/scene_view_capturer.h"
 #include "shell/screen_capture.h"
 #include "support/mesa_driver_kept.h"
 
@@ -55,7 +55,7 @@ struct ScreenCaptureTest : ExportFixture {
         view = std::make_unique<platform::SceneView>(*renderer);
         engine.SetScreenSize(kWidth, kHeight);
         engine.set_drawHook([this](platform::Engine& e) { view->Render(e, kWidth, kHeight); });
-        engine.devices().set_capturer(std::make_unique<platform::SceneViewCapturer>(
+        platform::Devices(engine).set_capturer(std::make_unique<platform::SceneViewCapturer>(
             *view, [] { return std::pair<int, int>(kWidth, kHeight); }));
 
         // The main camera sees a green square left of the middle; the second camera, far to
@@ -84,7 +84,7 @@ struct ScreenCaptureTest : ExportFixture {
     }
 
     void TearDown() override {
-        engine.devices().set_capturer(std::make_unique<platform::NullScreenCapturer>());
+        platform::Devices(engine).set_capturer(std::make_unique<platform::NullScreenCapturer>());
         view.reset();
         renderer.reset();
         window.reset();
@@ -172,7 +172,7 @@ TEST_F(ScreenCaptureTest, AFileThatCannotBeWrittenIsNotCopied) {
 }
 
 TEST_F(ScreenCaptureTest, NothingToDrawWithIsSaid) {
-    engine.devices().set_capturer(std::make_unique<platform::NullScreenCapturer>());
+    platform::Devices(engine).set_capturer(std::make_unique<platform::NullScreenCapturer>());
     capture->CapturarImagen();
     Frames(3);
     EXPECT_TRUE(gallery->requests.empty());

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/log.h"
+#include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "generator_fixture.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 

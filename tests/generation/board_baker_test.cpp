@@ -7,12 +7,13 @@
 #include <sstream>
 
 #include "board/puzzle_controller.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/board_baker.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "generation_helpers.h"
 #include "platform/files.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"
 #include "platform/scenefile/asset_cache.h"

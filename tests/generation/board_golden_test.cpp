@@ -10,9 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/picture_codec.h"
+#include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "generator_fixture.h"
-#include "platform/png_codec.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // into the copied tree points into the copy.
 #include <gtest/gtest.h>
 
+#include "core/log.h"
 #include "generation/choose_puzzle_from_list.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "generation/runtime_generation.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 
 namespace {

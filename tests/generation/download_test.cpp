@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "formats/png_encoder.h"
 #include "generator_fixture.h"
 #include "platform/prefs.h"
 #include "support/local_http_server.h"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "formats/png_encoder.h"
 #include "generation/choose_puzzle_from_list.h"
 #include "generation/rotation.h"
 #include "generation/runtime_generation.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <random>
 
+#include "core/texture.h"
 #include "imaging/texture_utility.h"
-#include "platform/texture.h"
 #include "support/test_pictures.h"
 
 namespace generation_test {

@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "core/clock.h"
+#include "core/log.h"
+#include "formats/picture_codec.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "generation_helpers.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
 
 namespace generation_test {

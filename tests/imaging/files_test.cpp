@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/png_encoder.h"
 #include "imaging_helpers.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "support/local_http_server.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/log.h"
 #include "imaging/texture_utility.h"
-#include "platform/log.h"
 #include "support/test_pictures.h"
 
 namespace imaging_test {

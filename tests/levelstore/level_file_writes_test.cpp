@@ -8,14 +8,14 @@
 
 #include <fstream>
 
+#include "formats/nrbf_reader.h"
 #include "levelstore/level_store_fixture.h"
 #include "levelstore/nrbf_test_streams.h"
 #include "platform/prefs.h"
-#include "platform/services/device_services.h"
-#include "platform/toast/save_failures.h"
-#include "platform/toast/toast_queue.h"
+#include "platform/save_failures.h"
+#include "services/device_services.h"
+#include "services/toast/toast_queue.h"
 #include "shell/datos_a_guardar.h"
-#include "shell/nrbf_reader.h"
 
 namespace {
 
@@ -27,8 +27,10 @@ using platform::LogLevel;
 
 class LevelFileWritesTest : public LevelStoreTest {
   protected:
+    // The device's services, as the game installs them at start, so failures are toasts.
+    LevelFileWritesTest() { platform::Devices(engine_); }
     std::vector<std::string> Toasts() {
-        platform::ToastQueue* q = engine_.devices().toastQueue();
+        platform::ToastQueue* q = platform::Devices(engine_).toastQueue();
         return q ? q->history() : std::vector<std::string>{};
     }
 };

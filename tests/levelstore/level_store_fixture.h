@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "shell/cargar_guardar.h"
 #include "shell/control_juego.h"

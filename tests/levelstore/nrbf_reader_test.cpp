@@ -6,9 +6,9 @@
 
 #include <limits>
 
+#include "formats/nrbf_reader.h"
 #include "levelstore/nrbf_test_streams.h"
 #include "shell/datos_a_guardar.h"
-#include "shell/nrbf_reader.h"
 
 namespace {
 

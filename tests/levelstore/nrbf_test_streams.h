@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/nrbf_writer.h"
 #include "platform/files.h"
-#include "shell/nrbf_writer.h"
 
 namespace levelstore_test {
 

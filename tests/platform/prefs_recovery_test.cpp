@@ -12,14 +12,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/save_failures.h"
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
-#include "platform/toast/save_failures.h"
-#include "platform/toast/toast_queue.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -184,7 +183,8 @@ TEST_F(PrefsRecoveryTest, WithoutABackupEveryEntryTheDamageMissedIsRead) {
             if (it == all.end())
                 continue;
             if (r.mended.count(key) == 0) {
-                EXPECT_EQ(PreferenceText({{key, value}}), PreferenceText({{key, it->second}}))
+                EXPECT_EQ(WritePreferenceText({{key, value}}),
+                          WritePreferenceText({{key, it->second}}))
                     << key;
             }
         }
@@ -269,17 +269,18 @@ TEST_F(PrefsRecoveryTest, ASavedStoreReadsBackAsItWasWrittenWhateverItHolds) {
     odd["bytes"] = std::string("\xff\xfe\0x", 4);
     odd["nan"] = std::numeric_limits<float>::quiet_NaN();
     odd["min"] = INT32_MIN;
-    const std::string text = PreferenceText(odd);
+    const std::string text = WritePreferenceText(odd);
     RecoveredPreferences r = RecoverPreferenceText(text);
     EXPECT_TRUE(r.mended.empty());
-    EXPECT_EQ(PreferenceText(r.values), text);
+    EXPECT_EQ(WritePreferenceText(r.values), text);
 }
 
 // Saving that fails is told to the player, tried again at the next save, and its end is told.
 TEST(SaveFailures, AFailedSaveIsToldAndTriedAgainAtTheNextSave) {
     float now = 0.0f;
-    ToastQueue toasts([&] { return now; });
-    SaveFailures failures([&]() -> Toasts& { return toasts; }, [&] { return now; });
+    std::vector<std::string> told;
+    SaveFailures failures([&](const char* text, bool) { told.push_back(text); },
+                          [&] { return now; });
     int levelTries = 0;
     bool levelWorks = false;
     auto writeLevel = [&] {
@@ -288,48 +289,21 @@ TEST(SaveFailures, AFailedSaveIsToldAndTriedAgainAtTheNextSave) {
     };
     failures.Saved("the level file", false, writeLevel);
     EXPECT_EQ(levelTries, 0) << "not again at once";
-    EXPECT_EQ(toasts.history(), std::vector<std::string>{kToastNotSaved});
+    EXPECT_EQ(told, std::vector<std::string>{kToastNotSaved});
     EXPECT_EQ(failures.waiting(), std::vector<std::string>{"the level file"});
     // The next save of anything tries it again; failing on, the player is not told again at
     // once, but after a minute.
     failures.Saved("the preferences", true, [] { return true; });
     EXPECT_EQ(levelTries, 1);
     failures.Saved("the level file", false, writeLevel);
-    EXPECT_EQ(toasts.history().size(), 1u);
+    EXPECT_EQ(told.size(), 1u);
     now = SaveFailures::kRepeatSeconds + 1.0f;
     failures.Saved("the level file", false, writeLevel);
-    EXPECT_EQ(toasts.history().size(), 2u);
+    EXPECT_EQ(told.size(), 2u);
     levelWorks = true;
     failures.Saved("the preferences", true, [] { return true; });
     EXPECT_TRUE(failures.waiting().empty());
-    EXPECT_EQ(toasts.history().back(), kToastSavedAgain);
-}
-
-TEST(SaveFailures, TheEnginesPreferenceStoreReportsItsSaves) {
-    char pattern[] = "/tmp/jigsaw-prefs-engine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    // A folder in the file's place stops the write, also for root.
-    fs::create_directories(dir / "prefs.json");
-    {
-        Log::SetQuiet(true);
-        Engine engine(EngineConfig{640, 480, (dir / "prefs.json").string()});
-        engine.prefs().SetInt("MusicPlayer", 1);
-        EXPECT_FALSE(engine.prefs().Save());
-        Log::SetQuiet(false);
-        ASSERT_NE(engine.devices().toastQueue(), nullptr);
-        EXPECT_EQ(engine.devices().toastQueue()->history(),
-                  std::vector<std::string>{kToastNotSaved});
-        EXPECT_EQ(engine.saveFailures().waiting(), std::vector<std::string>{"the preferences"});
-        fs::remove(dir / "prefs.json");
-        // Some other save comes along: the store is written then.
-        engine.saveFailures().Saved("something else", true, [] { return true; });
-        EXPECT_TRUE(engine.saveFailures().waiting().empty());
-    }
-    Log::SetQuiet(true);
-    EXPECT_EQ(PreferenceStore(dir / "prefs.json").GetInt("MusicPlayer"), 1);
-    Log::SetQuiet(false);
-    fs::remove_all(dir);
+    EXPECT_EQ(told.back(), kToastSavedAgain);
 }
 
 }  // namespace

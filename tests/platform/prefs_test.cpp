@@ -10,8 +10,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/prefs.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/engine.h"

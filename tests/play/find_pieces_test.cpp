@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/table_layout.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "play_fixture.h"
 
 namespace {

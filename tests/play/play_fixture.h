@@ -12,7 +12,7 @@
 #include <string>
 
 #include "board/puzzle_controller.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/audio_source.h"
 #include "platform/scene/camera.h"

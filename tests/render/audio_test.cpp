@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
+#include "formats/wav_encoder.h"
 #include "platform/audio/audio_device.h"
-#include "platform/audio/wav_encoder.h"
-#include "platform/log.h"
 
 namespace render_test {
 namespace {

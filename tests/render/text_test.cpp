@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/text/text_renderer.h"
 
 namespace render_test {

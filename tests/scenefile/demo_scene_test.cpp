@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"
 #include "platform/scenefile/engine_components.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/log.h"
+#include "formats/png_encoder.h"
 #include "platform/files.h"
-#include "platform/log.h"
-#include "platform/png_codec.h"
 #include "platform/scene/engine.h"
 #include "platform/scenefile/engine_components.h"
 #include "platform/scenefile/scene_file.h"

@@ -13,7 +13,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/printing/cups_printer.h"
+#include "services/printing/cups_printer.h"
 #include "services/services_fixture.h"
 #include "support/child_process.h"
 

@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "platform/files.h"
-#include "platform/gallery/folder_gallery.h"
-#include "platform/gallery/pictures_folder.h"
 #include "platform/new_file.h"
+#include "services/gallery/folder_gallery.h"
 #include "services/services_fixture.h"
+#include "services/user_folders/pictures_folder.h"
 
 namespace {
 

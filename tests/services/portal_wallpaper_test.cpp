@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/picture_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
-#include "platform/wallpaper/portal_wallpaper.h"
 #include "services/services_fixture.h"
+#include "services/wallpaper/portal_wallpaper.h"
 #include "support/child_process.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/engine.h"
-#include "platform/services/device_services.h"
 #include "platform/text/text_renderer.h"
-#include "platform/toast/toast_overlay.h"
-#include "platform/toast/toast_queue.h"
+#include "services/device_services.h"
+#include "services/toast/toast_overlay.h"
+#include "services/toast/toast_queue.h"
 
 namespace {
 
@@ -69,10 +69,10 @@ TEST(ToastQueue, FadesInAndOut) {
 
 TEST(ToastQueue, EngineToastsRunOnRealTimeWhilePaused) {
     platform::Engine engine;
-    platform::ToastQueue* q = engine.devices().toastQueue();
+    platform::ToastQueue* q = platform::Devices(engine).toastQueue();
     ASSERT_NE(q, nullptr);
     engine.time().timeScale = 0.0f;
-    engine.devices().toasts().Show("paused");
+    platform::Devices(engine).toasts().Show("paused");
     engine.Step(0.5f);
     ASSERT_NE(q->Current(), nullptr);
     for (int i = 0; i < 4; ++i)

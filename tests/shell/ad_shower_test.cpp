@@ -8,13 +8,14 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/adverts/house_adverts.h"
-#include "platform/adverts/no_adverts.h"
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
+#include "services/adverts/house_adverts.h"
+#include "services/adverts/no_adverts.h"
+#include "services/device_services.h"
 #include "shell/ad_shower.h"
 
 namespace {
@@ -27,8 +28,8 @@ struct AdvertFixture : ::testing::Test {
     platform::Engine engine;
     platform::HouseAdverts house{engine, platform::DataPath() / "adverts"};
 
-    AdvertFixture() { engine.set_adverts(&house); }
-    ~AdvertFixture() override { engine.set_adverts(nullptr); }
+    AdvertFixture() { platform::Devices(engine).set_adverts(&house); }
+    ~AdvertFixture() override { platform::Devices(engine).set_adverts(nullptr); }
 
     AdShower* Add(const std::string& name) {
         return engine.CreateObject(name)->AddComponent<AdShower>();
@@ -119,7 +120,7 @@ TEST_F(AdvertFixture, TheBannerShowsAtTheBottomOnceLoadedAndANewerOneTakesItsPla
 TEST(NoAdverts, NeverHasAnAdvertToShow) {
     platform::Engine engine;
     platform::NoAdverts none;
-    engine.set_adverts(&none);
+    platform::Devices(engine).set_adverts(&none);
     platform::LogCapture log;
     auto* ads = engine.CreateObject("Adverts")->AddComponent<AdShower>();
     for (int i = 0; i < 30; ++i)
@@ -130,7 +131,7 @@ TEST(NoAdverts, NeverHasAnAdvertToShow) {
     ads->ShowFullScreen();
     EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "full screen ad not loaded"));
     EXPECT_EQ(engine.objects().size(), 1u);
-    engine.set_adverts(nullptr);
+    platform::Devices(engine).set_adverts(nullptr);
 }
 
 }  // namespace

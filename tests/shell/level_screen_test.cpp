@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
+#include "core/log.h"
 #include "platform/files.h"
-#include "platform/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/graphic.h"

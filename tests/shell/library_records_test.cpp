@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/save_keys.h"
-#include "platform/log.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "shell/library_records.h"
 

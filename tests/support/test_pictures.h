@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/texture.h"
+#include "core/texture.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "core/log.h"
 #include "ui_fixture.h"
 
 namespace ui_test {

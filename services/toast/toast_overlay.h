@@ -1,0 +1,17 @@
+#pragma once
+// Draws the toast that is showing: a dark box near the bottom of the screen with the
+// message in white, on top of everything else.
+
+#include "platform/ui/ui_draw_list.h"
+#include "services/toast/toast_queue.h"
+
+namespace platform {
+
+class TextRenderer;
+
+// Appends the quads of queue's current toast for a screen of width x height pixels; nothing
+// when no toast shows or there is no text renderer.
+void AppendToastQuads(ToastQueue& queue, int width, int height, TextRenderer* text,
+                      UiDrawList& out);
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// The game's settings of one run, beside the application's own: the picture and grid the
+// generation screen cuts, the Pictures folder, the built-in player and the adverts.
+
+#include <string>
+
+#include "platform/runtime/run_options.h"
+
+namespace game {
+
+struct GameOptions : platform::RunOptions {
+    std::string picture;
+    // Columns and rows of the generation scene's cut; 0 keeps the scene's own.
+    int gridColumns = 0;
+    int gridRows = 0;
+    std::string picturesDir;
+    bool autoplay = false;
+    bool noAds = false;
+};
+
+}  // namespace game
