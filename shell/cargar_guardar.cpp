@@ -8,6 +8,7 @@
 #include "shell/control_juego.h"
 #include "shell/datos_a_guardar.h"
 #include "shell/nrbf_reader.h"
+#include "shell/run_state.h"
 
 namespace game {
 
@@ -63,20 +64,25 @@ bool WriteLevelFile(const fs::path& file, int nivelesdesbloqueados) {
     return true;
 }
 
+bool& CargarGuardar::primeravez(platform::Engine& engine) {
+    return RunState::Of(engine).primeravez;
+}
+
 void CargarGuardar::OnCreate() {
     rutaArchivo = (platform::PersistentDataPath() / "datos.dat").string();
-    if (primeravez) {
+    bool& first = primeravez(engine());
+    if (first) {
         Cargar();
-        primeravez = false;
+        first = false;
     }
 }
 
 void CargarGuardar::Cargar() {
-    ControlJuego::nivelesdesbloqueados = ReadLevelFile(rutaArchivo);
+    ControlJuego::nivelesdesbloqueados(engine()) = ReadLevelFile(rutaArchivo);
 }
 
 void CargarGuardar::Guardar() {
-    WriteLevelFile(rutaArchivo, ControlJuego::nivelesdesbloqueados);
+    WriteLevelFile(rutaArchivo, ControlJuego::nivelesdesbloqueados(engine()));
 }
 
 void CargarGuardar::Bind(platform::ComponentType& t) {

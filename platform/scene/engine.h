@@ -3,9 +3,11 @@
 // preference store and scene loading. Tests make a fresh Engine each; the application makes
 // one for its whole run.
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/log.h"
@@ -99,6 +101,18 @@ class Engine {
     // The advert service; none: no advert is asked for.
     AdvertService* adverts() const { return adverts_; }
     void set_adverts(AdvertService* service) { adverts_ = service; }
+    // What the game shares across the scene loads of this run (the level chosen, the levels
+    // open, ...): one object of the game's type, made on first use and gone with the engine,
+    // so a fresh engine is a fresh run.
+    template <class T>
+    T& runState() {
+        if (!runState_) {
+            runState_ = std::make_shared<T>();
+            runStateType_ = &typeid(T);
+        }
+        assert(*runStateType_ == typeid(T) && "an engine holds one kind of run state");
+        return *static_cast<T*>(runState_.get());
+    }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
@@ -133,6 +147,9 @@ class Engine {
     SceneManager scenes_;
     TextureUploadQueue textureUploads_;
     std::unique_ptr<PreferenceStore> prefs_;
+    // Before the objects, so that it outlives them.
+    std::shared_ptr<void> runState_;
+    const std::type_info* runStateType_ = nullptr;
     // Before the objects, so that it outlives them.
     std::unique_ptr<DeviceServices> devices_;
     std::vector<std::unique_ptr<GameObject>> objects_;
