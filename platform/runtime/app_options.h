@@ -20,13 +20,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/grid_limits.h"
+
 namespace platform {
 
 struct AppOptions {
-    // The generation screen's sliders span the same columns and rows.
-    static constexpr int kMinGridSide = 2;
-    static constexpr int kMaxGridSide = 35;
-
     bool headless = false;
     int width = 1280;
     int height = 720;
