@@ -19,12 +19,6 @@ using platform::Vector3;
 
 namespace {
 
-// Pixels per canvas unit, as the scenes' canvases scale their 1280 x 720 reference to fit
-// the screen.
-float CanvasScale(int width, int height) {
-    return std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-}
-
 // Signed angle in degrees from u to v, positive counter-clockwise; 0 for a zero vector.
 float SignedAngle(Vector2 u, Vector2 v) {
     float lengths = glm::length(u) * glm::length(v);
@@ -263,7 +257,7 @@ void GameController::FindLoosePieces() {
         return;
     const float width = static_cast<float>(engine().screenWidth());
     const float height = static_cast<float>(engine().screenHeight());
-    const float scale = CanvasScale(engine().screenWidth(), engine().screenHeight());
+    const float scale = std::min(width / 1280.0f, height / 720.0f);
     // The part of the table on the screen below the top bar.
     const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
     const Vector3 b =
@@ -282,7 +276,9 @@ void GameController::FitViewToTable() {
     const int width = engine().screenWidth(), height = engine().screenHeight();
     fittedWidth_ = width;
     fittedHeight_ = height;
-    const float scale = CanvasScale(width, height);
+    // Canvas units to pixels as the scenes' canvases scale a 1280 x 720 reference.
+    const float scale =
+        std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
     const ViewFit fit =
         FitView(board->TableBounds(), width, height, topBarHeight * scale, 12.0f * scale);
     const Vector3 at = camera->transform().position();
