@@ -16,6 +16,8 @@ constexpr int kButtonsPerRow = 4;
 constexpr int kButtonStepX = 280;
 constexpr int kButtonStepY = 205;
 constexpr int kFirstRowY = 85;
+constexpr int kButtonWidth = 250;
+constexpr int kButtonHeight = 190;
 // Where a board lies in the level scene before the play loop scatters it.
 const Json kBoardPosition = Json::array({-4, 2.7, 0});
 
@@ -115,30 +117,42 @@ Json LevelButton(const LevelEntry& level, size_t index) {
                                                      {"fontSize", size},
                                                      {"color", std::move(color)}}}}}}};
     };
-    return Json{{"name", name},
-                {"components",
-                 {Rect({{"anchoredPosition", {x, y}}, {"sizeDelta", {250, 190}}}),
-                  Json{{"type", "Image"}, {"fields", {{"color", {0.1, 0.14, 0.2, 0.92}}}}},
-                  Json{{"type", "Button"},
-                       {"fields",
-                        {{"targetGraphic", "Canvas/Levels/" + name},
-                         {"onClick", std::move(onClick)},
-                         {"interactable", false}}}}}},
-                {"children",
-                 {Json{{"name", "Picture"},
-                       {"components",
-                        {Rect(picture), Json{{"type", "Image"},
-                                             {"fields",
-                                              {{"sprite", level.picture},
-                                               {"raycastTarget", false},
-                                               {"preserveAspect", true}}}}}}},
-                  text("Caption", {{"anchoredPosition", {0, -66}}, {"sizeDelta", {240, 28}}},
-                       "Level " + std::to_string(index + 1), 24, {1, 1, 1, 1}),
-                  text("Notes", {{"anchoredPosition", {0, -86}}, {"sizeDelta", {240, 20}}},
-                       NotesOf(level), 16, {0.8, 0.85, 0.9, 1}),
-                  Json{{"name", "Lock"},
-                       {"components", {Rect(picture)}},
-                       {"children", {std::move(veil), std::move(padlock)}}}}}};
+    return Json{
+        {"name", name},
+        {"components",
+         {Rect({{"anchoredPosition", {x, y}}, {"sizeDelta", {kButtonWidth, kButtonHeight}}}),
+          Json{{"type", "Image"}, {"fields", {{"color", {0.1, 0.14, 0.2, 0.92}}}}},
+          Json{{"type", "Button"},
+               {"fields",
+                {{"targetGraphic", "Canvas/Levels/" + name},
+                 {"onClick", std::move(onClick)},
+                 {"interactable", false}}}}}},
+        {"children",
+         {Json{{"name", "Picture"},
+               {"components",
+                {Rect(picture), Json{{"type", "Image"},
+                                     {"fields",
+                                      {{"sprite", level.picture},
+                                       {"raycastTarget", false},
+                                       {"preserveAspect", true}}}}}}},
+          text("Caption", {{"anchoredPosition", {0, -66}}, {"sizeDelta", {240, 28}}},
+               "Level " + std::to_string(index + 1), 24, {1, 1, 1, 1}),
+          text("Notes", {{"anchoredPosition", {0, -86}}, {"sizeDelta", {240, 20}}}, NotesOf(level),
+               16, {0.8, 0.85, 0.9, 1}),
+          Json{{"name", "Lock"},
+               {"components", {Rect(picture)}},
+               {"children", {std::move(veil), std::move(padlock)}}}}}};
+}
+
+// The height of a box's RectTransform (its sizeDelta), 0 when it has none.
+int BoxHeight(const Json& object) {
+    for (const Json& c : object.value("components", Json::array())) {
+        if (c.value("type", "") == "RectTransform" && c.contains("fields") &&
+            c["fields"].contains("sizeDelta") && c["fields"]["sizeDelta"].size() == 2 &&
+            c["fields"]["sizeDelta"][1].is_number())
+            return c["fields"]["sizeDelta"][1].get<int>();
+    }
+    return 0;
 }
 
 // True for "<prefix><digits>".
@@ -275,6 +289,15 @@ bool WriteMenuSceneFields(const std::vector<LevelEntry>& levels, Json& scene, st
     Json* container = canvas ? Child(*canvas, "Levels") : nullptr;
     if (!container)
         return Fail(error, "the menu scene has no Canvas/Levels object");
+    // The rows of buttons the box holds, from the top; more would lie over what the menu
+    // shows below it.
+    const int rows = static_cast<int>((levels.size() + kButtonsPerRow - 1) / kButtonsPerRow);
+    const int rowsHeld = (BoxHeight(*container) - kButtonHeight) / kButtonStepY + 1;
+    if (rows > rowsHeld) {
+        return Fail(error, std::to_string(levels.size()) + " levels need " + std::to_string(rows) +
+                               " rows of buttons; Canvas/Levels holds " + std::to_string(rowsHeld) +
+                               " (make it taller and move what lies below it)");
+    }
     Json buttons = Json::array(), botones = Json::array(), locks = Json::array();
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string path = "Canvas/Levels/" + Numbered("Level", i);

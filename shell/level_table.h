@@ -47,8 +47,9 @@ bool WriteLevelSceneFields(const std::vector<LevelEntry>& levels, nlohmann::orde
                            std::string* error);
 // The menu scene with one level button per entry under Canvas/Levels (LevelN: its picture,
 // caption, notes, lock and its ClickCarga binding) and ControlJuego's botonesMenu and
-// imagenesMenu made from the table. False with the reason when the scene lacks
-// Canvas/Levels or the ControlJuego object.
+// imagenesMenu made from the table, in rows of four from the top. False with the reason, and the
+// scene untouched, when it lacks Canvas/Levels or the ControlJuego object, or when the levels
+// need more rows than the Canvas/Levels box is tall enough for.
 bool WriteMenuSceneFields(const std::vector<LevelEntry>& levels, nlohmann::ordered_json& scene,
                           std::string* error);
 

@@ -96,6 +96,22 @@ TEST(LevelTable, OneMoreEntryIsOneMoreLevelInBothScenes) {
     Json menu = ReadJson(kAssets / "scenes" / "MainMenu.json");
     std::string error;
     ASSERT_TRUE(game::WriteLevelSceneFields(levels, level, &error)) << error;
+    // The menu's box holds two rows of four: a third row would lie over the buttons below,
+    // so it is refused until the box is made taller.
+    const Json before = menu;
+    EXPECT_FALSE(game::WriteMenuSceneFields(levels, menu, &error));
+    EXPECT_NE(error.find("9 levels need 3 rows of buttons; Canvas/Levels holds 2"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(menu, before);
+    for (Json& o : menu["objects"]) {
+        if (o["name"] != "Canvas")
+            continue;
+        for (Json& child : o["children"]) {
+            if (child["name"] == "Levels")
+                child["components"][0]["fields"]["sizeDelta"][1] = 645;
+        }
+    }
     ASSERT_TRUE(game::WriteMenuSceneFields(levels, menu, &error)) << error;
 
     const Json* board = Named(level["objects"], "Board9");
