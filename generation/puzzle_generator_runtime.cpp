@@ -79,36 +79,25 @@ void PuzzleGenerator_Runtime::CancelDownload() {
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
-    // A missing picture or template, or a scale that leaves no picture, goes to the caller
-    // before anything is made.
-    const CutRequest request = StartGeneration(_image);
     try {
         image = ScaledForCut(std::move(_image), imageScale);
     } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(std::string("PuzzleGenerator_Runtime: ") + e.what());
     }
+    puzzle.reset();
+    const CutRequest request = PrepareGeneration();
+
     cut = PictureCut{};
     platform::GameObject* board = nullptr;
     try {
         GeneratePuzzlePieces(request);
         board = CreateSceneObjects();
     } catch (const std::exception& e) {
-        LogGenerationError(e);
+        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
     }
     if (board)
         AttachBoard(*board);
     return puzzle.get();
-}
-
-CutRequest PuzzleGenerator_Runtime::StartGeneration(const platform::TexturePtr& picture) {
-    puzzle.reset();
-    if (!picture)
-        throw std::invalid_argument("PuzzleGenerator_Runtime: there is no picture to cut");
-    return PrepareGeneration();
-}
-
-void PuzzleGenerator_Runtime::LogGenerationError(const std::exception& e) {
-    platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
 }
 
 CutRequest PuzzleGenerator_Runtime::PrepareGeneration() {
@@ -151,7 +140,7 @@ void PuzzleGenerator_Runtime::AttachBoard(platform::GameObject& board) {
         puzzle = board.AddComponent<PuzzleController>();
         puzzle->Prepare();
     } catch (const std::exception& e) {
-        LogGenerationError(e);
+        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
     }
     if (PuzzleController* controller = puzzle.get()) {
         controller->allowedDistance = allowedDistance;
@@ -262,11 +251,14 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
 }
 
 platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _image) {
+    puzzle.reset();
     CutRequest request;
     try {
-        request = StartGeneration(_image);
+        if (!_image)
+            throw std::invalid_argument("there is no picture to cut");
+        request = PrepareGeneration();
     } catch (const std::exception& e) {
-        LogGenerationError(e);
+        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
         co_return;
     }
 
@@ -290,7 +282,7 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         cut = std::move(outcome.cut);
     } catch (const std::exception& e) {
         cut = PictureCut{};
-        LogGenerationError(e);
+        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
         co_return;
     }
 
@@ -324,7 +316,7 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
                     break;
             }
         } catch (const std::exception& e) {
-            LogGenerationError(e);
+            platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
             co_return;
         }
         co_await platform::NextFrame();
