@@ -28,9 +28,9 @@ class CargarGuardar : public platform::ComponentBase<CargarGuardar> {
     static constexpr const char* kTypeName = "CargarGuardar";
     static void Bind(platform::ComponentType& t);
 
-    // Loads the file into the run's nivelesdesbloqueados.
+    // Loads the file into ControlJuego::nivelesdesbloqueados.
     void Cargar();
-    // Writes the run's nivelesdesbloqueados to the file.
+    // Writes ControlJuego::nivelesdesbloqueados to the file.
     void Guardar();
 
     const std::string& ruta() const { return rutaArchivo; }
