@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the tests.
-# JIGSAW_SANITIZE=1 builds in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer.
+# JIGSAW_SANITIZE=1 builds in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer;
+# JIGSAW_WERROR=1 fails the build on any compiler warning.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
@@ -10,6 +11,9 @@ if [ "${JIGSAW_SANITIZE:-0}" = 1 ]; then
 else
   dir=build
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+if [ "${JIGSAW_WERROR:-0}" = 1 ]; then
+  flags+=(-DJIGSAW_WERROR=ON)
 fi
 jobs=$(nproc)
 cmake -S . -B "$dir" "${flags[@]}"

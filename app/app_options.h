@@ -20,15 +20,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/grid_limits.h"
 #include "shell/game_options.h"
 
 namespace platform {
 
 struct AppOptions : game::GameOptions {
-    // The generation screen's sliders span the same columns and rows.
-    static constexpr int kMinGridSide = 2;
-    static constexpr int kMaxGridSide = 35;
-
     bool help = false;
 
     // Nullopt with the reason in *error when an argument is not understood.

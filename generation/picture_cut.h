@@ -14,11 +14,12 @@
 #include "core/texture.h"
 #include "generation/edge_curves.h"
 #include "generation/puzzle_element.h"
+#include "platform/grid_limits.h"
 
 namespace game {
 
 // How the edges are shaped: every tab a copy of the tab template, or every inner edge a curve
-// of its own.
+// of its own. Each style is one PieceShaper (generation/piece_shaper.h).
 enum class ShapeStyle { Template, Curves };
 
 // "template" or "curves"; nullopt for any other name.
@@ -42,8 +43,9 @@ struct CutRequest {
 
 // The limits the generator holds its settings to.
 struct CutLimits {
-    static constexpr int kMinCells = 2;
-    static constexpr int kMaxCells = 35;
+    // Columns and rows (platform/grid_limits.h).
+    static constexpr int kMinCells = platform::kMinGridSide;
+    static constexpr int kMaxCells = platform::kMaxGridSide;
     static constexpr int kMinPixelsPerUnit = 10;
     static constexpr int kMaxPixelsPerUnit = 1024;
     // The element base size lies between these many template widths.

@@ -7,11 +7,13 @@
 #include <array>
 #include <vector>
 
+#include "platform/grid_limits.h"
+
 namespace game {
 
 inline constexpr std::array<int, 7> kPieceCountTargets = {24, 48, 96, 150, 300, 500, 1000};
-inline constexpr int kMinGridSide = 2;
-inline constexpr int kMaxGridSide = 35;
+using platform::kMaxGridSide;
+using platform::kMinGridSide;
 
 struct PieceCountLimits {
     // The screen the board is fitted to while the whole picture is shown.

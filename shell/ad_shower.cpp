@@ -1,4 +1,5 @@
 #include "shell/ad_shower.h"
+#include "shell/run_state.h"
 
 #include "core/log.h"
 #include "platform/scene/engine.h"
@@ -7,27 +8,22 @@
 
 namespace game {
 
-AdShower::~AdShower() {
-    if (instance == this)
-        instance = nullptr;
+AdShower* AdShower::instance(platform::Engine& engine) {
+    return RunState::Of(engine).instance.get();
 }
 
 void AdShower::OnCreate() {
-    if (instance && instance != this) {
+    platform::Ref<AdShower>& live = RunState::Of(engine()).instance;
+    if (live && live.get() != this) {
         // Only the component goes: the scene may keep other things on this object.
         engine().Destroy(this);
         return;
     }
-    instance = this;
-}
-
-void AdShower::OnDestroyed() {
-    if (instance == this)
-        instance = nullptr;
+    live = this;
 }
 
 void AdShower::OnFirstFrame() {
-    if (instance != this)
+    if (instance(engine()) != this)
         return;
     if (platform::AdvertService* service = platform::Devices(engine()).adverts())
         service->Initialize([] {});

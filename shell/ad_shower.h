@@ -1,9 +1,9 @@
 #pragma once
 // The game's adverts: a banner at the bottom of the screen and a full-screen advert between
 // screens, through the engine's advert service. One instance serves the whole run: the level
-// screen reaches it through AdShower::instance, and a later AdShower created while that one
-// lives removes itself (the component only, not its object). Without an instance, or without
-// an advert service, callers skip the advert.
+// screen reaches it through AdShower::instance (kept in shell/run_state.h), and a later
+// AdShower created while that one lives removes itself (the component only, not its object).
+// Without an instance, or without an advert service, callers skip the advert.
 
 #include <memory>
 #include <string>
@@ -12,8 +12,9 @@
 #include "services/adverts/advert_service.h"
 
 namespace platform {
+class Engine;
 struct ComponentType;
-}
+}  // namespace platform
 
 namespace game {
 
@@ -25,10 +26,9 @@ class AdShower : public platform::ComponentBase<AdShower> {
     AdShower() = default;
     AdShower(const AdShower& other)
         : ComponentBase(other), Banner(other.Banner), FullScreenID(other.FullScreenID) {}
-    ~AdShower() override;
 
-    // The live instance, or null. Cleared when that instance is destroyed.
-    static inline AdShower* instance = nullptr;
+    // The run's live instance, or null. Cleared when that instance is destroyed.
+    static AdShower* instance(platform::Engine& engine);
 
     // Ad unit identifiers of the banner and of the full-screen advert.
     std::string Banner = "house-banner";
@@ -45,7 +45,6 @@ class AdShower : public platform::ComponentBase<AdShower> {
   protected:
     void OnCreate() override;
     void OnFirstFrame() override;
-    void OnDestroyed() override;
 
   private:
     std::shared_ptr<platform::BannerView> bannerOneEon_;

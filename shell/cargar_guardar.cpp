@@ -5,12 +5,12 @@
 #include "core/log.h"
 #include "formats/nrbf_reader.h"
 #include "platform/files.h"
-#include "core/log.h"
+#include "platform/save_failures.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
-#include "platform/save_failures.h"
 #include "shell/control_juego.h"
 #include "shell/datos_a_guardar.h"
+#include "shell/run_state.h"
 
 namespace game {
 
@@ -82,24 +82,30 @@ bool WriteLevelFile(const fs::path& file, int nivelesdesbloqueados) {
     return true;
 }
 
+bool& CargarGuardar::primeravez(platform::Engine& engine) {
+    return RunState::Of(engine).primeravez;
+}
+
 void CargarGuardar::OnCreate() {
     rutaArchivo = (platform::PersistentDataPath() / "datos.dat").string();
-    if (primeravez) {
+    bool& first = primeravez(engine());
+    if (first) {
         Cargar();
-        primeravez = false;
+        first = false;
     }
 }
 
 void CargarGuardar::Cargar() {
-    ControlJuego::nivelesdesbloqueados = ReadLevelFile(rutaArchivo);
+    ControlJuego::nivelesdesbloqueados(engine()) = ReadLevelFile(rutaArchivo);
 }
 
 void CargarGuardar::Guardar() {
-    const bool saved = WriteLevelFile(rutaArchivo, ControlJuego::nivelesdesbloqueados);
-    // The retry holds the path, not this component (it may run in a later scene), and writes
-    // the count as it is then.
-    engine().saveFailures().Saved("the level file", saved, [file = fs::path(rutaArchivo)] {
-        return WriteLevelFile(file, ControlJuego::nivelesdesbloqueados);
+    platform::Engine& run = engine();
+    const bool saved = WriteLevelFile(rutaArchivo, ControlJuego::nivelesdesbloqueados(run));
+    // The retry holds the path and the run, not this component (it may run in a later
+    // scene; the engine outlives every scene), and writes the count as it is then.
+    run.saveFailures().Saved("the level file", saved, [file = fs::path(rutaArchivo), &run] {
+        return WriteLevelFile(file, ControlJuego::nivelesdesbloqueados(run));
     });
 }
 

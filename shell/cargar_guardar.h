@@ -1,7 +1,7 @@
 #pragma once
-// The level store: reads the level file once per run into ControlJuego::nivelesdesbloqueados
-// and writes it back when a level is completed. The file is datos.dat in the player's data
-// folder.
+// The level store: reads the level file once per run into the run's nivelesdesbloqueados
+// (ControlJuego::nivelesdesbloqueados) and writes it back when a level is completed. The file is
+// datos.dat in the player's data folder.
 
 #include <filesystem>
 #include <string>
@@ -9,8 +9,9 @@
 #include "platform/scene/component.h"
 
 namespace platform {
+class Engine;
 struct ComponentType;
-}
+}  // namespace platform
 
 namespace game {
 
@@ -40,16 +41,16 @@ class CargarGuardar : public platform::ComponentBase<CargarGuardar> {
     void Guardar();
 
     const std::string& ruta() const { return rutaArchivo; }
+    // True until the first CargarGuardar of the run has read the file.
+    static bool& primeravez(platform::Engine& engine);
     // As at the start of a run: the next CargarGuardar created reads the file (tests).
-    static void ForgetLoadedFile() { primeravez = true; }
+    static void ForgetLoadedFile(platform::Engine& engine) { primeravez(engine) = true; }
 
   protected:
     void OnCreate() override;
 
   private:
     std::string rutaArchivo;
-    // True until the first CargarGuardar of the run has read the file.
-    static inline bool primeravez = true;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "shell/ad_shower.h"
 #include "shell/cargar_guardar.h"
 #include "shell/level_picture.h"
+#include "shell/run_state.h"
 
 namespace game {
 
@@ -22,12 +23,20 @@ T* At(const std::vector<platform::Ref<T>>& list, int i) {
 
 }  // namespace
 
+int& ControlJuego::nivelesdesbloqueados(platform::Engine& engine) {
+    return RunState::Of(engine).nivelesdesbloqueados;
+}
+
+int& ControlJuego::codigonivel(platform::Engine& engine) {
+    return RunState::Of(engine).codigonivel;
+}
+
 void ControlJuego::OnCreate() {
     cargarYGuardar = GetComponent<CargarGuardar>();
 }
 
 void ControlJuego::OnFirstFrame() {
-    if (AdShower* ads = AdShower::instance)
+    if (AdShower* ads = AdShower::instance(engine()))
         ads->RequestBanner();
     if (engine().scenes().activeSceneName() == "MainMenu")
         ActualizarBotones();
@@ -38,7 +47,8 @@ void ControlJuego::OnFirstFrame() {
 void ControlJuego::ActualizarBotones() {
     // The count may be anything a file held; the buttons there are bound it.
     const int last = static_cast<int>(botonesMenu.size()) - 1;
-    const int open = nivelesdesbloqueados < last ? nivelesdesbloqueados : last;
+    const int count = nivelesdesbloqueados(engine());
+    const int open = count < last ? count : last;
     for (int i = 0; i <= open; ++i) {
         if (platform::Button* b = At(botonesMenu, i))
             b->interactable = true;
@@ -50,7 +60,7 @@ void ControlJuego::ActualizarBotones() {
 }
 
 void ControlJuego::llenarpuzzle() {
-    const int k = codigonivel;
+    const int k = codigonivel(engine());
     GameController* loop = game.get();
     if (k < 0 || k >= static_cast<int>(nivelpuzzle.size())) {
         platform::Log::Warning("ControlJuego has no level " + std::to_string(k + 1) + " of " +
@@ -76,11 +86,12 @@ void ControlJuego::llenarpuzzle() {
 }
 
 void ControlJuego::DesbloquearNivel() {
-    if (nivelesdesbloqueados < nivelActual) {
-        nivelesdesbloqueados = nivelActual;
+    int& count = nivelesdesbloqueados(engine());
+    if (count < nivelActual) {
+        count = nivelActual;
         nivelActual += 1;
     }
-    if (AdShower* ads = AdShower::instance)
+    if (AdShower* ads = AdShower::instance(engine()))
         ads->ShowFullScreen();
     if (CargarGuardar* store = cargarYGuardar.get())
         store->Guardar();
@@ -101,13 +112,13 @@ void ControlJuego::ClickCarga(int nivel) {
 
 platform::Routine ControlJuego::loadlevelSlider(int nivel) {
     if (nivel != 0) {
-        codigonivel = nivel - 1;
+        codigonivel(engine()) = nivel - 1;
         syno = engine().scenes().LoadSceneAsync("Nivel1");
     } else {
         // Leaving a paused level must not leave the menu paused.
         engine().time().timeScale = 1.0f;
         syno = engine().scenes().LoadSceneAsync("MainMenu");
-        if (AdShower* ads = AdShower::instance)
+        if (AdShower* ads = AdShower::instance(engine()))
             ads->ShowFullScreen();
     }
     const std::shared_ptr<platform::AsyncOperation> op = syno;
@@ -123,7 +134,7 @@ void ControlJuego::Salir() {
 }
 
 const platform::Texture* ControlJuego::PictureOfLevel() const {
-    const int k = codigonivel;
+    const int k = codigonivel(engine());
     return k >= 0 && k < static_cast<int>(foto.size()) ? foto[static_cast<size_t>(k)].get()
                                                        : nullptr;
 }
@@ -132,14 +143,14 @@ void ControlJuego::guardarFoto() {
     // Without the file there is nothing for the gallery, and no advert follows a failure.
     if (!SaveLevelPicture(engine(), PictureOfLevel(), imagePath))
         return;
-    if (AdShower* ads = AdShower::instance)
+    if (AdShower* ads = AdShower::instance(engine()))
         ads->ShowFullScreen();
 }
 
 void ControlJuego::OnSetWallpaperFromTexture() {
     if (!SetLevelPictureAsWallpaper(engine(), PictureOfLevel()))
         return;
-    if (AdShower* ads = AdShower::instance)
+    if (AdShower* ads = AdShower::instance(engine()))
         ads->ShowFullScreen();
 }
 

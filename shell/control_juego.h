@@ -36,10 +36,10 @@ class ControlJuego : public platform::ComponentBase<ControlJuego> {
     static void Bind(platform::ComponentType& t);
 
     // How many levels are open beyond the first (0: only the first). Kept for the whole run
-    // and stored in the level file.
-    static inline int nivelesdesbloqueados = 0;
-    // The level chosen for play, from 0; not stored.
-    static inline int codigonivel = 0;
+    // (shell/run_state.h) and stored in the level file.
+    static int& nivelesdesbloqueados(platform::Engine& engine);
+    // The level chosen for play, from 0; kept for the run, not stored.
+    static int& codigonivel(platform::Engine& engine);
 
     // --- level scene: one entry per level, by level index from 0
     std::vector<platform::Ref<PuzzleController>> nivelpuzzle;

@@ -2,24 +2,22 @@
 
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
+#include "shell/run_state.h"
 
 namespace game {
 
-datos::~datos() {
-    // The handle must not outlive the engine whose table it points into (tests make one
-    // engine after another). Our own handle is already released here, so the kept instance
-    // reads as gone exactly when it was this one (or another that has gone before).
-    if (!Datos)
-        Datos.reset();
+datos* datos::Datos(platform::Engine& engine) {
+    return RunState::Of(engine).Datos.get();
 }
 
 void datos::Nivel(int /*nivel*/) {}
 
 void datos::OnCreate() {
-    if (!Datos) {
-        Datos = this;
+    platform::Ref<datos>& kept = RunState::Of(engine()).Datos;
+    if (!kept) {
+        kept = this;
         engine().DontDestroyOnLoad(&gameObject());
-    } else if (Datos.get() != this) {
+    } else if (kept.get() != this) {
         engine().Destroy(&gameObject());
     }
 }

@@ -4,11 +4,11 @@
 // scene that is opened again, removes its own object.
 
 #include "platform/scene/component.h"
-#include "platform/scene/ref.h"
 
 namespace platform {
+class Engine;
 struct ComponentType;
-}
+}  // namespace platform
 
 namespace game {
 
@@ -17,12 +17,9 @@ class datos : public platform::ComponentBase<datos> {
     static constexpr const char* kTypeName = "datos";
     static void Bind(platform::ComponentType& t);
 
-    datos() = default;
-    datos(const datos& other) : ComponentBase(other) {}
-    ~datos() override;
-
-    // The surviving instance; empty until the first one is created.
-    static inline platform::Ref<datos> Datos;
+    // The run's surviving instance (shell/run_state.h); null until the first one is created
+    // and after it has gone.
+    static datos* Datos(platform::Engine& engine);
 
     void Nivel(int nivel);
 

@@ -115,12 +115,7 @@ PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t p
     e.lastUsed = frame;
     if (!current || !e.progress) {
         ReleaseStorage(e);
-        e.version = t.version();
-        e.width = t.width();
-        e.height = t.height();
-        e.wrap = t.wrapMode();
-        e.filter = t.filterMode();
-        e.mipmaps = t.mipmaps();
+        e.Describe(t);
         StartBands(t, e);
         ++uploads_;
         return PreloadProgress::StorageMade;
@@ -225,12 +220,7 @@ void TextureCache::Upload(const Texture& t, Entry& e) {
                  (e.page >= 0 || e.own != 0);
     if (!reuse)
         ReleaseStorage(e);
-    e.version = t.version();
-    e.width = t.width();
-    e.height = t.height();
-    e.wrap = t.wrapMode();
-    e.filter = t.filterMode();
-    e.mipmaps = t.mipmaps();
+    e.Describe(t);
     if (wantAtlas) {
         UploadToAtlas(t, e);
     } else {

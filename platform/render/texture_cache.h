@@ -99,6 +99,16 @@ class TextureCache {
             std::vector<std::vector<Color32>> levels;  // levels[0] stays empty
         };
         std::shared_ptr<Progress> progress;
+
+        // Takes the texture's version, size, wrap, filter and mipmaps as the ones uploaded.
+        void Describe(const Texture& t) {
+            version = t.version();
+            width = t.width();
+            height = t.height();
+            wrap = t.wrapMode();
+            filter = t.filterMode();
+            mipmaps = t.mipmaps();
+        }
     };
     struct Page {
         GLuint texture = 0;

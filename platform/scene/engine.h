@@ -3,9 +3,11 @@
 // preference store and scene loading. Tests make a fresh Engine each; the application makes
 // one for its whole run.
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/log.h"
@@ -113,6 +115,18 @@ class Engine {
     // The sound output; none: sources stay silent.
     AudioBackend* audio() const { return audio_; }
     void set_audio(AudioBackend* backend) { audio_ = backend; }
+    // What the game shares across the scene loads of this run (the level chosen, the levels
+    // open, ...): one object of the game's type, made on first use and gone with the engine,
+    // so a fresh engine is a fresh run.
+    template <class T>
+    T& runState() {
+        if (!runState_) {
+            runState_ = std::make_shared<T>();
+            runStateType_ = &typeid(T);
+        }
+        assert(*runStateType_ == typeid(T) && "an engine holds one kind of run state");
+        return *static_cast<T*>(runState_.get());
+    }
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
@@ -151,6 +165,8 @@ class Engine {
     // Before the objects, so that it outlives them.
     std::unique_ptr<SaveFailures> saveFailures_;
     std::unique_ptr<EngineExtension> extension_;
+    std::shared_ptr<void> runState_;
+    const std::type_info* runStateType_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; the frame walks this list
     std::vector<Camera*> cameras_;

@@ -386,7 +386,16 @@ struct FieldTraits<std::vector<T>> {
         std::vector<T> values(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             if (!FieldTraits<T>::Read(j[i], values[i], ctx, error)) {
+// GCC 12 at -O3 takes the text put in front of the error for a copy that may overlap
+// itself (GCC bug 105329, a false positive fixed in GCC 13); this header is in every layer.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
                 error = "[" + std::to_string(i) + "]: " + error;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
                 return false;
             }
         }

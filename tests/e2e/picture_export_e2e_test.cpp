@@ -98,15 +98,15 @@ TEST(PictureExportRun, SavePictureWritesThePictureOfTheLevelBeingPlayed) {
     o.autoplay = true;
     o.script = (dir / "export.txt").string();
     o.picturesDir = (dir / "Pictures").string();
-    game::ControlJuego::codigonivel = 1;
     std::string board;
     game::GameRunHooks check;
+    // As if the menu's second level button had been pressed.
+    check.onStart = [](platform::Engine& e) { game::ControlJuego::codigonivel(e) = 1; };
     check.onFinish = [&](platform::Engine& e) {
         if (game::GameController* loop = PlayLoop(e); loop && loop->puzzle)
             board = loop->puzzle->gameObject().name();
     };
     const int code = game::RunGame(o, check);
-    game::ControlJuego::codigonivel = 0;
     ASSERT_EQ(code, 0);
     EXPECT_EQ(board, "Board2");
 

@@ -26,9 +26,8 @@ struct LevelPictureTest : ExportFixture {
         engine.CreateObject("AdShower")->AddComponent<game::AdShower>();
         level = engine.CreateObject("ControlJuego")->AddComponent<ControlJuego>();
         level->foto = {Picture(4, 4), Picture(12, 9)};
-        ControlJuego::codigonivel = 1;
+        ControlJuego::codigonivel(engine) = 1;
     }
-    ~LevelPictureTest() override { ControlJuego::codigonivel = 0; }
     long AdvertRequests() const {
         const auto& e = log.entries();
         return std::count_if(e.begin(), e.end(), [](const platform::LogEntry& m) {
@@ -75,7 +74,7 @@ TEST_F(LevelPictureTest, SavesAtAFixedClock) {
 TEST_F(LevelPictureTest, TwoSavesInOneSecondKeepBoth) {
     level->guardarFoto();
     const std::string first = level->savedPicturePath();
-    ControlJuego::codigonivel = 0;
+    ControlJuego::codigonivel(engine) = 0;
     level->guardarFoto();
     EXPECT_NE(level->savedPicturePath(), first);
     EXPECT_EQ(Names(data), (std::vector<std::string>{"Quillmere07032024140509-2.png",
@@ -115,7 +114,7 @@ TEST_F(LevelPictureTest, ARefusedGalleryCopyIsNoSuccess) {
 }
 
 TEST_F(LevelPictureTest, NoPictureForTheLevelIsToastedNotCrashed) {
-    ControlJuego::codigonivel = 7;
+    ControlJuego::codigonivel(engine) = 7;
     level->guardarFoto();
     level->OnSetWallpaperFromTexture();
     EXPECT_TRUE(gallery->requests.empty());

@@ -20,11 +20,11 @@ using platform::LogLevel;
 class CargarGuardarTest : public LevelStoreTest {};
 
 TEST_F(CargarGuardarTest, FirstRunHasOnlyTheFirstLevelAndWritesNothing) {
-    ControlJuego::nivelesdesbloqueados = 4;  // left over from nothing: the load resets it
+    ControlJuego::nivelesdesbloqueados(engine_) = 4;  // left over from nothing: the load resets it
     LogCapture log;
     CargarGuardar* store = CreateStore();
     EXPECT_EQ(store->ruta(), (dir_ / "datos.dat").string());
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 0);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     EXPECT_TRUE(Files().empty());
 }
@@ -32,30 +32,30 @@ TEST_F(CargarGuardarTest, FirstRunHasOnlyTheFirstLevelAndWritesNothing) {
 TEST_F(CargarGuardarTest, ReadsTheFileOnceARun) {
     ASSERT_TRUE(platform::WriteFileAtomic(file(), Sample(3)));
     CreateStore();
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 3);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 3);
 
     // Coming back to the level screen uses the count in memory, not the file.
     ASSERT_TRUE(platform::WriteFileAtomic(file(), Sample(0)));
-    ControlJuego::nivelesdesbloqueados = 5;
+    ControlJuego::nivelesdesbloqueados(engine_) = 5;
     CargarGuardar* again = CreateStore();
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 5);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 5);
     again->Cargar();
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 0);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 0);
 }
 
 TEST_F(CargarGuardarTest, SavesTheCountWholeAndLeavesNoTemporary) {
     CargarGuardar* store = CreateStore();
     for (int count : {1, 1, 2}) {  // the same count is written again too
-        ControlJuego::nivelesdesbloqueados = count;
+        ControlJuego::nivelesdesbloqueados(engine_) = count;
         fs::remove(file());
         store->Guardar();
         EXPECT_EQ(platform::ReadFile(file()),
                   game::SerializeDatosAGuardar(game::DatosAGuardar(count)));
         EXPECT_EQ(Files(), std::vector<std::string>{"datos.dat"});
     }
-    ControlJuego::nivelesdesbloqueados = 0;
+    ControlJuego::nivelesdesbloqueados(engine_) = 0;
     store->Cargar();
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 2);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 2);
 }
 
 TEST_F(CargarGuardarTest, NegativeCountOpensTheFirstLevel) {
@@ -65,7 +65,7 @@ TEST_F(CargarGuardarTest, NegativeCountOpensTheFirstLevel) {
     platform::Log::SetQuiet(true);
     CreateStore();
     platform::Log::SetQuiet(false);
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 0);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 0);
     EXPECT_TRUE(log.ContainsText("negative level count (-4)"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(CargarGuardarTest, HugeCountIsKeptAndWrittenBackUnchanged) {
     ASSERT_TRUE(
         platform::WriteFileAtomic(file(), game::SerializeDatosAGuardar(game::DatosAGuardar(kMax))));
     CargarGuardar* store = CreateStore();
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, kMax);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), kMax);
     store->Guardar();
     EXPECT_EQ(game::ReadLevelFile(file()), kMax);
 }
@@ -108,13 +108,13 @@ TEST_F(CargarGuardarTest, UnusableFileIsKeptAsideAndCountsAsZero) {
         } else {
             ASSERT_TRUE(platform::WriteFileAtomic(file(), c.bytes));
         }
-        ControlJuego::nivelesdesbloqueados = 7;
-        CargarGuardar::ForgetLoadedFile();
+        ControlJuego::nivelesdesbloqueados(engine_) = 7;
+        CargarGuardar::ForgetLoadedFile(engine_);
         LogCapture log;
         platform::Log::SetQuiet(true);
         CargarGuardar* store = CreateStore();
         platform::Log::SetQuiet(false);
-        EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 0);
+        EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 0);
         ASSERT_EQ(log.Count(LogLevel::Warning), 1);
         const std::string& warning = log.entries().back().text;
         EXPECT_NE(warning.find(file().string()), std::string::npos) << warning;
@@ -132,7 +132,7 @@ TEST_F(CargarGuardarTest, UnusableFileIsKeptAsideAndCountsAsZero) {
         }
 
         // The next completed level writes a fresh file beside the kept one.
-        ControlJuego::nivelesdesbloqueados = 1;
+        ControlJuego::nivelesdesbloqueados(engine_) = 1;
         store->Guardar();
         EXPECT_EQ(game::ReadLevelFile(file()), 1);
         EXPECT_EQ(Files().size(), 2u);
@@ -174,14 +174,14 @@ TEST_F(CargarGuardarTest, AFailedSaveIsReported) {
     ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "blocker", std::string_view("x")));
     platform::SetDataRoot(dir_ / "blocker" / "data");
     CargarGuardar* store = CreateStore();
-    ControlJuego::nivelesdesbloqueados = 3;
+    ControlJuego::nivelesdesbloqueados(engine_) = 3;
     LogCapture log;
     platform::Log::SetQuiet(true);
     store->Guardar();
     platform::Log::SetQuiet(false);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.ContainsText("Could not save the level file " + store->ruta() + ": "));
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 3);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 3);
 }
 
 }  // namespace

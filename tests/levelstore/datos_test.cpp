@@ -43,21 +43,21 @@ class DatosTest : public ::testing::Test {
 };
 
 TEST_F(DatosTest, FirstInstanceSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {
-    EXPECT_FALSE(datos::Datos);
+    EXPECT_FALSE(datos::Datos(engine));
     Load("MainMenu");
-    datos* first = datos::Datos.get();
+    datos* first = datos::Datos(engine);
     ASSERT_NE(first, nullptr);
     GameObject* kept = &first->gameObject();
 
     Load("Nivel1");
-    EXPECT_EQ(datos::Datos.get(), first);
+    EXPECT_EQ(datos::Datos(engine), first);
     EXPECT_NE(engine.Find("Datos"), nullptr);
     EXPECT_NE(engine.Find("Musica"), nullptr);
     EXPECT_EQ(engine.Find("Botones"), nullptr);
     EXPECT_NE(engine.Find("Tablero"), nullptr);
 
     Load("MainMenu");
-    EXPECT_EQ(datos::Datos.get(), first);
+    EXPECT_EQ(datos::Datos(engine), first);
     EXPECT_EQ(engine.Find("Datos"), kept);
     EXPECT_EQ(CountNamed(engine, "Datos"), 1);
     EXPECT_EQ(CountNamed(engine, "Musica"), 1);  // the copy's child went with it
@@ -65,30 +65,32 @@ TEST_F(DatosTest, FirstInstanceSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {
 
     Load("MainMenu");
     EXPECT_EQ(CountNamed(engine, "Datos"), 1);
-    EXPECT_EQ(datos::Datos.get(), first);
+    EXPECT_EQ(datos::Datos(engine), first);
 }
 
 TEST_F(DatosTest, ALaterInstanceElsewhereRemovesItsObject) {
     Load("MainMenu");
-    datos* first = datos::Datos.get();
+    datos* first = datos::Datos(engine);
     ASSERT_NE(first, nullptr);
     GameObject* other = engine.CreateObject("Otro");
     other->AddComponent<datos>();
     engine.Step(0.02f);
     EXPECT_EQ(engine.Find("Otro"), nullptr);
-    EXPECT_EQ(datos::Datos.get(), first);
+    EXPECT_EQ(datos::Datos(engine), first);
 }
 
 TEST_F(DatosTest, TheInstanceEndsWithItsEngine) {
     {
         Engine other;
         other.CreateObject("Datos")->AddComponent<datos>();
-        EXPECT_TRUE(datos::Datos);
+        EXPECT_TRUE(datos::Datos(other));
+        // Each engine is a run of its own: the other run's instance is not this one's.
+        EXPECT_FALSE(datos::Datos(engine));
     }
-    // A new run (a fresh engine) starts with none, so its first datos is kept.
-    EXPECT_FALSE(datos::Datos);
+    // This run still has none, so its first datos is kept.
+    EXPECT_FALSE(datos::Datos(engine));
     Load("MainMenu");
-    EXPECT_TRUE(datos::Datos);
+    EXPECT_TRUE(datos::Datos(engine));
 }
 
 TEST(LevelStoreRegistration, ScenesReachTheComponentsByName) {
@@ -107,7 +109,7 @@ TEST(LevelStoreRegistration, ScenesReachTheComponentsByName) {
     GameObject* go = engine.CreateObject("ControlJuego");
     EXPECT_NE(dynamic_cast<game::CargarGuardar*>(store->add(*go)), nullptr);
     EXPECT_NE(dynamic_cast<datos*>(kept->add(*go)), nullptr);
-    EXPECT_EQ(datos::Datos.get(), go->GetComponent<datos>());
+    EXPECT_EQ(datos::Datos(engine), go->GetComponent<datos>());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(LevelFileWritesTest, WithNoFileReadTheWrittenFileIsTheDotNetGamesByteForB
     for (int count : {0, 3}) {
         SCOPED_TRACE(count);
         fs::remove(file());
-        ControlJuego::nivelesdesbloqueados = count;
+        ControlJuego::nivelesdesbloqueados(engine_) = count;
         store->Guardar();
         EXPECT_EQ(platform::ReadFile(file()), Sample(count));
     }
@@ -72,10 +72,10 @@ TEST_F(LevelFileWritesTest, TheLibraryNameOfTheFileReadIsWrittenBack) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ASSERT_TRUE(platform::WriteFileAtomic(file(), c.before));
-        CargarGuardar::ForgetLoadedFile();
+        CargarGuardar::ForgetLoadedFile(engine_);
         CargarGuardar* store = CreateStore();
-        ControlJuego::nivelesdesbloqueados += 2;
-        const int expected = ControlJuego::nivelesdesbloqueados;
+        ControlJuego::nivelesdesbloqueados(engine_) += 2;
+        const int expected = ControlJuego::nivelesdesbloqueados(engine_);
         store->Guardar();
         auto bytes = platform::ReadFile(file());
         ASSERT_TRUE(bytes);
@@ -126,9 +126,9 @@ TEST_F(LevelFileWritesTest, AFileWrittenWithoutMemberTypesReads) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ASSERT_TRUE(platform::WriteFileAtomic(file(), WithoutTypes(3, systemClass)));
-        CargarGuardar::ForgetLoadedFile();
+        CargarGuardar::ForgetLoadedFile(engine_);
         CargarGuardar* store = CreateStore();
-        EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 3);
+        EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 3);
         store->Guardar();
         EXPECT_EQ(platform::ReadFile(file()), Sample(3));
     }
@@ -153,7 +153,7 @@ TEST_F(LevelFileWritesTest, LeftoversOfCrashedWritesGoAtStartButNotOneStillBeing
     LogCapture log;
     CreateStore();
     ::close(fd);
-    EXPECT_EQ(ControlJuego::nivelesdesbloqueados, 3);
+    EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), 3);
     EXPECT_EQ(Files(), (std::vector<std::string>{"datos.dat", "datos.dat.tmp-1-busy"}));
     EXPECT_TRUE(log.ContainsText("Removed 12 unfinished temporary files of " + file().string()));
 }
@@ -165,7 +165,7 @@ TEST_F(LevelFileWritesTest, AFailedSaveIsToldAndTriedAgainAtTheNextSave) {
     CargarGuardar* store = CreateStore();
     // The unusable file was moved aside; the folder stands there again.
     fs::create_directories(file() / "inside");
-    ControlJuego::nivelesdesbloqueados = 5;
+    ControlJuego::nivelesdesbloqueados(engine_) = 5;
     store->Guardar();
     platform::Log::SetQuiet(false);
     EXPECT_EQ(Toasts(), std::vector<std::string>{platform::kToastNotSaved});
@@ -174,7 +174,7 @@ TEST_F(LevelFileWritesTest, AFailedSaveIsToldAndTriedAgainAtTheNextSave) {
     // The disk is fine again; the next save of anything (the preferences here) writes the
     // level file too, with the count as it is then.
     fs::remove_all(file());
-    ControlJuego::nivelesdesbloqueados = 6;
+    ControlJuego::nivelesdesbloqueados(engine_) = 6;
     EXPECT_TRUE(engine_.prefs().Save());
     EXPECT_TRUE(engine_.saveFailures().waiting().empty());
     EXPECT_EQ(game::ReadLevelFile(file()), 6);
@@ -193,7 +193,7 @@ TEST_F(LevelFileWritesTest, AReadOnlyDataFolderIsToldToo) {
     fs::create_directories(dir_);
     CargarGuardar* store = CreateStore();
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    ControlJuego::nivelesdesbloqueados = 2;
+    ControlJuego::nivelesdesbloqueados(engine_) = 2;
     platform::Log::SetQuiet(true);
     store->Guardar();
     platform::Log::SetQuiet(false);

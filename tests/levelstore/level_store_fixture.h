@@ -1,5 +1,5 @@
 #pragma once
-// A fresh data folder, engine and process-wide level state for each test.
+// A fresh data folder and engine (and with it the run's level state) for each test.
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,9 @@ class LevelStoreTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         platform::SetDataRoot(dir_);
-        game::ControlJuego::nivelesdesbloqueados = 0;
-        game::ControlJuego::codigonivel = 0;
-        game::CargarGuardar::ForgetLoadedFile();
     }
     void TearDown() override {
         platform::SetDataRoot({});
-        game::ControlJuego::nivelesdesbloqueados = 0;
-        game::CargarGuardar::ForgetLoadedFile();
         std::error_code ec;
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);

@@ -309,7 +309,29 @@ TEST_F(PictureLibraryFiles, WorkerGoneWithPicturesStillAskedForStopsCleanly) {
         for (int i = 0; i < 20; ++i)
             worker.Request(i, Pictures() / ("p" + std::to_string(i) + ".png"));
     }
-    SUCCEED();
+    // Whatever the worker finished before it went is whole: every thumbnail it stored reads
+    // back from the cache as it was made, and it left nothing half-written beside them.
+    platform::ThumbnailCache cache(Cache(), 48);
+    int stored = 0;
+    for (int i = 0; i < 20; ++i) {
+        const fs::path picture = Pictures() / ("p" + std::to_string(i) + ".png");
+        if (!fs::exists(cache.EntryPath(picture)))
+            continue;
+        ++stored;
+        const platform::Thumbnail kept = cache.Get(picture);
+        ASSERT_TRUE(kept) << picture << ": " << kept.error;
+        EXPECT_FALSE(kept.made) << picture << " was stored damaged and made again";
+        EXPECT_EQ(kept.texture->width(), 48);
+    }
+    size_t files = 0;
+    if (fs::exists(Cache())) {
+        for (const auto& entry : fs::directory_iterator(Cache())) {
+            const std::string ext = entry.path().extension().string();
+            EXPECT_TRUE(ext == ".png" || ext == ".txt") << entry.path();
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, static_cast<size_t>(2 * stored));
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ struct AdvertFixture : ::testing::Test {
 
 TEST_F(AdvertFixture, OneInstanceServesTheRunAndALaterOneRemovesOnlyItself) {
     AdShower* first = Add("Adverts");
-    EXPECT_EQ(AdShower::instance, first);
+    EXPECT_EQ(AdShower::instance(engine), first);
     AdShower* second = Add("LaterScene");
-    EXPECT_EQ(AdShower::instance, first);
+    EXPECT_EQ(AdShower::instance(engine), first);
     engine.Step(kStep);
     platform::GameObject* later = engine.Find("LaterScene");
     ASSERT_TRUE(later) << "the object stays";
@@ -58,7 +58,7 @@ TEST_F(AdvertFixture, OneInstanceServesTheRunAndALaterOneRemovesOnlyItself) {
     // The instance goes with its object; callers then skip adverts.
     engine.Destroy(&first->gameObject());
     engine.Step(kStep);
-    EXPECT_EQ(AdShower::instance, nullptr);
+    EXPECT_EQ(AdShower::instance(engine), nullptr);
 }
 
 TEST_F(AdvertFixture, AFullScreenAdvertShowsOnceLoadedAndOnlyOnce) {

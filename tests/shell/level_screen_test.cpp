@@ -36,9 +36,6 @@ class LevelScreenTest : public ::testing::Test {
         dir_ = pattern;
         platform::SetDataRoot(dir_);
         platform::Log::SetQuiet(true);
-        ControlJuego::nivelesdesbloqueados = 0;
-        ControlJuego::codigonivel = 0;
-        game::CargarGuardar::ForgetLoadedFile();
         for (int i = 0; i < 4; ++i)
             pictures_.push_back(std::make_shared<platform::Sprite>());
         engine_.scenes().AddScene("MainMenu", [this](platform::Engine& e) { BuildMenu(e); });
@@ -47,9 +44,6 @@ class LevelScreenTest : public ::testing::Test {
     void TearDown() override {
         platform::SetDataRoot({});
         platform::Log::SetQuiet(false);
-        ControlJuego::nivelesdesbloqueados = 0;
-        ControlJuego::codigonivel = 0;
-        game::CargarGuardar::ForgetLoadedFile();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -147,8 +141,8 @@ TEST_F(LevelScreenTest, TheMenuOpensTheLevelsTheStoredCountAllows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        ControlJuego::nivelesdesbloqueados = 0;
-        game::CargarGuardar::ForgetLoadedFile();
+        ControlJuego::nivelesdesbloqueados(engine_) = 0;
+        game::CargarGuardar::ForgetLoadedFile(engine_);
         std::error_code ec;
         fs::remove(dir_ / "datos.dat", ec);
         if (c.stored >= 0)
@@ -157,15 +151,15 @@ TEST_F(LevelScreenTest, TheMenuOpensTheLevelsTheStoredCountAllows) {
         EXPECT_EQ(Playable(), c.playable);
     }
     // The first run writes nothing until a level is finished.
-    ControlJuego::nivelesdesbloqueados = 0;
-    game::CargarGuardar::ForgetLoadedFile();
+    ControlJuego::nivelesdesbloqueados(engine_) = 0;
+    game::CargarGuardar::ForgetLoadedFile(engine_);
     fs::remove(dir_ / "datos.dat");
     Open("MainMenu");
     EXPECT_FALSE(fs::exists(dir_ / "datos.dat"));
 }
 
 TEST_F(LevelScreenTest, ALevelButtonLoadsTheLevelSceneWithThatLevelsBoardAndCamera) {
-    ControlJuego::nivelesdesbloqueados = 3;
+    ControlJuego::nivelesdesbloqueados(engine_) = 3;
     Open("MainMenu");
     std::vector<float> drawnBar;
     engine_.set_drawHook([&](platform::Engine&) {
@@ -173,7 +167,7 @@ TEST_F(LevelScreenTest, ALevelButtonLoadsTheLevelSceneWithThatLevelsBoardAndCame
             drawnBar.push_back(menu->barra->value());
     });
     menu->ClickCarga(4);
-    EXPECT_EQ(ControlJuego::codigonivel, 3);
+    EXPECT_EQ(ControlJuego::codigonivel(engine_), 3);
     // The loading screen shows while the load runs, its bar following the load.
     platform::GameObject* loading = menu->imagenCarga.get();
     ASSERT_TRUE(loading);
@@ -214,12 +208,12 @@ TEST_F(LevelScreenTest, FinishingALevelUnlocksTheNextWritesTheFileAndReturnsToTh
         SCOPED_TRACE(c.level);
         std::error_code ec;
         fs::remove(dir_ / "datos.dat", ec);
-        ControlJuego::codigonivel = c.level - 1;
+        ControlJuego::codigonivel(engine_) = c.level - 1;
         Open("Nivel1");
         // The count the run has come to (the file was read when the run began).
-        ControlJuego::nivelesdesbloqueados = c.before;
+        ControlJuego::nivelesdesbloqueados(engine_) = c.before;
         level->DesbloquearNivel();
-        EXPECT_EQ(ControlJuego::nivelesdesbloqueados, c.after);
+        EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), c.after);
         ASSERT_TRUE(fs::exists(dir_ / "datos.dat"));
         EXPECT_EQ(game::ReadLevelFile(dir_ / "datos.dat"), c.after);
         Frames(3);
@@ -254,7 +248,7 @@ TEST_F(LevelScreenTest, EachLoadShowsOneOfTheFirstThreePicturesAtRandom) {
 
 TEST_F(LevelScreenTest, ALevelIndexWithoutABoardIsReportedAndLeavesThePlayLoopAlone) {
     platform::LogCapture log;
-    ControlJuego::codigonivel = kLevels + 2;
+    ControlJuego::codigonivel(engine_) = kLevels + 2;
     Open("Nivel1");
     EXPECT_TRUE(log.ContainsText("has no level 7 of 4"));
     EXPECT_FALSE(level->game->puzzle);
