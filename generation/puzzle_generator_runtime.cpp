@@ -82,14 +82,14 @@ void PuzzleGenerator_Runtime::CancelDownload() {
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
-    failure_ = platform::PictureProblem::None;
+    // A missing picture or template, or a scale that leaves no picture, goes to the caller
+    // before anything is made.
+    CutRequest request = StartGeneration(_image);
     try {
         image = ScaledForCut(std::move(_image), imageScale);
     } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(std::string("PuzzleGenerator_Runtime: ") + e.what());
     }
-    puzzle.reset();
-    CutRequest request = PrepareGeneration();
     cut = PictureCut{};
     if (!FitGrid(image->width(), image->height(), request))
         return nullptr;
@@ -99,13 +99,26 @@ PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
         GeneratePuzzlePieces(request);
         board = CreateSceneObjects();
     } catch (const std::exception& e) {
-        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+        GenerationFailed(e);
     }
     if (board)
         AttachBoard(*board);
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;
     return puzzle.get();
+}
+
+CutRequest PuzzleGenerator_Runtime::StartGeneration(const platform::TexturePtr& picture) {
+    failure_ = platform::PictureProblem::None;
+    puzzle.reset();
+    if (!picture)
+        throw std::invalid_argument("PuzzleGenerator_Runtime: there is no picture to cut");
+    return PrepareGeneration();
+}
+
+void PuzzleGenerator_Runtime::GenerationFailed(const std::exception& e) {
+    platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+    failure_ = platform::PictureProblem::CutFailed;
 }
 
 bool PuzzleGenerator_Runtime::FitGrid(int width, int height, CutRequest& request) {
@@ -296,15 +309,11 @@ platform::Routine PuzzleGenerator_Runtime::LoadTextureFromWeb() {
 }
 
 platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _image) {
-    puzzle.reset();
     CutRequest request;
     try {
-        if (!_image)
-            throw std::invalid_argument("there is no picture to cut");
-        request = PrepareGeneration();
+        request = StartGeneration(_image);
     } catch (const std::exception& e) {
-        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
-        failure_ = platform::PictureProblem::CutFailed;
+        GenerationFailed(e);
         co_return;
     }
     if (!FitGrid(static_cast<int>(std::lround(_image->width() * imageScale)),
@@ -331,8 +340,7 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         cut = std::move(outcome.cut);
     } catch (const std::exception& e) {
         cut = PictureCut{};
-        platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
-        failure_ = platform::PictureProblem::CutFailed;
+        GenerationFailed(e);
         co_return;
     }
 
@@ -366,8 +374,7 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
                     break;
             }
         } catch (const std::exception& e) {
-            platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
-            failure_ = platform::PictureProblem::CutFailed;
+            GenerationFailed(e);
             co_return;
         }
         co_await platform::NextFrame();

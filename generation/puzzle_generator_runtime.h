@@ -5,6 +5,7 @@
 // The picture is a texture handed in or one downloaded from an "http://", "https://" or
 // "file://" address.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,9 +116,15 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     // The downloaded picture's board: scaled and cut on a worker, its scene objects made and
     // its textures uploaded a share per frame; the board appears whole, when all is ready.
     platform::Routine CutAndBuild(platform::TexturePtr _image);
+    // The first steps of every generation, whichever way its picture came: no failure yet,
+    // the last board forgotten, then PrepareGeneration. Throws std::invalid_argument without a
+    // picture.
+    CutRequest StartGeneration(const platform::TexturePtr& picture);
     // Seeds the global generator from the clock, checks the template and clamps the settings
     // (written back); throws std::invalid_argument without a template.
     CutRequest PrepareGeneration();
+    // A step of generation failed: the warning, and the failure kept for the panel.
+    void GenerationFailed(const std::exception& e);
     // Cuts image into the cells; returns (ratioX, ratioY), image pixels per element pixel.
     platform::Vector2 GeneratePuzzlePieces(const CutRequest& _request);
     platform::GameObject* CreateSceneObjects();

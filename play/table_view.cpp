@@ -14,6 +14,16 @@ namespace game {
 
 using platform::Vector3;
 
+namespace {
+
+// Pixels per canvas unit, as the scenes' canvases scale their 1280 x 720 reference to fit
+// the screen.
+float CanvasScale(int width, int height) {
+    return std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+}
+
+}  // namespace
+
 void TableView::Gather(GameController& loop) {
     PuzzleController* board = loop.puzzle.get();
     if (!board || loop.isGameFinished())
@@ -30,7 +40,7 @@ void TableView::Find(GameController& loop) {
         return;
     const float width = static_cast<float>(loop.engine().screenWidth());
     const float height = static_cast<float>(loop.engine().screenHeight());
-    const float scale = std::min(width / 1280.0f, height / 720.0f);
+    const float scale = CanvasScale(loop.engine().screenWidth(), loop.engine().screenHeight());
     // The part of the table on the screen below the top bar.
     const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
     const Vector3 b =
@@ -49,9 +59,7 @@ void TableView::Fit(GameController& loop) {
     const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
     fittedWidth_ = width;
     fittedHeight_ = height;
-    // Canvas units to pixels as the scenes' canvases scale a 1280 x 720 reference.
-    const float scale =
-        std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+    const float scale = CanvasScale(width, height);
     const ViewFit fit =
         FitView(board->TableBounds(), width, height, loop.topBarHeight * scale, 12.0f * scale);
     const Vector3 at = camera->transform().position();
