@@ -149,6 +149,8 @@ void GameController::ProcessTimer() {
         const float r = timerTime - now;
         const int total = static_cast<int>(std::floor(r + 0.5f));
         label->text = platform::Format("{0:0}:{1:00}", total / 60, total % 60);
+        // Nothing else may move: the frame that shows the next second is asked for.
+        engine().WakeAtGameTime(timerTime - (static_cast<float>(total) - 0.5f));
     }
 }
 
