@@ -24,8 +24,9 @@ void Splash::OnFrame() {
         return;
     // A tap, a click or a key skips the rest, the way its end would.
     const platform::InputState& input = engine().input();
-    const bool tapped = std::any_of(input.touches().begin(), input.touches().end(),
-                                    [](const platform::Touch& t) { return t.began && !t.fromWheel; });
+    const bool tapped =
+        std::any_of(input.touches().begin(), input.touches().end(),
+                    [](const platform::Touch& t) { return t.began && !t.fromWheel; });
     if (input.primaryPressed() || tapped || input.anyKeyPressed())
         state_ = Done;
     const platform::Time& time = engine().time();

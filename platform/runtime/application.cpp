@@ -229,8 +229,8 @@ int Application::Run() {
     using Clock = std::chrono::steady_clock;
     const bool realClock = options_.fixedStep <= 0.0f;
     paced_ = !window_->headless() && realClock;
-    drawsOnlyChanges_ = paced_ && !script_ && options_.frames <= 0 &&
-                        options_.screenshot.empty() && !inputSource_;
+    drawsOnlyChanges_ =
+        paced_ && !script_ && options_.frames <= 0 && options_.screenshot.empty() && !inputSource_;
     refreshPeriod_ = window_->refreshPeriod();
     auto last = Clock::now();
     double slept = 0.0;  // waiting for the next frame since the last step
@@ -259,8 +259,7 @@ int Application::Run() {
             // The time slept goes by before the input that ended it arrives: what that input
             // starts (a fade, a glide) starts from its own first frame, not a long one.
             auto now = Clock::now();
-            StepEngine(static_cast<float>(
-                std::chrono::duration<double>(now - last).count()));
+            StepEngine(static_cast<float>(std::chrono::duration<double>(now - last).count()));
             if (frameDrawn_)
                 window_->SwapBuffers();
             last = now;

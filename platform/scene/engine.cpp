@@ -217,8 +217,8 @@ void Engine::Step(float dt) {
 std::optional<double> Engine::NextFrameDue() const {
     const double now = time_.unscaledTime;
     // Whatever moved in the last frame most likely moves in the next.
-    if (NeedsRedraw() || frames_.lastDecision() || frames_.stepping() ||
-        !textureUploads_.empty() || scenes_.loadPending() || scheduler_.HasFrameWaits()) {
+    if (NeedsRedraw() || frames_.lastDecision() || frames_.stepping() || !textureUploads_.empty() ||
+        scenes_.loadPending() || scheduler_.HasFrameWaits()) {
         return now;
     }
     std::optional<double> due = frames_.wake();

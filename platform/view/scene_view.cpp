@@ -191,9 +191,8 @@ void SceneView::Draw(Engine& engine, int width, int height) {
         RenderCamera(pass, width, height);
     // Drop targets of cameras that are gone.
     for (auto it = targets_.begin(); it != targets_.end();) {
-        bool alive = std::any_of(passes.begin(), passes.end(), [&](const auto& pass) {
-            return pass.camera == it->first;
-        });
+        bool alive = std::any_of(passes.begin(), passes.end(),
+                                 [&](const auto& pass) { return pass.camera == it->first; });
         it = alive ? std::next(it) : targets_.erase(it);
     }
 
