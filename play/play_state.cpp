@@ -149,8 +149,9 @@ void GameController::ProcessTimer() {
         const float r = timerTime - now;
         const int total = static_cast<int>(std::floor(r + 0.5f));
         label->text = platform::Format("{0:0}:{1:00}", total / 60, total % 60);
-        // Nothing else may move: the frame that shows the next second is asked for.
-        engine().WakeAtGameTime(timerTime - (static_cast<float>(total) - 0.5f));
+        // Nothing else may move: the frame that shows the next second is asked for (a moment
+        // after the text turns, so that the rounding above has turned too).
+        engine().WakeAtGameTime(timerTime - (static_cast<float>(total) - 0.5f) + 0.01f);
     }
 }
 

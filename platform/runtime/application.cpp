@@ -87,17 +87,21 @@ bool Application::Open(std::string& error) {
 }
 
 void Application::DrawStage(Engine& e) {
+    if (catchingUp_) {
+        frameDrawn_ = false;
+        return;
+    }
     const int width = window_->pixelWidth(), height = window_->pixelHeight();
     view_->UploadQueued(e);
-    const FrameContent& content = view_->Gather(e, width, height);
-    if (content.stamp() != drawnStamp_ || window_->TakeRedrawRequest() || e.debugOverlay())
+    FrameContent& content = view_->Gather(e, width, height);
+    if (window_->TakeRedrawRequest())
         e.frames().MarkChanged();
-    const bool wanted = e.frames().TakeRedraw();
+    const bool wanted = content.DecideRedraw(e);
     frameDrawn_ = wanted || !drawsOnlyChanges_;
     if (!frameDrawn_)
         return;
     view_->Draw(e, width, height);
-    drawnStamp_ = content.stamp();
+    content.Drawn();
 }
 
 void Application::StepEngine(float dt) {
@@ -258,10 +262,11 @@ int Application::Run() {
         if (slept > 0.0 && !events.empty()) {
             // The time slept goes by before the input that ended it arrives: what that input
             // starts (a fade, a glide) starts from its own first frame, not a long one.
+            // Not drawn: the frame with the input follows at once and shows both.
             auto now = Clock::now();
+            catchingUp_ = true;
             StepEngine(static_cast<float>(std::chrono::duration<double>(now - last).count()));
-            if (frameDrawn_)
-                window_->SwapBuffers();
+            catchingUp_ = false;
             last = now;
             slept = 0.0;
         }

@@ -5,7 +5,6 @@
 // the components; the last frame can be written as a PNG.
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,7 +101,7 @@ class Application {
     bool paced_ = false;  // frames no faster than the display, whatever the swap does
     double refreshPeriod_ = 1.0 / 60.0;
     bool frameDrawn_ = false;
-    uint64_t drawnStamp_ = 0;
+    bool catchingUp_ = false;  // stepping over a sleep, before the input that ended it
 };
 
 }  // namespace platform

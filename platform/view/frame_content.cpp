@@ -96,3 +96,13 @@ void FrameContent::Gather(Engine& engine, const OverlaySource& overlay, int widt
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool FrameContent::DecideRedraw(Engine& engine) {
+    if (stamp_ != drawnStamp_ || engine.debugOverlay())
+        engine.frames().MarkChanged();
+    return engine.frames().TakeRedraw();
+}
+
+}  // namespace platform

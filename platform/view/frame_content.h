@@ -34,10 +34,17 @@ class FrameContent {
     const std::vector<SpriteDrawItem>& overlay() const { return overlay_; }
     uint64_t stamp() const { return stamp_; }
 
+    // The drawing stage's decision for the frame gathered last: the engine's schedule is told
+    // of a change when it differs from the frame last drawn, and its decision is taken (see
+    // FrameSchedule::TakeRedraw). Call Drawn once it is drawn.
+    bool DecideRedraw(Engine& engine);
+    void Drawn() { drawnStamp_ = stamp_; }
+
   private:
     std::vector<CameraPass> passes_;  // kept between frames, so their lists keep their room
     std::vector<SpriteDrawItem> overlay_;
     uint64_t stamp_ = 0;
+    uint64_t drawnStamp_ = 0;
 };
 
 }  // namespace platform

@@ -168,7 +168,7 @@ void SceneView::UploadQueued(Engine& engine) {
     }
 }
 
-const FrameContent& SceneView::Gather(Engine& engine, int width, int height) {
+FrameContent& SceneView::Gather(Engine& engine, int width, int height) {
     content_.Gather(engine, overlay_, width, height);
     return content_;
 }

@@ -34,7 +34,7 @@ class SceneView {
     // queued textures (uploaded whether or not the frame is drawn), what the frame shows (no
     // GL; its stamp tells whether it differs from the last), and the drawing of it.
     void UploadQueued(Engine& engine);
-    const FrameContent& Gather(Engine& engine, int width, int height);
+    FrameContent& Gather(Engine& engine, int width, int height);
     void Draw(Engine& engine, int width, int height);
 
     // Screen-space quads drawn on top of the cameras (the UI), in pixels from the bottom-left.
