@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
@@ -182,6 +184,19 @@ TEST_F(DialogFixture, DelayMovesOnByItselfUnlessPaused) {
     paused.input().SetPrimary(false);
     paused.Step(kStep);
     EXPECT_EQ(other->currentMessage(), 1);
+}
+
+TEST_F(DialogFixture, ADelayedMessageWakesTheLoopWhenItsTimeComes) {
+    dialog->messages = {Message("two seconds", 2.0f), Message("forever", -1.0f)};
+    Frames(61);  // a second in
+    ASSERT_EQ(label->text, "two seconds");
+    const std::optional<double> due = engine.NextFrameDue();
+    ASSERT_TRUE(due);
+    EXPECT_NEAR(*due - engine.time().unscaledTime, 1.0, 0.05);
+    Frames(70);
+    ASSERT_EQ(label->text, "forever");
+    // A message that waits for the player asks for no wake-up.
+    EXPECT_EQ(engine.NextFrameDue(), std::nullopt);
 }
 
 TEST_F(DialogFixture, PauseEndsWithTimeRunningByLastMessageOrBySkip) {

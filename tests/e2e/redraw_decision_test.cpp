@@ -86,21 +86,21 @@ TEST(RedrawDecision, ALevelWithACountdownIsDrawnOnceASecondAtRest) {
     const fs::path dir = TempDir("redraw", "countdown");
     // The second level has a countdown of five minutes.
     game::ControlJuego::codigonivel = 1;
-    const Frames f = RunNoting(HeadlessRun("Nivel1", TourSeen(dir / "data"), 1000));
+    const Frames f = RunNoting(HeadlessRun("Nivel1", TourSeen(dir / "data"), 900));
     game::ControlJuego::codigonivel = 0;
-    ASSERT_EQ(f.drawn.size(), 1000u);
-    // Ten seconds at rest, after the board has settled.
+    ASSERT_EQ(f.drawn.size(), 900u);
+    // Eight and a third seconds at rest, after the board has settled.
     std::vector<size_t> drawn;
-    for (size_t i = 400; i < 1000; ++i) {
+    for (size_t i = 400; i < 900; ++i) {
         if (f.drawn[i])
             drawn.push_back(i);
     }
-    ASSERT_GE(drawn.size(), 9u);
-    EXPECT_LE(drawn.size(), 11u);
+    ASSERT_GE(drawn.size(), 8u);
+    EXPECT_LE(drawn.size(), 9u);
     for (size_t k = 1; k < drawn.size(); ++k)
         EXPECT_NEAR(static_cast<double>(drawn[k] - drawn[k - 1]), 60.0, 1.0) << drawn[k];
     // Between them the loop sleeps until the clock's next second, never longer.
-    for (size_t i = 400; i < 1000; ++i) {
+    for (size_t i = 400; i < 900; ++i) {
         if (f.drawn[i])
             continue;
         EXPECT_GT(f.dueIn[i], 0.0) << i;

@@ -1,7 +1,8 @@
 // The real binary on a real X server (Xvfb, when it is installed; skipped otherwise), with
 // no window manager: its window destroyed by another client (as window-closing tools do)
 // ends the game cleanly, with the play state saved, instead of an X error ending the
-// process on the spot.
+// process on the spot; and where a swap returns at once (Xvfb ignores the swap interval) the
+// game still makes no more frames than the display shows.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -155,6 +156,47 @@ TEST(X11Window, DestroyedFromOutsideEndsTheGameCleanlyAndSaves) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();
     EXPECT_EQ(output.str().find("X Error"), std::string::npos) << output.str();
     EXPECT_TRUE(FileHolds(dir / "data" / "prefs.json", "Board1_timer"));
+    fs::remove_all(dir);
+}
+
+TEST(X11Window, FramesKeepToTheDisplaysRateWhereTheSwapReturnsAtOnce) {
+    const char* xvfb = "/usr/bin/Xvfb";
+    const fs::path game = fs::read_symlink("/proc/self/exe").parent_path() / "jigsaw";
+    if (!fs::exists(xvfb))
+        GTEST_SKIP() << "Xvfb is not installed";
+    if (!fs::exists(game))
+        GTEST_SKIP() << "the game is not built beside the tests";
+    const fs::path dir = e2e::TempDir("x11", "paced");
+
+    XServer server;
+    server.display = ":" + std::to_string(500 + ::getpid() % 300);
+    server.pid = Spawn({xvfb, server.display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                       {}, dir / "xvfb.txt");
+    ASSERT_GT(server.pid, 0);
+    Display* display = nullptr;
+    const auto serverDeadline = Clock::now() + std::chrono::seconds(10);
+    while (!(display = XOpenDisplay(server.display.c_str())) && Clock::now() < serverDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!display)
+        GTEST_SKIP() << "Xvfb did not start on " << server.display;
+    XCloseDisplay(display);
+
+    // The splash fades in and out: every one of these frames moves and is drawn. At the
+    // display's 60 a second they take four seconds; the software rasteriser alone makes them
+    // several times as fast.
+    const auto start = Clock::now();
+    const pid_t pid =
+        Spawn({game.string(), "--frames", "240", "--scene", "Splash", "--data-dir",
+               (dir / "data").string()},
+              {"DISPLAY=" + server.display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+              dir / "game.txt");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GE(seconds, 240 / 60.0 * 0.9);
     fs::remove_all(dir);
 }
 
