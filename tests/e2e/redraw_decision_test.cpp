@@ -1,17 +1,20 @@
 // The game's own decision to draw each frame, in headless runs (which draw every frame all the
 // same): the menu at rest is not drawn again until input comes; the splash is drawn while it
 // fades and not while it stays; a level with a countdown at rest is drawn once a second, when
-// the clock's text changes; a click or a key on the splash opens the menu at once.
+// the clock's text changes, and is awake when the clock runs out; a click or a key on the
+// splash opens the menu at once.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/headless_run.h"
 #include "platform/scene/engine.h"
+#include "play/game_controller.h"
 #include "shell/control_juego.h"
 #include "shell/game_main.h"
 
@@ -105,6 +108,38 @@ TEST(RedrawDecision, ALevelWithACountdownIsDrawnOnceASecondAtRest) {
             continue;
         EXPECT_GT(f.dueIn[i], 0.0) << i;
         EXPECT_LE(f.dueIn[i], 1.0) << i;
+    }
+}
+
+TEST(RedrawDecision, WhenTheCountdownRunsOutTheLoopIsAwake) {
+    const fs::path dir = TempDir("redraw", "timeout");
+    fs::create_directories(dir / "data");
+    // The second level, left earlier with a second and a quarter on its clock.
+    std::ofstream(dir / "data" / "prefs.json") << R"({"values": {
+        "FirstPlayTourSeen": {"type": "int", "value": 1},
+        "Board2_timer": {"type": "float", "value": 1.25}}, "version": 1})";
+    game::ControlJuego::codigonivel = 1;
+    std::vector<double> dueIn, left;
+    std::vector<bool> finished;
+    game::GameRunHooks hooks;
+    hooks.onFrame = [&](platform::Engine& e, long long) {
+        const game::GameController* loop = e.FindObjectOfType<game::GameController>();
+        if (!loop)
+            return;
+        const std::optional<double> due = e.NextFrameDue();
+        dueIn.push_back(due ? *due - e.time().unscaledTime : -1.0);
+        left.push_back(loop->timerTimeValue() - e.time().time);
+        finished.push_back(loop->isGameFinished());
+    };
+    const int code = game::RunGame(HeadlessRun("Nivel1", dir / "data", 240), hooks);
+    game::ControlJuego::codigonivel = 0;
+    ASSERT_EQ(code, 0);
+    ASSERT_FALSE(finished.empty());
+    ASSERT_TRUE(finished.back()) << "the clock did not run out";
+    // Until it has, a frame is always due, and never later than the end.
+    for (size_t i = 0; i < finished.size() && !finished[i]; ++i) {
+        EXPECT_GE(dueIn[i], 0.0) << i;
+        EXPECT_LE(dueIn[i], std::max(0.0, left[i]) + 0.02) << i;
     }
 }
 
