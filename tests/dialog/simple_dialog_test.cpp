@@ -195,7 +195,8 @@ TEST_F(DialogFixture, ADelayedMessageWakesTheLoopWhenItsTimeComes) {
     EXPECT_NEAR(*due - engine.time().unscaledTime, 1.0, 0.05);
     Frames(70);
     ASSERT_EQ(label->text, "forever");
-    // A message that waits for the player asks for no wake-up.
+    // Once its window has come up, a message that waits for the player asks for no wake-up.
+    Frames(60);
     EXPECT_EQ(engine.NextFrameDue(), std::nullopt);
 }
 
