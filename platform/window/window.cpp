@@ -145,6 +145,8 @@ Window::~Window() {
 }
 
 bool Window::WaitForEvent(double seconds) {
+    if (x11_)
+        return x11::WaitForEvent(*x11_, seconds);
     const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1.0e6));
     return SDL_WaitEventTimeout(nullptr, ms) == 1;
 }
