@@ -152,6 +152,10 @@ void GameController::ProcessTimer() {
         const float r = timerTime - now;
         const int total = static_cast<int>(std::floor(r + 0.5f));
         label->text = platform::Format("{0:0}:{1:00}", total / 60, total % 60);
+        // Nothing else may move: the frame that shows the next second, or the end, is asked
+        // for (a moment after, so that the rounding above has turned too).
+        const float turn = timerTime - (static_cast<float>(total) - 0.5f);
+        engine().WakeAtGameTime(std::min(turn, timerTime) + 0.01f);
     }
 }
 

@@ -49,9 +49,13 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
     app.set_overlay([&](platform::Engine& engine, std::vector<platform::SpriteDrawItem>& out) {
         ui = platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr);
         // Toasts come last: they show over every panel.
-        if (platform::ToastQueue* toasts = platform::Devices(engine).toastQueue())
+        if (platform::ToastQueue* toasts = platform::Devices(engine).toastQueue()) {
             platform::AppendToastQuads(*toasts, engine.screenWidth(), engine.screenHeight(),
                                        text.ok() ? &text : nullptr, ui);
+            // A toast fades in, stays and leaves on the clock: frames follow while one shows.
+            if (toasts->Current())
+                engine.frames().KeepStepping();
+        }
         for (const platform::UiDrawItem& item : ui) {
             platform::SpriteDrawItem s;
             s.texture = item.texture.get();

@@ -88,6 +88,9 @@ void SimpleDialog::OnFrame() {
         NextMessage();
     } else if (!usePause && m.delay > -1.0f && timeToNextMessage_ < engine().time().time) {
         NextMessage();
+    } else if (!usePause && m.delay > -1.0f) {
+        // The next message comes on the clock.
+        engine().WakeAtGameTime(timeToNextMessage_);
     }
 }
 

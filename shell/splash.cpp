@@ -1,5 +1,7 @@
 #include "shell/splash.h"
 
+#include <algorithm>
+
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 
@@ -20,10 +22,20 @@ void Splash::OnFrame() {
     platform::Image* image = splashTexture.get();
     if (!image)
         return;
+    // A tap, a click or a key skips the rest, the way its end would.
+    const platform::InputState& input = engine().input();
+    const bool tapped =
+        std::any_of(input.touches().begin(), input.touches().end(),
+                    [](const platform::Touch& t) { return t.began && !t.fromWheel; });
+    if (input.primaryPressed() || tapped || input.anyKeyPressed())
+        state_ = Done;
     const platform::Time& time = engine().time();
-    if (time.time <= stateTime_) {
+    if (state_ != Done && time.time <= stateTime_) {
         color_.a += time.deltaTime * static_cast<float>(1 - state_);
         image->color = color_;
+        // While it stays, nothing moves until the fade-out begins.
+        if (state_ == Staying)
+            engine().WakeAtGameTime(stateTime_);
         return;
     }
     switch (state_) {

@@ -1,8 +1,10 @@
 #include "platform/runtime/application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -68,8 +70,7 @@ bool Application::Open(std::string& error) {
     if (overlay_)
         view_->set_overlay(overlay_);
     engine_->SetScreenSize(window_->pixelWidth(), window_->pixelHeight());
-    engine_->set_drawHook(
-        [this](Engine& e) { view_->Render(e, window_->pixelWidth(), window_->pixelHeight()); });
+    engine_->set_drawHook([this](Engine& e) { DrawStage(e); });
     if (onOpened_)
         onOpened_(*this);
     return true;
@@ -81,7 +82,56 @@ std::pair<int, int> Application::pixelSize() const {
     return {window_->pixelWidth(), window_->pixelHeight()};
 }
 
+void Application::DrawStage(Engine& e) {
+    // A window destroyed from outside has nothing left to draw into: a frame handed to the
+    // driver then would be presented by its threads onto a drawable that is gone.
+    if (catchingUp_ || window_->lost()) {
+        frameDrawn_ = false;
+        return;
+    }
+    const int width = window_->pixelWidth(), height = window_->pixelHeight();
+    view_->UploadQueued(e);
+    FrameContent& content = view_->Gather(e, width, height);
+    if (window_->TakeRedrawRequest())
+        e.frames().MarkChanged();
+    const bool wanted = content.DecideRedraw(e);
+    frameDrawn_ = wanted || !drawsOnlyChanges_;
+    if (!frameDrawn_)
+        return;
+    view_->Draw(e, width, height);
+    content.Drawn();
+}
+
+void Application::StepEngine(float dt) {
+    engine_->Step(dt);
+    window_->SetPointerConfined(engine_->input().pointerConfined() && !window_->headless());
+}
+
+double Application::WaitForNextFrame(std::chrono::steady_clock::time_point start) {
+    using Clock = std::chrono::steady_clock;
+    if (paced_) {
+        // Where the driver ignores the swap interval a swap returns at once; the display shows
+        // no more frames than it refreshes, so neither does the game make them.
+        const auto end = start + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(refreshPeriod_));
+        if (end - Clock::now() > std::chrono::milliseconds(1))
+            std::this_thread::sleep_until(end);
+    }
+    if (!drawsOnlyChanges_)
+        return 0.0;
+    const std::optional<double> due = engine_->NextFrameDue();
+    double wait = due ? *due - engine_->time().unscaledTime : kLongestSleepSeconds;
+    wait = std::min(wait, kLongestSleepSeconds);
+    if (wait <= 0.0005)
+        return 0.0;
+    const auto before = Clock::now();
+    window_->WaitForEvent(wait);
+    return std::chrono::duration<double>(Clock::now() - before).count();
+}
+
 void Application::HandleEvent(const InputEvent& e) {
+    // Any input is drawn at once, whatever it turns out to change.
+    engine_->frames().MarkChanged();
     switch (e.type) {
         case InputEventType::WindowClose:
         case InputEventType::Quit:
@@ -179,11 +229,18 @@ int Application::Run() {
         onStart_(*engine_);
 
     using Clock = std::chrono::steady_clock;
+    const bool realClock = options_.fixedStep <= 0.0f;
+    paced_ = !window_->headless() && realClock;
+    drawsOnlyChanges_ =
+        paced_ && !script_ && options_.frames <= 0 && options_.screenshot.empty() && !inputSource_;
+    refreshPeriod_ = window_->refreshPeriod();
     auto last = Clock::now();
+    double slept = 0.0;  // waiting for the next frame since the last step
     std::vector<InputEvent> events;
     EngineScriptWorld world(*engine_);
     int exitCode = 0;
     for (long long frame = 0;; ++frame) {
+        const auto frameStart = Clock::now();
         if (onFrameStart_)
             onFrameStart_(*engine_, frame);
         mapper_.BeginFrame(engine_->input());
@@ -200,26 +257,39 @@ int Application::Run() {
         }
         if (inputSource_)
             inputSource_(*engine_, events);
+        if (slept > 0.0 && !events.empty()) {
+            // The time slept goes by before the input that ended it arrives: what that input
+            // starts (a fade, a glide) starts from its own first frame, not a long one.
+            // Not drawn: the frame with the input follows at once and shows both.
+            auto now = Clock::now();
+            catchingUp_ = true;
+            StepEngine(static_cast<float>(std::chrono::duration<double>(now - last).count()));
+            catchingUp_ = false;
+            last = now;
+            slept = 0.0;
+        }
         for (const InputEvent& e : events)
             HandleEvent(e);
         if (onBeforeStep_)
             onBeforeStep_(*engine_, frame);
 
         auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        // A long stall (a debugger, a slow load) must not turn into one huge step; a sleep
+        // while nothing moved is time that passed all the same (a countdown goes on).
+        const double awake = std::chrono::duration<double>(now - last).count() - slept;
+        float dt = static_cast<float>(std::clamp(awake, 0.0, 0.1) + slept);
         last = now;
+        slept = 0.0;
         if (options_.fixedStep > 0.0f)
             dt = options_.fixedStep;
-        // A long stall (a debugger, a slow load) must not turn into one huge step.
-        dt = std::min(dt, 0.1f);
-        engine_->Step(dt);
-        window_->SetPointerConfined(engine_->input().pointerConfined() && !window_->headless());
+        StepEngine(dt);
 
         bool last_frame =
             (options_.frames > 0 && frame + 1 >= options_.frames) || engine_->quitRequested();
         if (last_frame)
             WriteScreenshot();
-        window_->SwapBuffers();
+        if (frameDrawn_)
+            window_->SwapBuffers();
         if (onFrame_)
             onFrame_(*engine_, frame + 1);
         if (last_frame) {
@@ -234,6 +304,7 @@ int Application::Run() {
             }
             break;
         }
+        slept = WaitForNextFrame(frameStart);
     }
     if (onFinish_)
         onFinish_(*engine_);

@@ -4,6 +4,7 @@
 // pointer mapper into the engine's input; the window's focus and background changes reach
 // the components; the last frame can be written as a PNG.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,10 +66,27 @@ class Application {
     // closes or --frames is reached. Returns the process exit code.
     int Run();
 
+    // A frame is drawn only when what it shows has changed, and between changes the loop
+    // sleeps until an event or the next moment something is due. Only in a window on the real
+    // clock with nobody driving it (no script, frame count, screenshot or built-in player):
+    // every other run draws every frame it makes, as tests and benchmarks expect.
+    bool drawsOnlyChanges() const { return drawsOnlyChanges_; }
+    // Longest sleep without a frame: whatever changes what is shown without saying so (a
+    // thread's answer polled by a component) shows within this.
+    static constexpr double kLongestSleepSeconds = 0.25;
+
   private:
     bool Open(std::string& error);
     void HandleEvent(const InputEvent& e);
     void WriteScreenshot();
+    // The drawing stage: uploads, gathers what the frame shows and draws it when it must.
+    void DrawStage(Engine& engine);
+    // Steps the engine by dt (drawing the frame when it must, see DrawStage).
+    void StepEngine(float dt);
+    // Sleeps out the rest of the display's period of a frame begun at start, and, drawing
+    // only changes, on until an event or the next frame due. Returns the seconds slept
+    // waiting for that.
+    double WaitForNextFrame(std::chrono::steady_clock::time_point start);
 
     RunOptions options_;
     std::unique_ptr<Engine> engine_;
@@ -88,6 +106,11 @@ class Application {
     std::function<void(Application&)> onOpened_;
     std::function<void(Engine&, long long)> onBeforeStep_;
     bool closing_ = false;
+    bool drawsOnlyChanges_ = false;
+    bool paced_ = false;  // frames no faster than the display, whatever the swap does
+    double refreshPeriod_ = 1.0 / 60.0;
+    bool frameDrawn_ = false;
+    bool catchingUp_ = false;  // stepping over a sleep, before the input that ended it
 };
 
 }  // namespace platform

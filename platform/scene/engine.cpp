@@ -83,6 +83,7 @@ Camera* Engine::mainCamera() const {
 void Engine::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(1, width);
     screenHeight_ = std::max(1, height);
+    frames_.MarkChanged();
 }
 
 void Engine::Destroy(GameObject* object) {
@@ -174,6 +175,7 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
 }
 
 void Engine::Step(float dt) {
+    frames_.BeginFrame();
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
@@ -205,14 +207,39 @@ void Engine::Step(float dt) {
             continue;
         Guard(*c, "OnLateFrame", [&] { c->OnLateFrame(); });
     }
-    if (drawHook_)
+    if (drawHook_) {
         drawHook_(*this);
-    else
+    } else {
         textureUploads_.Clear();  // nothing draws, so nothing to upload to
+        frames_.TakeRedraw();
+    }
     scheduler_.ResumeEndOfFrame();
     FlushDestroyQueue();
     scenes_.ProcessPendingLoads();
     input_.BeginFrame();
+}
+
+std::optional<double> Engine::NextFrameDue() const {
+    const double now = time_.unscaledTime;
+    // Whatever moved in the last frame most likely moves in the next.
+    if (NeedsRedraw() || frames_.lastDecision() || frames_.stepping() || !textureUploads_.empty() ||
+        scenes_.loadPending() || scheduler_.HasFrameWaits()) {
+        return now;
+    }
+    std::optional<double> due = frames_.wake();
+    if (const std::optional<float> at = scheduler_.NextTimeDue(); at && time_.timeScale > 0.0f) {
+        const double in = std::max(0.0, static_cast<double>(*at - time_.time) / time_.timeScale);
+        if (!due || now + in < *due)
+            due = now + in;
+    }
+    return due;
+}
+
+void Engine::WakeAtGameTime(float gameTime) {
+    if (time_.timeScale <= 0.0f)
+        return;
+    const double in = std::max(0.0, static_cast<double>(gameTime - time_.time) / time_.timeScale);
+    frames_.WakeAt(time_.unscaledTime + in);
 }
 
 void Engine::DrawDebug(DebugDraw& draw) {

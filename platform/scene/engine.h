@@ -6,12 +6,14 @@
 #include <cassert>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "core/log.h"
 #include "platform/scene/debug_draw.h"
+#include "platform/scene/frame_schedule.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/input.h"
 #include "platform/scene/object_remap.h"
@@ -82,7 +84,22 @@ class Engine {
     void set_drawHook(std::function<void(Engine&)> hook) { drawHook_ = std::move(hook); }
     void DrawDebug(DebugDraw& draw);
     bool debugOverlay() const { return debugOverlay_; }
-    void set_debugOverlay(bool on) { debugOverlay_ = on; }
+    void set_debugOverlay(bool on) {
+        debugOverlay_ = on;
+        frames_.MarkChanged();
+    }
+    // Whether frames must be drawn and when the next is due (platform/scene/frame_schedule.h).
+    FrameSchedule& frames() { return frames_; }
+    const FrameSchedule& frames() const { return frames_; }
+    // Whether the frame being made must be drawn: something shown has changed.
+    bool NeedsRedraw() const { return frames_.NeedsRedraw() || debugOverlay_; }
+    // When the next frame must be made, in unscaled seconds (Time::unscaledTime): now while
+    // anything moves or is under way, the earliest wake-up asked for (by a component or a
+    // routine waiting for seconds) otherwise, none when only an event can change anything.
+    std::optional<double> NextFrameDue() const;
+    // Something shown changes at that game time (Time::time): a frame is made by then, unless
+    // the game is paused. Asked again each frame while it lasts.
+    void WakeAtGameTime(float gameTime);
 
     // --- application
     void Quit() { quitRequested_ = true; }
@@ -160,6 +177,7 @@ class Engine {
     RoutineScheduler scheduler_;
     SceneManager scenes_;
     TextureUploadQueue textureUploads_;
+    FrameSchedule frames_;
     std::unique_ptr<PreferenceStore> prefs_;
     Translator translator_;
     // Before the objects, so that it outlives them.

@@ -59,6 +59,8 @@ class InputState {
     bool GetKey(Key key) const { return held_.count(key) > 0; }
     bool GetKeyDown(Key key) const { return pressed_.count(key) > 0; }
     bool GetKeyUp(Key key) const { return released_.count(key) > 0; }
+    // Some key went down this frame.
+    bool anyKeyPressed() const { return !pressed_.empty(); }
 
     Vector2 mousePosition() const { return mousePosition_; }
     void set_mousePosition(Vector2 p) { mousePosition_ = p; }

@@ -164,6 +164,35 @@ void RoutineScheduler::CancelInvoke(const Component& owner) {
     }
 }
 
+bool RoutineScheduler::HasFrameWaits() const {
+    for (const auto& t : tasks_) {
+        if (t->stopped)
+            continue;
+        if (t->wait.kind == WaitKind::NextFrame || t->wait.kind == WaitKind::EndOfFrame ||
+            t->wait.kind == WaitKind::Until) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<float> RoutineScheduler::NextTimeDue() const {
+    std::optional<float> due;
+    const auto earliest = [&](float t) {
+        if (!due || t < *due)
+            due = t;
+    };
+    for (const auto& t : tasks_) {
+        if (!t->stopped && t->wait.kind == WaitKind::Seconds)
+            earliest(t->wait.until);
+    }
+    for (const DelayedCall& c : calls_) {
+        if (!c.cancelled && c.owner)
+            earliest(c.due);
+    }
+    return due;
+}
+
 void RoutineScheduler::ResumeFrameWaits() {
     ++passDepth_;
     const long long frame = time_.frameCount;

@@ -4,6 +4,7 @@
 // frame, or, when the routine is the one running, as soon as it suspends.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ class RoutineScheduler {
     void ResumeEndOfFrame();
     // Drops every task and call of a component that is going away.
     void Forget(const Component& owner);
+
+    // Whether a routine waits for the next frame, the end of a frame or a condition: each
+    // frame must then be made, as the routine looks again every frame.
+    bool HasFrameWaits() const;
+    // The game time of the earliest wait for seconds or delayed call, if any.
+    std::optional<float> NextTimeDue() const;
 
     const Time& time() const { return time_; }
 

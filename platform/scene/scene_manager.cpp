@@ -83,6 +83,7 @@ bool SceneManager::Activate(int index) {
     engine_.ClearScene();
     active_ = index;
     e.build(engine_);
+    engine_.frames().MarkChanged();
     Log::Info("Scene opened: " + e.name);
     if (onLoaded_)
         onLoaded_(index);

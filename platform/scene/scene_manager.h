@@ -44,6 +44,8 @@ class SceneManager {
     void set_onSceneLoaded(std::function<void(int index)> fn) { onLoaded_ = std::move(fn); }
     const std::string& activeSceneName() const;
 
+    // Whether a load waits for the end of a frame.
+    bool loadPending() const { return !pending_.empty(); }
     // Called by the engine at the end of each frame.
     void ProcessPendingLoads();
 

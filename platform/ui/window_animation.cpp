@@ -38,6 +38,8 @@ void WindowAnimation::OnFrame() {
     Apply(t);
     if (t >= 1.0f)
         playing_ = false;
+    else
+        engine().frames().KeepStepping();
 }
 
 void WindowAnimation::Apply(float t) {

@@ -73,9 +73,8 @@ void SceneView::CollectSprites(const Engine& engine, const Camera& camera,
     }
 }
 
-void SceneView::RenderCamera(Engine& engine, Camera& camera, int width, int height) {
-    items_.clear();
-    CollectSprites(engine, camera, items_);
+void SceneView::RenderCamera(const FrameContent::CameraPass& pass, int width, int height) {
+    const Camera& camera = *pass.camera;
     if (camera.targetTexture) {
         auto& target = targets_[&camera];
         Texture& dst = *camera.targetTexture;
@@ -90,13 +89,13 @@ void SceneView::RenderCamera(Engine& engine, Camera& camera, int width, int heig
         }
         renderer_.BindTarget(*target);
         renderer_.Clear(camera.backgroundColor);
-        renderer_.DrawSprites(items_, ViewProjection(camera));
+        renderer_.DrawSprites(pass.items, pass.viewProjection);
         target->ReadInto(dst);
         dst.Apply();
         renderer_.BindDefaultTarget(width, height);
         return;
     }
-    renderer_.DrawSprites(items_, ViewProjection(camera));
+    renderer_.DrawSprites(pass.items, pass.viewProjection);
 }
 
 bool SceneView::Capture(Engine& engine, const std::vector<Camera*>& cameras, Texture& out,
@@ -141,7 +140,12 @@ void SceneView::WarmUp(const Texture& texture) {
 }
 
 void SceneView::Render(Engine& engine, int width, int height) {
-    renderer_.BeginFrame();
+    UploadQueued(engine);
+    Gather(engine, width, height);
+    Draw(engine, width, height);
+}
+
+void SceneView::UploadQueued(Engine& engine) {
     // A share of the textures waiting for the GPU, so a large board arrives over a few frames
     // instead of all in the frame that first shows it.
     TextureUploadQueue& uploads = engine.textureUploads();
@@ -162,29 +166,33 @@ void SceneView::Render(Engine& engine, int width, int height) {
             return got == PreloadProgress::Complete;
         });
     }
+}
+
+FrameContent& SceneView::Gather(Engine& engine, int width, int height) {
+    content_.Gather(engine, overlay_, width, height);
+    return content_;
+}
+
+void SceneView::Draw(Engine& engine, int width, int height) {
+    renderer_.BeginFrame();
     renderer_.BindDefaultTarget(width, height);
-    std::vector<Camera*> cams;
-    for (Camera* c : engine.cameras()) {
-        if (c->isActiveAndEnabled())
-            cams.push_back(c);
-    }
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const auto& passes = content_.passes();
     // The first camera drawing to the screen clears it with its colour.
     bool cleared = false;
-    for (Camera* c : cams) {
-        if (!c->targetTexture && !cleared) {
-            renderer_.Clear(c->backgroundColor);
+    for (const FrameContent::CameraPass& pass : passes) {
+        if (!pass.camera->targetTexture && !cleared) {
+            renderer_.Clear(pass.camera->backgroundColor);
             cleared = true;
         }
     }
     if (!cleared)
         renderer_.Clear(Color::Black());
-    for (Camera* c : cams)
-        RenderCamera(engine, *c, width, height);
+    for (const FrameContent::CameraPass& pass : passes)
+        RenderCamera(pass, width, height);
     // Drop targets of cameras that are gone.
     for (auto it = targets_.begin(); it != targets_.end();) {
-        bool alive = std::find(cams.begin(), cams.end(), it->first) != cams.end();
+        bool alive = std::any_of(passes.begin(), passes.end(),
+                                 [&](const auto& pass) { return pass.camera == it->first; });
         it = alive ? std::next(it) : targets_.erase(it);
     }
 
@@ -207,14 +215,10 @@ void SceneView::Render(Engine& engine, int width, int height) {
         }
     }
 
-    if (overlay_) {
-        items_.clear();
-        overlay_(engine, items_);
-        if (!items_.empty()) {
-            Matrix4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
-                                        static_cast<float>(height), -1.0f, 1.0f);
-            renderer_.DrawSprites(items_, screen);
-        }
+    if (!content_.overlay().empty()) {
+        Matrix4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f,
+                                    static_cast<float>(height), -1.0f, 1.0f);
+        renderer_.DrawSprites(content_.overlay(), screen);
     }
     renderer_.EndFrame();
 }

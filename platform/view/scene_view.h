@@ -10,6 +10,7 @@
 
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_target.h"
+#include "platform/view/frame_content.h"
 
 namespace platform {
 
@@ -26,11 +27,18 @@ class SceneView {
     static constexpr size_t kUploadPixelsPerStep = size_t{1} << 18;
     static constexpr double kUploadMillisecondsPerFrame = 12.0;
 
-    // Draws one frame into the default target of width x height pixels.
+    // Uploads, gathers and draws one frame into the default target of width x height pixels.
     void Render(Engine& engine, int width, int height);
 
+    // The steps of Render, for a loop that draws only frames that changed: a share of the
+    // queued textures (uploaded whether or not the frame is drawn), what the frame shows (no
+    // GL; its stamp tells whether it differs from the last), and the drawing of it.
+    void UploadQueued(Engine& engine);
+    FrameContent& Gather(Engine& engine, int width, int height);
+    void Draw(Engine& engine, int width, int height);
+
     // Screen-space quads drawn on top of the cameras (the UI), in pixels from the bottom-left.
-    using OverlaySource = std::function<void(Engine&, std::vector<SpriteDrawItem>&)>;
+    using OverlaySource = FrameContent::OverlaySource;
     void set_overlay(OverlaySource source) { overlay_ = std::move(source); }
 
     // The sprites a camera sees, in the order they are handed to the renderer; no GL needed.
@@ -45,7 +53,7 @@ class SceneView {
                  int height, std::string& error);
 
   private:
-    void RenderCamera(Engine& engine, Camera& camera, int width, int height);
+    void RenderCamera(const FrameContent::CameraPass& pass, int width, int height);
     // Draws a large texture once, small and out of sight, as soon as it is uploaded: a
     // software GL compiles its drawing code for a new kind of texture on first use, and this
     // keeps that out of the frame that first shows the texture.
@@ -53,6 +61,7 @@ class SceneView {
 
     GlRenderer& renderer_;
     OverlaySource overlay_;
+    FrameContent content_;
     std::vector<SpriteDrawItem> items_;
     std::map<const Camera*, std::unique_ptr<RenderTarget>> targets_;
     std::unique_ptr<RenderTarget> warmTarget_;

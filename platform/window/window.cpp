@@ -1,5 +1,6 @@
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <EGL/egl.h>
@@ -143,6 +144,27 @@ Window::~Window() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+bool Window::WaitForEvent(double seconds) {
+    if (x11_)
+        return x11::WaitForEvent(*x11_, seconds);
+    const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1.0e6));
+    return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
+bool Window::TakeRedrawRequest() {
+    const bool requested = redrawRequested_;
+    redrawRequested_ = false;
+    return requested;
+}
+
+double Window::refreshPeriod() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+
 std::string Window::videoDriver() const {
     const char* d = SDL_GetCurrentVideoDriver();
     return d ? d : "";
@@ -219,6 +241,9 @@ void Window::PollEvents(std::vector<InputEvent>& out) {
             lostWatch_->Inspect(ev);
         if (ev.type == SDL_WINDOWEVENT && ev.window.windowID != myId)
             continue;
+        // Shown, exposed, moved, resized, restored: the window's pixels may be gone.
+        if (ev.type == SDL_WINDOWEVENT)
+            redrawRequested_ = true;
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             // Reported below, from the real size, once the queue is empty.
             continue;

@@ -69,6 +69,15 @@ class Window {
     // be missing or wrong, as on X11 without a window manager), and a window destroyed by
     // someone else comes as WindowClose, once.
     void PollEvents(std::vector<InputEvent>& out);
+    // Sleeps until an event arrives or the time is up (seconds); the event stays queued for
+    // PollEvents. Returns whether one arrived.
+    bool WaitForEvent(double seconds);
+    // The window was shown, uncovered or changed since the last call: what it shows must be
+    // drawn again, changed or not.
+    bool TakeRedrawRequest();
+    // Seconds between two refreshes of the display the window is on (a 60 Hz display when the
+    // display does not say).
+    double refreshPeriod() const;
 
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
@@ -107,6 +116,7 @@ class Window {
     std::optional<x11::WindowHandles> x11_;
     std::unique_ptr<x11::LostWindowWatch> lostWatch_;
     bool lostReported_ = false;
+    bool redrawRequested_ = false;
     bool coveringDisplay_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
     std::string glVersion_, glRenderer_;

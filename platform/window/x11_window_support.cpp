@@ -6,8 +6,10 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 
 namespace platform::x11 {
@@ -95,6 +97,18 @@ bool WindowManagerDoesFullscreen(const WindowHandles& h) {
     return found;
 }
 
+bool WaitForEvent(const WindowHandles& h, double seconds) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return true;
+    Display* display = DisplayOf(h);
+    // Sends what is queued and reads what the server has already sent.
+    if (XPending(display) > 0)
+        return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1.0e6));
+    return poll(&connection, 1, ms) > 0;
+}
+
 LostWindowWatch::LostWindowWatch(const WindowHandles& handles) : handles_(handles) {
     if (!handles_.display || watchedWindow.load() != 0)
         return;
@@ -140,6 +154,9 @@ bool RealSize(const WindowHandles&, int&, int&) {
 }
 bool WindowManagerDoesFullscreen(const WindowHandles&) {
     return false;
+}
+bool WaitForEvent(const WindowHandles&, double) {
+    return true;
 }
 LostWindowWatch::LostWindowWatch(const WindowHandles& handles) : handles_(handles) {}
 LostWindowWatch::~LostWindowWatch() = default;

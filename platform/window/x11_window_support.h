@@ -6,7 +6,9 @@
 // - whether a window manager will make a window fullscreen at all;
 // - a window destroyed by another client (a window-closing tool, a window manager giving
 //   up on it): Xlib's default reaction to the errors that follow ends the process at once,
-//   so the game could neither save nor end cleanly.
+//   so the game could neither save nor end cleanly;
+// - waiting for the next event: SDL's own wait wakes itself by sending an event to the
+//   window, which fails with an X error that ends the process once the window is gone.
 // On other video drivers every query answers "not known" and nothing is installed.
 
 #include <optional>
@@ -30,6 +32,10 @@ bool RealSize(const WindowHandles& handles, int& width, int& height);
 
 // True when a running window manager announces the fullscreen window state.
 bool WindowManagerDoesFullscreen(const WindowHandles& handles);
+
+// Sleeps until the X server has something for the display or SDL has a queued event, at most
+// seconds. Returns whether something arrived. Events stay queued for SDL to read.
+bool WaitForEvent(const WindowHandles& handles, double seconds);
 
 // While one exists, X errors about the watched window (it was destroyed under us) are
 // noted instead of ending the process; other errors go to the handler that was there

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
+#include <optional>
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scenefile/asset_cache.h"
@@ -182,6 +183,20 @@ TEST_F(DialogFixture, DelayMovesOnByItselfUnlessPaused) {
     paused.input().SetPrimary(false);
     paused.Step(kStep);
     EXPECT_EQ(other->currentMessage(), 1);
+}
+
+TEST_F(DialogFixture, ADelayedMessageWakesTheLoopWhenItsTimeComes) {
+    dialog->messages = {Message("two seconds", 2.0f), Message("forever", -1.0f)};
+    Frames(61);  // a second in
+    ASSERT_EQ(label->text, "two seconds");
+    const std::optional<double> due = engine.NextFrameDue();
+    ASSERT_TRUE(due);
+    EXPECT_NEAR(*due - engine.time().unscaledTime, 1.0, 0.05);
+    Frames(70);
+    ASSERT_EQ(label->text, "forever");
+    // Once its window has come up, a message that waits for the player asks for no wake-up.
+    Frames(60);
+    EXPECT_EQ(engine.NextFrameDue(), std::nullopt);
 }
 
 TEST_F(DialogFixture, PauseEndsWithTimeRunningByLastMessageOrBySkip) {

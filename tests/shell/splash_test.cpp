@@ -1,8 +1,11 @@
 // The splash: fading in, staying, fading out, done, then the next scene of the build order;
-// without a picture the next scene opens on the first frame.
+// without a picture the next scene opens on the first frame; a tap, click or key skips it.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/scene/engine.h"
@@ -87,6 +90,48 @@ TEST(Splash, ALongerFadeOvershootsOpaqueAndIsNotClamped) {
     }
     EXPECT_NEAR(peak, 2.0f, 0.15f);
     EXPECT_EQ(s.scene(), "MainMenu");
+}
+
+TEST(Splash, ATapAClickOrAKeyOpensTheNextSceneAtOnce) {
+    using Press = std::function<void(platform::InputState&)>;
+    const std::vector<std::pair<const char*, Press>> presses = {
+        {"click", [](platform::InputState& in) { in.SetPrimary(true); }},
+        {"tap", [](platform::InputState& in) { in.TouchDown(3, platform::Vector2(40, 40)); }},
+        {"key", [](platform::InputState& in) { in.KeyDown(platform::Key::Space); }},
+    };
+    // Fading in, and staying.
+    for (const int framesBefore : {2, 15}) {
+        for (const auto& [name, press] : presses) {
+            SCOPED_TRACE(std::string(name) + " after " + std::to_string(framesBefore));
+            SplashScenes s(true);
+            for (int i = 0; i < framesBefore; ++i)
+                s.engine.Step(kStep);
+            ASSERT_EQ(s.scene(), "Splash");
+            press(s.engine.input());
+            s.engine.Step(kStep);
+            EXPECT_EQ(s.scene(), "MainMenu");
+        }
+    }
+}
+
+TEST(Splash, TheWheelDoesNotSkipIt) {
+    SplashScenes s(true);
+    s.engine.Step(kStep);
+    s.engine.input().TouchDown(-2, platform::Vector2(40, 40));
+    s.engine.input().MarkFromWheel(-2);
+    s.engine.Step(kStep);
+    EXPECT_EQ(s.scene(), "Splash");
+}
+
+TEST(Splash, WhileItStaysTheLoopIsWokenForTheFadeOutOnly) {
+    SplashScenes s(true);
+    // 1.5 s in: staying until 3 s.
+    for (int i = 0; i < 15; ++i)
+        s.engine.Step(kStep);
+    ASSERT_EQ(s.splash->state(), Splash::Staying);
+    const std::optional<double> due = s.engine.NextFrameDue();
+    ASSERT_TRUE(due);
+    EXPECT_NEAR(*due - s.engine.time().unscaledTime, 1.5, 0.15);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/text/text_renderer.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_renderer.h"
@@ -168,10 +170,13 @@ TEST_F(LayoutTest, WindowAnimationScalesAndFadesInOnEveryShowingWhilePaused) {
         EXPECT_NEAR(list[0].color.a, group->alpha, 1e-5);
         EXPECT_NEAR(list[0].corners[1].x - list[0].corners[0].x, 400 * s, 1e-2);
         EXPECT_NEAR((list[0].corners[1].x + list[0].corners[0].x) / 2, 640, 1e-2);
+        // While it plays the frames keep coming, game time paused or not.
+        EXPECT_EQ(engine.NextFrameDue(), std::optional<double>(engine.time().unscaledTime));
         engine.Step(0.15f);
         EXPECT_FALSE(anim->playing());
         EXPECT_FLOAT_EQ(group->alpha, 1.0f);
         EXPECT_FLOAT_EQ(panel->transform().localScale().x, 1.0f);
+        EXPECT_EQ(engine.NextFrameDue(), std::nullopt);
         panel->SetActive(false);
     }
 }

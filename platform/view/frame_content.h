@@ -1,0 +1,50 @@
+#pragma once
+// What one frame shows, gathered without GL: every active camera in depth order with the
+// sprites it sees, and the screen overlays (the UI) over them. Its stamp sums up all of it
+// (positions, pictures and their versions, colours, cameras, the screen's size), so two
+// frames with equal stamps look the same and the second need not be drawn.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/math.h"
+#include "platform/render/gl_renderer.h"
+
+namespace platform {
+
+class Engine;
+class Camera;
+
+class FrameContent {
+  public:
+    // Screen-space quads drawn on top of the cameras (the UI), in pixels from the bottom-left.
+    using OverlaySource = std::function<void(Engine&, std::vector<SpriteDrawItem>&)>;
+
+    struct CameraPass {
+        Camera* camera = nullptr;
+        Matrix4 viewProjection{1.0f};
+        std::vector<SpriteDrawItem> items;
+    };
+
+    // Replaces what was gathered before; the overlay's source may be empty.
+    void Gather(Engine& engine, const OverlaySource& overlay, int width, int height);
+
+    const std::vector<CameraPass>& passes() const { return passes_; }
+    const std::vector<SpriteDrawItem>& overlay() const { return overlay_; }
+    uint64_t stamp() const { return stamp_; }
+
+    // The drawing stage's decision for the frame gathered last: the engine's schedule is told
+    // of a change when it differs from the frame last drawn, and its decision is taken (see
+    // FrameSchedule::TakeRedraw). Call Drawn once it is drawn.
+    bool DecideRedraw(Engine& engine);
+    void Drawn() { drawnStamp_ = stamp_; }
+
+  private:
+    std::vector<CameraPass> passes_;  // kept between frames, so their lists keep their room
+    std::vector<SpriteDrawItem> overlay_;
+    uint64_t stamp_ = 0;
+    uint64_t drawnStamp_ = 0;
+};
+
+}  // namespace platform
