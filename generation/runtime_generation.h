@@ -29,7 +29,8 @@ class RuntimeGeneration : public platform::ComponentBase<RuntimeGeneration> {
     bool generateBackground = true;
     // Centre the new board in the play loop's camera and fit the camera to it.
     bool alignWithCamera = true;
-    // Forget the saved piece progress of the new board's name before play starts.
+    // Forget the saved state of the new board's name (all but its best time) before play
+    // starts.
     bool clearOldSaves = true;
     std::string pathToImage;
     platform::Ref<PuzzleGenerator_Runtime> puzzleGenerator;

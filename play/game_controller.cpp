@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/save_keys.h"
+#include "board/board_save.h"
 #include "board/table_layout.h"
 #include "platform/input/pointer_mapper.h"
 #include "platform/log.h"
@@ -127,7 +127,7 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     if (!_puzzle->IsPrepared())
         _puzzle->Prepare();
 
-    bool savedLayout = engine().prefs().HasKey(BoardSaveKeys(BoardName()).positions) &&
+    bool savedLayout = BoardSaveReader(engine().prefs(), BoardName()).HasPositions() &&
                        _puzzle->enablePositionSaving;
     if (!savedLayout) {
         if (invertRules) {
@@ -140,8 +140,15 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     return true;
 }
 
+void GameController::OnDeactivate() {
+    if (saveTimer_.pending())
+        SaveAndWrite();
+}
+
 void GameController::OnFrame() {
     platform::Engine& e = engine();
+    if (saveTimer_.Due(e.time().unscaledTime))
+        SaveAndWrite();
     if (e.input().GetKeyUp(platform::Key::Escape))
         Pause();
 
@@ -191,10 +198,12 @@ void GameController::ReactTo(PuzzleState result) {
             break;
         case PuzzleState::ReturnPiece:
             ++stats_.moves;
+            saveTimer_.Stepped(engine().time().unscaledTime);
             PlaySound(soundAssemble);
             break;
         case PuzzleState::DropPiece:
             ++stats_.moves;
+            saveTimer_.Stepped(engine().time().unscaledTime);
             PlaySound(soundDrop);
             break;
         case PuzzleState::PuzzleAssembled:
@@ -205,6 +214,7 @@ void GameController::ReactTo(PuzzleState result) {
             gameFinished = true;
             timeLeftAtEnd = timerTime - engine().time().time;
             TellWin();
+            saveTimer_.Stepped(engine().time().unscaledTime);
             break;
         case PuzzleState::RotatePiece:
         case PuzzleState::None:
@@ -246,6 +256,7 @@ void GameController::GatherLoosePieces() {
     if (!board || gameFinished)
         return;
     board->GatherLoosePieces();
+    saveTimer_.Stepped(engine().time().unscaledTime);
     if (fitViewToTable)
         FitViewToTable();
 }
@@ -264,6 +275,7 @@ void GameController::FindLoosePieces() {
         camera->ScreenToWorldPoint(Vector3(width, height - topBarHeight * scale, 0.0f));
     platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
     board->FindLoosePieces(view);
+    saveTimer_.Stepped(engine().time().unscaledTime);
     if (fitViewToTable)
         FitViewToTable();
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/selectable.h"
 #include "play/keyboard_play.h"
 #include "play/play_story.h"
+#include "play/save_timer.h"
 
 namespace platform {
 struct ComponentType;
@@ -164,6 +165,8 @@ class GameController : public platform::ComponentBase<GameController> {
   protected:
     void OnCreate() override;
     void OnActivate() override;
+    // A step not yet saved is saved when play stops (a new cut, another board).
+    void OnDeactivate() override;
     void OnFrame() override;
     void OnQuit() override;
     void OnPause(bool paused) override;
@@ -204,9 +207,14 @@ class GameController : public platform::ComponentBase<GameController> {
     float timeLeftAtEnd = 0.0f;
     int remainingHints = 0;
     platform::Color backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
-    // Set once Load has read the state of a board: until then there is nothing of this play
-    // loop's own to save, and saving would overwrite a good saved state.
-    bool playStateLoaded = false;
+    // The board whose state Load has read: until then there is nothing of this play loop's
+    // own to save, and saving (also another board put in `puzzle` since) would overwrite a
+    // good saved state.
+    platform::Ref<PuzzleController> playStateLoaded;
+    // The board was already assembled when its saved state was loaded: a solve of an earlier
+    // play, whose win is shown again but not told or timed again.
+    bool solvedAtLoad_ = false;
+    StepSaveTimer saveTimer_;
     PlayStats stats_;
     // The piece counts the progress texts show.
     struct {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "board/save_keys.h"
+#include "board/board_save.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
@@ -18,16 +18,20 @@ void GameController::Undo() {
     PuzzleController* board = puzzle.get();
     if (!board || gameFinished || replaying_)
         return;
-    if (board->UndoStep())
+    if (board->UndoStep()) {
         ++stats_.moves;
+        saveTimer_.Stepped(engine().time().unscaledTime);
+    }
 }
 
 void GameController::Redo() {
     PuzzleController* board = puzzle.get();
     if (!board || gameFinished || replaying_)
         return;
-    if (board->RedoStep())
+    if (board->RedoStep()) {
         ++stats_.moves;
+        saveTimer_.Stepped(engine().time().unscaledTime);
+    }
 }
 
 void GameController::SetEdgePiecesOnly(bool _on) {
@@ -74,14 +78,11 @@ void GameController::ShowProgress() {
 }
 
 void GameController::LoadStats() {
-    const BoardSaveKeys keys(BoardName());
-    const platform::PreferenceStore& prefs = engine().prefs();
+    const SavedPlayRecord saved = BoardSaveReader(engine().prefs(), BoardName()).PlayRecord();
     stats_ = PlayStats{};
-    stats_.elapsed = std::max(0.0f, prefs.GetFloat(keys.elapsed, 0.0f));
-    if (!std::isfinite(stats_.elapsed))
-        stats_.elapsed = 0.0f;
-    stats_.moves = std::max(0, prefs.GetInt(keys.moves, 0));
-    stats_.hintsUsed = std::max(0, prefs.GetInt(keys.hintsUsed, 0));
+    stats_.elapsed = saved.elapsed;
+    stats_.moves = saved.moves;
+    stats_.hintsUsed = saved.hintsUsed;
     // Steps of an earlier start refer to pieces that have been put elsewhere since.
     if (PuzzleController* board = puzzle.get())
         board->ClearHistory();
@@ -93,19 +94,12 @@ void GameController::LoadStats() {
 }
 
 void GameController::SaveStats() {
-    const BoardSaveKeys keys(BoardName());
-    platform::PreferenceStore& prefs = engine().prefs();
-    prefs.SetFloat(keys.elapsed, stats_.elapsed);
-    prefs.SetInt(keys.moves, stats_.moves);
-    prefs.SetInt(keys.hintsUsed, stats_.hintsUsed);
+    BoardSave(engine().prefs(), BoardName())
+        .WritePlayRecord({stats_.elapsed, stats_.moves, stats_.hintsUsed});
 }
 
+// The saved numbers went with the rest of the board's saved state.
 void GameController::ForgetStats() {
-    const BoardSaveKeys keys(BoardName());
-    platform::PreferenceStore& prefs = engine().prefs();
-    prefs.DeleteKey(keys.elapsed);
-    prefs.DeleteKey(keys.moves);
-    prefs.DeleteKey(keys.hintsUsed);
     stats_ = PlayStats{};
     if (PuzzleController* board = puzzle.get())
         board->ClearHistory();
@@ -114,19 +108,18 @@ void GameController::ForgetStats() {
 
 void GameController::TellWin() {
     const std::string name = BoardName();
-    const BoardSaveKeys keys(name);
-    platform::PreferenceStore& prefs = engine().prefs();
-    std::optional<float> stored;
-    if (prefs.HasKey(keys.bestTime))
-        stored = prefs.GetFloat(keys.bestTime);
+    BoardSave save(engine().prefs(), name);
+    const std::optional<float> stored = save.BestTime();
     const float best = BestTimeAfter(stored, stats_.elapsed);
-    const bool newBest = !stored || best != *stored;
+    // A board that opened finished shows its story again; its solve was told and timed then.
+    const bool newBest = !solvedAtLoad_ && (!stored || best != *stored);
     if (newBest)
-        prefs.SetFloat(keys.bestTime, best);
+        save.WriteBestTime(best);
     ShowProgress();
     if (platform::Text* label = winStoryUI.get())
         label->text = WinStoryText(stats_, best, newBest);
-    platform::Log::Info(WinLogLine(name, stats_));
+    if (!solvedAtLoad_)
+        platform::Log::Info(WinLogLine(name, stats_));
 }
 
 void GameController::ReplaySolve() {

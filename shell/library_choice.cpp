@@ -48,6 +48,8 @@ bool ApplyLibraryChoice(platform::Engine& engine) {
     if (PuzzleGenerator_Runtime* generator = frontEnd->puzzleGenerator.get()) {
         generator->cols = choice.cols;
         generator->rows = choice.rows;
+        if (choice.resume && choice.seed >= 0)
+            generator->SeedNextCut(choice.seed);
     }
     frontEnd->SetCols(static_cast<float>(choice.cols));
     frontEnd->SetRows(static_cast<float>(choice.rows));

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board_save.h"
 #include "board/puzzle_controller.h"
-#include "board/save_keys.h"
 #include "e2e/headless_run.h"
 #include "platform/log.h"
 #include "platform/png_codec.h"

@@ -18,6 +18,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/renderer.h"
 #include "platform/ui/graphic.h"
+#include "support/board_keys.h"
 #include "support/local_http_server.h"
 
 namespace {
@@ -121,19 +122,30 @@ TEST_F(FrontEndFixture, PictureIsCutFramedAndPlayedWithinTheCall) {
     EXPECT_TRUE(loop->puzzle);
 }
 
-TEST_F(FrontEndFixture, OldPieceProgressIsClearedButHintsAndTimerStay) {
+// A new cut of the same picture and grid is a new puzzle: the old one's pieces, hints, time
+// left, moves and time played all go, every key of the board but its best time.
+TEST_F(FrontEndFixture, OldSavesAreForgottenAllButTheBestTime) {
     platform::PreferenceStore& prefs = engine.prefs();
     prefs.SetString("Puzzle_pic_2x2", "0,1,2,3");
     prefs.SetString("Puzzle_pic_2x2_Positions", "saved");
     prefs.SetInt("Puzzle_pic_2x2_hints", 2);
     prefs.SetFloat("Puzzle_pic_2x2_timer", 12.5f);
+    prefs.SetFloat("Puzzle_pic_2x2_elapsed", 500.0f);
+    prefs.SetInt("Puzzle_pic_2x2_moves", 40);
+    prefs.SetInt("Puzzle_pic_2x2_hintsUsed", 3);
+    prefs.SetInt("Puzzle_pic_2x2_version", 1);
+    prefs.SetFloat("Puzzle_pic_2x2_bestTime", 90.0f);
     front->GeneratePuzzle();
-    EXPECT_FALSE(prefs.HasKey("Puzzle_pic_2x2_Positions"));
-    EXPECT_EQ(prefs.GetInt("Puzzle_pic_2x2_hints"), 2);
-    EXPECT_EQ(prefs.GetFloat("Puzzle_pic_2x2_timer"), 12.5f);
-    // Started fresh: scattered, every piece away from home.
+    EXPECT_EQ(test_support::StoredKeysOfBoard(prefs, "Puzzle_pic_2x2"),
+              std::vector<std::string>{"Puzzle_pic_2x2_bestTime"});
+    // Started fresh: scattered, every piece away from home, with the board's own hints and
+    // nothing played.
     ASSERT_TRUE(loop->puzzle);
     EXPECT_EQ(loop->puzzle->movedPieces.size(), 4u);
+    EXPECT_EQ(loop->remainingHintCount(), loop->hintLimit);
+    EXPECT_EQ(loop->playStats().moves, 0);
+    EXPECT_EQ(loop->playStats().hintsUsed, 0);
+    EXPECT_EQ(loop->playStats().elapsed, 0.0f);
 }
 
 TEST_F(FrontEndFixture, KeepingOldSavesLeavesThemForThePlayLoop) {
