@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "board/board_save.h"
 #include "platform/log.h"
@@ -51,7 +52,8 @@ platform::Routine RuntimeGeneration::WaitForPuzzle() {
     const std::string boardName = board->gameObject().name();
     // A new cut of the same picture and grid is a new puzzle: nothing of the old one's play
     // (moves, hints, time) comes back with it.
-    if (clearOldSaves)
+    const bool continued = std::exchange(continueNext_, false);
+    if (clearOldSaves && !continued)
         BoardSave(engine().prefs(), boardName).Forget();
     GameController* play = gameController.get();
     if (!play)

@@ -47,12 +47,16 @@ class RuntimeGeneration : public platform::ComponentBase<RuntimeGeneration> {
 
     // A board is being waited for (a download under way or failed).
     bool waiting() const;
+    // The next board keeps the saved state of its name whatever clearOldSaves says (a puzzle
+    // continued); the cuts after it, "Cut again" among them, are fresh puzzles again.
+    void ContinueNextCut() { continueNext_ = true; }
 
   private:
     // Waits until the generator's board exists, then hands it to the play loop.
     platform::Routine WaitForPuzzle();
 
     platform::RoutineHandle waitingRoutine_;
+    bool continueNext_ = false;
 };
 
 }  // namespace game

@@ -44,7 +44,8 @@ bool ApplyLibraryChoice(platform::Engine& engine) {
     engine.Destroy(holder);
     frontEnd->image = nullptr;
     frontEnd->pathToImage = choice.address;
-    frontEnd->clearOldSaves = !choice.resume;
+    if (choice.resume)
+        frontEnd->ContinueNextCut();
     if (PuzzleGenerator_Runtime* generator = frontEnd->puzzleGenerator.get()) {
         generator->cols = choice.cols;
         generator->rows = choice.rows;

@@ -1,5 +1,6 @@
 #include "shell/library_play_recorder.h"
 
+#include "board/board_save.h"
 #include "board/puzzle_controller.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/prefs.h"
@@ -60,9 +61,11 @@ void LibraryPlayRecorder::Record(PuzzleController& board) {
     std::vector<LibraryPuzzle> puzzles = LoadLibraryPuzzles(engine().prefs());
     LibraryPuzzle entry;
     entry.board = board.gameObject().name();
-    // A puzzle continued keeps its note's time played where its board has none of its own.
+    // A puzzle continued keeps its note's time played where its board has none of its own; a
+    // fresh one (its saved state forgotten) starts a note of its own.
+    const bool continued = BoardSaveReader(engine().prefs(), entry.board).HasProgress();
     for (const LibraryPuzzle& p : puzzles) {
-        if (p.board == entry.board && !front->clearOldSaves)
+        if (p.board == entry.board && continued)
             entry = p;
     }
     entry.address = front->pathToImage;

@@ -148,6 +148,25 @@ TEST_F(FrontEndFixture, OldSavesAreForgottenAllButTheBestTime) {
     EXPECT_EQ(loop->playStats().elapsed, 0.0f);
 }
 
+// A puzzle continued keeps its saved state for the one cut that reopens it; cutting again
+// from there is a fresh puzzle.
+TEST_F(FrontEndFixture, AContinuedPuzzleKeepsItsSavesForOneCut) {
+    platform::PreferenceStore& prefs = engine.prefs();
+    prefs.SetString("Puzzle_pic_2x2", "0|");
+    prefs.SetString("Puzzle_pic_2x2_Positions", "1/5/5/0/0|2/6/5/0/0|3/7/5/0/0|");
+    prefs.SetInt("Puzzle_pic_2x2_moves", 4);
+    front->ContinueNextCut();
+    front->GeneratePuzzle();
+    ASSERT_TRUE(loop->puzzle);
+    EXPECT_EQ(loop->puzzle->movedPieces.size(), 3u);
+    EXPECT_EQ(loop->playStats().moves, 4);
+    front->GeneratePuzzle();
+    ASSERT_TRUE(loop->puzzle);
+    EXPECT_EQ(loop->playStats().moves, 0);
+    EXPECT_FALSE(prefs.HasKey("Puzzle_pic_2x2_moves"));
+    EXPECT_FALSE(prefs.HasKey("Puzzle_pic_2x2_Positions"));
+}
+
 TEST_F(FrontEndFixture, KeepingOldSavesLeavesThemForThePlayLoop) {
     front->clearOldSaves = false;
     engine.prefs().SetString("Puzzle_pic_2x2_Positions", "kept");
