@@ -2,8 +2,9 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
-#include "board/save_keys.h"
+#include "board/board_save.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene/camera.h"
@@ -54,12 +55,11 @@ platform::Routine RuntimeGeneration::WaitForPuzzle() {
 
     PuzzleController* board = puzzleGenerator->puzzle.get();
     const std::string boardName = board->gameObject().name();
-    if (clearOldSaves) {
-        // The hint and timer keys of the same name stay.
-        const BoardSaveKeys keys(boardName);
-        engine().prefs().DeleteKey(keys.homeList);
-        engine().prefs().DeleteKey(keys.positions);
-    }
+    // A new cut of the same picture and grid is a new puzzle: nothing of the old one's play
+    // (moves, hints, time) comes back with it.
+    const bool continued = std::exchange(continueNext_, false);
+    if (clearOldSaves && !continued)
+        BoardSave(engine().prefs(), boardName).Forget();
     GameController* play = gameController.get();
     if (!play)
         co_return;

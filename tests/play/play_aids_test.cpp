@@ -1,7 +1,7 @@
 // What helps the player finish, through the play loop: the best time kept only when beaten,
 // the win's story and log line, progress, undo and redo by keys and of a hint, the edge
 // filter's switch, the keyboard's way to play, and the time-lapse of the solve.
-#include "board/save_keys.h"
+#include "board/board_save.h"
 #include "platform/ui/graphic.h"
 #include "play/play_story.h"
 #include "play_fixture.h"
@@ -213,7 +213,7 @@ TEST_F(KeyboardTest, AHeldArrowCarriesThePieceOn) {
 TEST_F(KeyboardTest, ControlWhileTheKeysHoldAPieceLeavesItHeldWhereItWas) {
     Start(3, 1);
     Tap(Key::Tab);
-    const int chosen = loop->keyboardPlay().chosenPiece();
+    const int chosen = loop->aids().keyboard->chosenPiece();
     Tap(Key::Return);
     ASSERT_EQ(board->currentPieceId(), chosen);
     Tap(Key::Up);
@@ -222,7 +222,7 @@ TEST_F(KeyboardTest, ControlWhileTheKeysHoldAPieceLeavesItHeldWhereItWas) {
     Tap(Key::Z);
     RunFor(0.2f);
     EXPECT_EQ(board->currentPieceId(), chosen) << "still held";
-    EXPECT_TRUE(loop->keyboardPlay().holding());
+    EXPECT_TRUE(loop->aids().keyboard->holding());
     engine.input().KeyUp(Key::LeftCtrl);
     Tap(Key::Space);
     RunFor(0.3f);
@@ -237,7 +237,7 @@ TEST_F(KeyboardTest, ControlWhileTheKeysHoldAPieceLeavesItHeldWhereItWas) {
 TEST_F(KeyboardTest, AnArrowHeldOnAndOnKeepsThePieceOnTheTable) {
     Start(2, 1);
     Tap(Key::Tab);
-    const int chosen = loop->keyboardPlay().chosenPiece();
+    const int chosen = loop->aids().keyboard->chosenPiece();
     Tap(Key::Return);
     ASSERT_EQ(board->currentPieceId(), chosen);
     engine.input().KeyDown(Key::Down);
