@@ -1,14 +1,25 @@
 // The board's costs on a 35 x 35 board (1,225 pieces): a frame with a held piece, a pick-up,
 // a drop with its overlap tests, rebuilding groups (all loose, and all fitting into one
-// group), and saving plus loading the progress.
+// group), saving plus loading the progress, and the save a step makes: the board's whole
+// saved state written to disk, beside SDL writing the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <memory>
+#include <SDL.h>
 
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "board/board_save.h"
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
 #include "core/log.h"
+#include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"
 
@@ -23,7 +34,8 @@ struct Board {
     Engine engine;
     PuzzleController* board = nullptr;
 
-    Board() {
+    explicit Board(std::string prefsFile = {})
+        : engine(EngineConfig{1280, 720, std::move(prefsFile)}) {
         Log::SetQuiet(true);
         auto tex = std::make_shared<Texture>(4, 4, false);
         auto sprite = Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 4.0f);
@@ -182,6 +194,66 @@ void BM_SaveAndLoadProgress(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveAndLoadProgress)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path BenchFile(const char* name) {
+    return std::filesystem::temp_directory_path() /
+           (std::string("jigsaw_board_bench_") + std::to_string(::getpid()) + "_" + name);
+}
+
+// What the play loop does a moment after a step: the board's pieces and numbers into the
+// store, and the store to disk (a temporary file, flushed, renamed, the folder flushed).
+void BM_StepSaveToDisk(benchmark::State& state) {
+    const std::filesystem::path file = BenchFile("prefs.json");
+    {
+        Board b(file.string());
+        b.board->randomizeRotation = true;
+        b.Spread();
+        for (auto _ : state) {
+            b.board->SaveProgress("Bench");
+            game::BoardSave save(b.engine.prefs(), "Bench");
+            save.WriteHintsAndTime(3, 120.0f);
+            save.WritePlayRecord({600.0f, 400, 2});
+            if (!b.engine.prefs().Save())
+                state.SkipWithError("the store could not be written");
+        }
+        state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_StepSaveToDisk)->Unit(benchmark::kMillisecond);
+
+// The peer: SDL writing the same bytes to a temporary file and renaming it into place, with
+// no flush (SDL offers none), the floor of putting that file on disk.
+void BM_StepSaveToDisk_SdlWritePeer(benchmark::State& state) {
+    const std::filesystem::path file = BenchFile("peer.json");
+    const std::filesystem::path temp = BenchFile("peer.json.tmp");
+    std::string text;
+    {
+        const std::filesystem::path ours = BenchFile("source.json");
+        Board b(ours.string());
+        b.board->randomizeRotation = true;
+        b.Spread();
+        b.board->SaveProgress("Bench");
+        b.engine.prefs().Save();
+        std::ifstream in(ours);
+        std::stringstream s;
+        s << in.rdbuf();
+        text = s.str();
+        std::filesystem::remove(ours);
+    }
+    for (auto _ : state) {
+        SDL_RWops* out = SDL_RWFromFile(temp.c_str(), "wb");
+        if (!out || SDL_RWwrite(out, text.data(), 1, text.size()) != text.size()) {
+            state.SkipWithError("SDL could not write the file");
+            break;
+        }
+        SDL_RWclose(out);
+        std::rename(temp.c_str(), file.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_StepSaveToDisk_SdlWritePeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,14 +1,15 @@
 // The board's saved progress: the home list ("1|3|") and the position list
-// ("4/-3.5/-1.25/-0.005/90|") under the keys of board/save_keys.h. Numbers are written and
-// read in the invariant format, so a save reads back the same under every language.
+// ("4/-3.5/-1.25/-0.005/90|"), kept with the rest of the board's saved state
+// (board/board_save.h). Numbers are written and read in the invariant format, so a save reads
+// back the same under every language.
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
+#include "board/board_save.h"
 #include "board/progress_text.h"
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
-#include "board/save_keys.h"
 #include "board/table_reach.h"
 #include "formats/format.h"
 #include "core/log.h"
@@ -47,7 +48,7 @@ PuzzleController::SavedPose& PuzzleController::SavedPoseOf(int id) {
 }
 
 void PuzzleController::SaveProgress(const std::string& _saveKey) {
-    platform::PreferenceStore& prefs = engine().prefs();
+    BoardSave save(engine().prefs(), _saveKey);
     std::vector<char> moved(pieces.size(), 0);
     for (int id : movedPieces) {
         if (ValidId(id))
@@ -60,9 +61,10 @@ void PuzzleController::SaveProgress(const std::string& _saveKey) {
             home += '|';
         }
     }
-    prefs.SetString(_saveKey, std::move(home));
-    if (!enablePositionSaving)
+    if (!enablePositionSaving) {
+        save.WriteProgress(std::move(home), std::nullopt);
         return;
+    }
 
     std::string positions;
     positions.reserve(movedPieces.size() * 40);
@@ -96,7 +98,7 @@ void PuzzleController::SaveProgress(const std::string& _saveKey) {
         positions += '|';
         saved = {true, Vector3(written[0], written[1], written[2]), written[3]};
     }
-    prefs.SetString(BoardSaveKeys(_saveKey).positions, std::move(positions));
+    save.WriteProgress(std::move(home), std::move(positions));
 }
 
 std::vector<char> PuzzleController::ReadHomeList(const std::string& key, const std::string& text) {
@@ -173,27 +175,18 @@ void PuzzleController::ScatterLostPieces(const std::vector<int>& ids) {
 }
 
 void PuzzleController::LoadProgress(const std::string& _saveKey) {
-    platform::PreferenceStore& prefs = engine().prefs();
-    const std::string* home = prefs.FindString(_saveKey);
-    if (!home) {
-        if (prefs.HasKey(_saveKey)) {
-            platform::Log::Warning("Saved progress " + _saveKey + " is not text; ignored");
-        } else {
-            platform::Log::Info("No saved data found for: " + _saveKey);
-        }
+    const BoardSaveReader saved(engine().prefs(), _saveKey);
+    const std::string* home = saved.HomeList();
+    if (!home)
         return;
-    }
     const std::vector<char> sentHome = ReadHomeList(_saveKey, *home);
 
-    const std::string positionsKey = BoardSaveKeys(_saveKey).positions;
-    if (!enablePositionSaving || !prefs.HasKey(positionsKey))
+    const std::string& positionsKey = saved.keys().positions;
+    if (!enablePositionSaving || !saved.HasPositions())
         return;
     std::vector<int> far;
-    if (const std::string* positions = prefs.FindString(positionsKey)) {
+    if (const std::string* positions = saved.Positions())
         far = ReadPositionList(positionsKey, *positions);
-    } else {
-        platform::Log::Warning("Saved progress " + positionsKey + " is not text; ignored");
-    }
     // Every piece is in one of the two lists when the game saves. One that is in neither (its
     // record damaged, or its place far out) would count as home without ever being put
     // there: it goes back among the loose pieces instead.
@@ -219,11 +212,8 @@ void PuzzleController::LoadProgress(const std::string& _saveKey) {
 }
 
 void PuzzleController::ForgetProgress(const std::string& _saveKey) {
-    platform::PreferenceStore& prefs = engine().prefs();
-    const BoardSaveKeys keys(_saveKey);
     savedPoses_.clear();
-    prefs.SetString(keys.homeList, "");
-    prefs.DeleteKey(keys.positions);
+    BoardSave(engine().prefs(), _saveKey).ClearPieces();
 }
 
 void PuzzleController::ResetProgress(const std::string& _saveKey) {

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (puzzles.size() > game::kMaxLibraryPuzzles)
         std::abort();
     for (const auto& p : puzzles) {
-        if (p.placed < 0 || p.placed > p.total() || p.playedSeconds < 0.0f)
+        if (p.placed < 0 || p.placed > p.total() || p.playedSeconds < 0.0f || p.seed < -1 ||
+            p.seed > 999)
             std::abort();
     }
     // Times are written to 7 digits, so the text, not the float, is what must come back.

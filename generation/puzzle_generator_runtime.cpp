@@ -101,8 +101,10 @@ PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
     } catch (const std::exception& e) {
         GenerationFailed(e);
     }
-    if (board)
+    if (board) {
+        puzzleSeed_ = request.seed;
         AttachBoard(*board);
+    }
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;
     return puzzle.get();
@@ -157,7 +159,8 @@ std::string PuzzleGenerator_Runtime::TakeNotice() {
 CutRequest PuzzleGenerator_Runtime::PrepareGeneration() {
     // The only seed of generation: a grid size has at most 1000 edge layouts. The global
     // generator starts from the same seed, since the rest of the game shares its sequence.
-    const int seed = platform::NowMilliseconds();
+    const int seed = nextSeed_.value_or(platform::NowMilliseconds());
+    nextSeed_.reset();
     platform::Random::InitState(seed);
 
     if (!subElement) {
@@ -390,6 +393,7 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
     }
     unfinished.board = {};
     board->SetActive(true);
+    puzzleSeed_ = request.seed;
     AttachBoard(*board);
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
   private:
     std::string path;
     platform::TexturePtr image;
+    std::optional<int> nextSeed_;
+    int puzzleSeed_ = 0;
     // The cells of the last generation, row by row from the top-left: cell (column j, row i)
     // is entry i * cols + j.
     PictureCut cut;
@@ -86,6 +89,11 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     void CreateFromExternalImage(const std::string& imagePath);
     // The picture the last board was cut from, after scaling.
     platform::TexturePtr GetSourceImage() const { return image; }
+    // The next cut draws its edges from this seed (0..999) instead of the clock, so that a
+    // puzzle cut before comes out as it was; the cuts after it seed from the clock again.
+    void SeedNextCut(int seed) { nextSeed_ = seed; }
+    // The seed the board in `puzzle` was cut with.
+    int puzzleSeed() const { return puzzleSeed_; }
 
     // Why the last generation gave no board (None while one is coming or came).
     platform::PictureProblem failure() const { return failure_; }

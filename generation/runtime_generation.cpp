@@ -2,9 +2,10 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
-#include "board/save_keys.h"
 #include "core/log.h"
+#include "board/board_save.h"
 #include "platform/prefs.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
@@ -54,12 +55,11 @@ platform::Routine RuntimeGeneration::WaitForPuzzle() {
 
     PuzzleController* board = puzzleGenerator->puzzle.get();
     const std::string boardName = board->gameObject().name();
-    if (clearOldSaves) {
-        // The hint and timer keys of the same name stay.
-        const BoardSaveKeys keys(boardName);
-        engine().prefs().DeleteKey(keys.homeList);
-        engine().prefs().DeleteKey(keys.positions);
-    }
+    // A new cut of the same picture and grid is a new puzzle: nothing of the old one's play
+    // (moves, hints, time) comes back with it.
+    const bool continued = std::exchange(continueNext_, false);
+    if (clearOldSaves && !continued)
+        BoardSave(engine().prefs(), boardName).Forget();
     GameController* play = gameController.get();
     if (!play)
         co_return;

@@ -30,7 +30,8 @@ class RuntimeGeneration : public platform::ComponentBase<RuntimeGeneration> {
     bool generateBackground = true;
     // Centre the new board in the play loop's camera and fit the camera to it.
     bool alignWithCamera = true;
-    // Forget the saved piece progress of the new board's name before play starts.
+    // Forget the saved state of the new board's name (all but its best time) before play
+    // starts.
     bool clearOldSaves = true;
     std::string pathToImage;
     platform::Ref<PuzzleGenerator_Runtime> puzzleGenerator;
@@ -47,6 +48,9 @@ class RuntimeGeneration : public platform::ComponentBase<RuntimeGeneration> {
 
     // A board is being waited for (a download under way or failed).
     bool waiting() const;
+    // The next board keeps the saved state of its name whatever clearOldSaves says (a puzzle
+    // continued); the cuts after it, "Cut again" among them, are fresh puzzles again.
+    void ContinueNextCut() { continueNext_ = true; }
 
   private:
     // Waits until the generator's board exists, then hands it to the play loop.
@@ -59,6 +63,7 @@ class RuntimeGeneration : public platform::ComponentBase<RuntimeGeneration> {
     // there, not wherever the player has moved the view since: saved places are world places,
     // and the same puzzle opened again must find its board where its pieces were saved.
     std::optional<platform::Vector3> homeView_;
+    bool continueNext_ = false;
 };
 
 }  // namespace game

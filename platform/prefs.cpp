@@ -237,6 +237,14 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& entry : values_)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end())

@@ -42,6 +42,8 @@ class PreferenceStore {
     const float* FindFloat(std::string_view key) const;
 
     bool HasKey(std::string_view key) const;
+    // Every key in the store, in order.
+    std::vector<std::string> Keys() const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
 

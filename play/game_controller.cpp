@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "board/save_keys.h"
 #include "core/log.h"
+#include "board/board_save.h"
 #include "platform/input/pointer_mapper.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
@@ -128,7 +128,7 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     if (!_puzzle->IsPrepared())
         _puzzle->Prepare();
 
-    bool savedLayout = engine().prefs().HasKey(BoardSaveKeys(BoardName()).positions) &&
+    bool savedLayout = BoardSaveReader(engine().prefs(), BoardName()).HasPositions() &&
                        _puzzle->enablePositionSaving;
     if (!savedLayout) {
         if (invertRules) {
@@ -141,8 +141,15 @@ bool GameController::StartPuzzle(PuzzleController* _puzzle) {
     return true;
 }
 
+void GameController::OnDeactivate() {
+    if (stepSaving_.timer.pending())
+        SaveAndWrite();
+}
+
 void GameController::OnFrame() {
     platform::Engine& e = engine();
+    if (stepSaving_.timer.Due(e.time().unscaledTime))
+        SaveAndWrite();
     if (e.input().GetKeyUp(platform::Key::Escape))
         Pause();
 
@@ -194,6 +201,8 @@ void GameController::ReactTo(PuzzleState result) {
             gameFinished = true;
             timeLeftAtEnd = timerTime - engine().time().time;
             aids_.TellWin(*this);
+            // The best time the win kept reaches the disk with the finished board.
+            SaveSoon();
             break;
         case PuzzleState::RotatePiece:
         case PuzzleState::None:

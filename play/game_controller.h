@@ -24,6 +24,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "play/play_aids.h"
+#include "play/save_timer.h"
 
 namespace platform {
 struct ComponentType;
@@ -114,6 +115,9 @@ class GameController : public platform::ComponentBase<GameController> {
     void LoadLevel(int _levelId);
     void Save();
     void Load();
+    // The table changed outside a step (gathered, found): it is saved a moment later, as
+    // after a step.
+    void SaveSoon();
 
     // --- what helps the player finish, beside the loop
     PlayAids& aids() { return aids_; }
@@ -145,6 +149,8 @@ class GameController : public platform::ComponentBase<GameController> {
   protected:
     void OnCreate() override;
     void OnActivate() override;
+    // A step not yet saved is saved when play stops (a new cut, another board).
+    void OnDeactivate() override;
     void OnFrame() override;
     void OnQuit() override;
     void OnPause(bool paused) override;
@@ -176,9 +182,12 @@ class GameController : public platform::ComponentBase<GameController> {
     float timeLeftAtEnd = 0.0f;
     int remainingHints = 0;
     platform::Color backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
-    // Set once Load has read the state of a board: until then there is nothing of this play
-    // loop's own to save, and saving would overwrite a good saved state.
-    bool playStateLoaded = false;
+    // The board whose state Load has read: until then there is nothing of this play loop's
+    // own to save, and saving (also another board put in `puzzle` since) would overwrite a
+    // good saved state.
+    platform::Ref<PuzzleController> playStateLoaded;
+    // Hears that board's steps: each is saved a moment after it ends.
+    StepSaving stepSaving_;
     PlayAids aids_;
     // The last touch seen by GetPointerPosition, shared by all play loops.
     static inline platform::Vector3 oldPointerPosition{0.0f};

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
-#include "board/save_keys.h"
 #include "core/log.h"
 #include "formats/format.h"
+#include "board/board_save.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"
@@ -27,37 +28,28 @@ void GameController::Load() {
     if (!board)
         return;
     const std::string n = BoardName();
-    const BoardSaveKeys keys(n);
     board->LoadProgress(n);
+    // A board that opens finished was solved in an earlier play: its win is not told again.
+    const bool solvedBefore =
+        board->IsPrepared() && board->movedPieces.empty() && !board->pieces.empty();
     if (aids_.statistics)
-        aids_.statistics->Load(engine().prefs(), n);
+        aids_.statistics->Load(engine().prefs(), n, solvedBefore);
     aids_.BoardLoaded(*this);
-    platform::PreferenceStore& prefs = engine().prefs();
-    const std::string& hintsKey = keys.hints;
-    if (const int* saved = prefs.FindInt(hintsKey)) {
-        remainingHints = LoadedHints(hintsKey, *saved);
+    const BoardSaveReader saved(engine().prefs(), n);
+    if (const std::optional<int> hints = saved.HintsLeft()) {
+        remainingHints = LoadedHints(saved.keys().hints, *hints);
         if (platform::Text* label = hintCounterUI.get())
             label->text = platform::FormatInt(remainingHints);
     } else {
-        if (prefs.HasKey(hintsKey)) {
-            WarnDamaged(hintsKey, "is not a whole number; the board starts with its own hints");
-        } else {
-            platform::Log::Info("No saved data found for: " + hintsKey);
-        }
         remainingHints = hintLimit;
     }
-    const std::string& timerKey = keys.timer;
-    if (const float* saved = prefs.FindFloat(timerKey)) {
-        remainingTime = LoadedTime(timerKey, *saved);
+    if (const std::optional<float> time = saved.TimeLeft()) {
+        remainingTime = LoadedTime(saved.keys().timer, *time);
     } else {
-        if (prefs.HasKey(timerKey)) {
-            WarnDamaged(timerKey, "is not a number; the board starts with its own time");
-        } else {
-            platform::Log::Info("No saved data found for: " + timerKey);
-        }
         remainingTime = timer;
     }
-    playStateLoaded = true;
+    playStateLoaded = board;
+    stepSaving_.ListenTo(board);
 }
 
 // The store is outside data: a count the board never hands out (above its limit, or any
@@ -94,19 +86,23 @@ float GameController::LoadedTime(const std::string& key, float saved) const {
 
 void GameController::Save() {
     PuzzleController* board = puzzle.get();
-    if (!board || !playStateLoaded)
+    if (!board || board != playStateLoaded.get())
         return;
     const std::string n = BoardName();
-    const BoardSaveKeys keys(n);
     board->SaveProgress(n);
     if (aids_.statistics)
         aids_.statistics->Save(engine().prefs(), n);
-    platform::PreferenceStore& prefs = engine().prefs();
-    prefs.SetInt(keys.hints, remainingHints);
-    prefs.SetFloat(keys.timer, gameFinished ? timeLeftAtEnd : timerTime - engine().time().time);
+    BoardSave(engine().prefs(), n)
+        .WriteHintsAndTime(remainingHints,
+                           gameFinished ? timeLeftAtEnd : timerTime - engine().time().time);
+}
+
+void GameController::SaveSoon() {
+    stepSaving_.timer.Stepped(engine().time().unscaledTime);
 }
 
 void GameController::SaveAndWrite() {
+    stepSaving_.timer.Cancel();
     Save();
     engine().prefs().Save();
 }
@@ -194,13 +190,13 @@ void GameController::ResetPuzzle() {
     board->ResetProgress(n);
     remainingHints = hintLimit;
     timerTime = e.time().time + timer;
-    const BoardSaveKeys keys(n);
-    e.prefs().SetInt(keys.hints, hintLimit);
-    e.prefs().SetFloat(keys.timer, timer);
+    BoardSave(e.prefs(), n).StartAfresh(hintLimit, timer);
     if (aids_.statistics)
-        aids_.statistics->Forget(e.prefs(), n);
+        aids_.statistics->Forget();
     aids_.BoardForgotten(*this);
-    playStateLoaded = true;
+    playStateLoaded = board;
+    stepSaving_.ListenTo(board);
+    SaveSoon();
     ShowHintCounter();
     board->DecomposePuzzle(false, nullptr);
     e.time().timeScale = 1.0f;
@@ -210,19 +206,17 @@ void GameController::Restart() {
     platform::Engine& e = engine();
     e.time().timeScale = 1.0f;
     if (PuzzleController* board = puzzle.get()) {
-        const std::string n = BoardName();
-        const BoardSaveKeys keys(n);
         // The scene is loaded again at the end of the frame: the pieces stay where they are
         // until then, only their saved progress goes.
-        board->ForgetProgress(n);
+        board->ForgetProgress(BoardName());
+        BoardSave(e.prefs(), BoardName()).StartAfresh(hintLimit, timer);
         if (aids_.statistics)
-            aids_.statistics->Forget(e.prefs(), n);
+            aids_.statistics->Forget();
         aids_.BoardForgotten(*this);
-        e.prefs().SetInt(keys.hints, hintLimit);
-        e.prefs().SetFloat(keys.timer, timer);
         // Until the scene starts again there is nothing to save: a save now would bring the
         // forgotten progress back.
-        playStateLoaded = false;
+        playStateLoaded = {};
+        stepSaving_.timer.Cancel();
     }
     e.scenes().LoadScene(e.scenes().activeSceneIndex());
 }

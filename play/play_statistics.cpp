@@ -1,12 +1,10 @@
 // The statistics of a solve, the progress texts and the win's story with the best time.
 #include "play/play_statistics.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
+#include "board/board_save.h"
 #include "board/puzzle_controller.h"
-#include "board/save_keys.h"
 #include "core/log.h"
 #include "platform/prefs.h"
 #include "platform/ui/graphic.h"
@@ -38,45 +36,38 @@ void PlayStatistics::ShowProgress(const PuzzleController* board, platform::Text*
     }
 }
 
-void PlayStatistics::Load(const platform::PreferenceStore& prefs, const std::string& boardName) {
-    const BoardSaveKeys keys(boardName);
+void PlayStatistics::Load(const platform::PreferenceStore& prefs, const std::string& boardName,
+                          bool solvedBefore) {
+    const SavedPlayRecord saved = BoardSaveReader(prefs, boardName).PlayRecord();
     stats_ = PlayStats{};
-    stats_.elapsed = std::max(0.0f, prefs.GetFloat(keys.elapsed, 0.0f));
-    if (!std::isfinite(stats_.elapsed))
-        stats_.elapsed = 0.0f;
-    stats_.moves = std::max(0, prefs.GetInt(keys.moves, 0));
-    stats_.hintsUsed = std::max(0, prefs.GetInt(keys.hintsUsed, 0));
+    stats_.elapsed = saved.elapsed;
+    stats_.moves = saved.moves;
+    stats_.hintsUsed = saved.hintsUsed;
+    solvedBefore_ = solvedBefore;
 }
 
 void PlayStatistics::Save(platform::PreferenceStore& prefs, const std::string& boardName) const {
-    const BoardSaveKeys keys(boardName);
-    prefs.SetFloat(keys.elapsed, stats_.elapsed);
-    prefs.SetInt(keys.moves, stats_.moves);
-    prefs.SetInt(keys.hintsUsed, stats_.hintsUsed);
+    BoardSave(prefs, boardName).WritePlayRecord({stats_.elapsed, stats_.moves, stats_.hintsUsed});
 }
 
-void PlayStatistics::Forget(platform::PreferenceStore& prefs, const std::string& boardName) {
-    const BoardSaveKeys keys(boardName);
-    prefs.DeleteKey(keys.elapsed);
-    prefs.DeleteKey(keys.moves);
-    prefs.DeleteKey(keys.hintsUsed);
+void PlayStatistics::Forget() {
     stats_ = PlayStats{};
+    solvedBefore_ = false;
 }
 
 void PlayStatistics::TellWin(platform::PreferenceStore& prefs, const std::string& boardName,
                              platform::Text* winStory) {
-    const std::string& name = boardName;
-    const BoardSaveKeys keys(name);
-    std::optional<float> stored;
-    if (prefs.HasKey(keys.bestTime))
-        stored = prefs.GetFloat(keys.bestTime);
+    BoardSave save(prefs, boardName);
+    const std::optional<float> stored = save.BestTime();
     const float best = BestTimeAfter(stored, stats_.elapsed);
-    const bool newBest = !stored || best != *stored;
+    // A board that opened finished shows its story again; its solve was told and timed then.
+    const bool newBest = !solvedBefore_ && (!stored || best != *stored);
     if (newBest)
-        prefs.SetFloat(keys.bestTime, best);
+        save.WriteBestTime(best);
     if (platform::Text* label = winStory)
         label->text = WinStoryText(stats_, best, newBest);
-    platform::Log::Info(WinLogLine(name, stats_));
+    if (!solvedBefore_)
+        platform::Log::Info(WinLogLine(boardName, stats_));
 }
 
 }  // namespace game

@@ -29,19 +29,24 @@ class PlayStatistics : public StepListener {
     // piece count changes.
     void ShowProgress(const PuzzleController* board, platform::Text* progress,
                       platform::Text* percent);
-    // Keeps the best time, fills the win panel's story (optional) and logs the win.
+    // Keeps the best time, fills the win panel's story (optional) and logs the win; a solve
+    // loaded finished shows its story again, but is not logged or timed again.
     void TellWin(platform::PreferenceStore& prefs, const std::string& boardName,
                  platform::Text* winStory);
 
-    // The counts saved under the board name.
-    void Load(const platform::PreferenceStore& prefs, const std::string& boardName);
+    // The counts saved with the board's state (board/board_save.h). `solvedBefore`: the
+    // board opened assembled, a solve of an earlier play.
+    void Load(const platform::PreferenceStore& prefs, const std::string& boardName,
+              bool solvedBefore);
     void Save(platform::PreferenceStore& prefs, const std::string& boardName) const;
-    void Forget(platform::PreferenceStore& prefs, const std::string& boardName);
+    // A fresh start: the saved counts went with the rest of the board's saved state.
+    void Forget();
 
     void StepEnded(PuzzleController& board, StepKind kind) override;
 
   private:
     PlayStats stats_;
+    bool solvedBefore_ = false;
     // The piece counts the progress texts show.
     struct {
         int placed = -1, total = -1;

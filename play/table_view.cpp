@@ -29,6 +29,7 @@ void TableView::Gather(GameController& loop) {
     if (!board || loop.isGameFinished())
         return;
     GatherLoosePieces(*board);
+    loop.SaveSoon();
     if (loop.fitViewToTable)
         Fit(loop);
 }
@@ -47,6 +48,7 @@ void TableView::Find(GameController& loop) {
         camera->ScreenToWorldPoint(Vector3(width, height - loop.topBarHeight * scale, 0.0f));
     platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
     FindLoosePieces(*board, view);
+    loop.SaveSoon();
     if (loop.fitViewToTable)
         Fit(loop);
 }

@@ -44,10 +44,13 @@ bool ApplyLibraryChoice(platform::Engine& engine) {
     engine.Destroy(holder);
     frontEnd->image = nullptr;
     frontEnd->pathToImage = choice.address;
-    frontEnd->clearOldSaves = !choice.resume;
+    if (choice.resume)
+        frontEnd->ContinueNextCut();
     if (PuzzleGenerator_Runtime* generator = frontEnd->puzzleGenerator.get()) {
         generator->cols = choice.cols;
         generator->rows = choice.rows;
+        if (choice.resume && choice.seed >= 0)
+            generator->SeedNextCut(choice.seed);
     }
     frontEnd->SetCols(static_cast<float>(choice.cols));
     frontEnd->SetRows(static_cast<float>(choice.rows));

@@ -2,7 +2,8 @@
 // A picture and grid chosen in the picture library, carried over to the generation screen:
 // the library leaves it on an object kept across the scene change, and when the generation
 // screen has loaded its front-end is pointed at that picture and grid. Resuming a puzzle in
-// progress keeps the board's saved pieces instead of starting it fresh.
+// progress keeps the board's saved pieces instead of starting it fresh, and cuts it with the
+// seed it was first cut with, so its pieces have the shapes they had.
 
 #include <string>
 
@@ -20,6 +21,8 @@ struct LibraryChoice {
     int cols = 0;
     int rows = 0;
     bool resume = false;
+    // The seed a resumed puzzle was cut with; -1: unknown, the cut seeds from the clock.
+    int seed = -1;
 };
 
 class PendingLibraryChoice : public platform::ComponentBase<PendingLibraryChoice> {

@@ -1,5 +1,6 @@
 #include "shell/library_play_recorder.h"
 
+#include "board/board_save.h"
 #include "board/puzzle_controller.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/prefs.h"
@@ -15,7 +16,6 @@ namespace game {
 void LibraryPlayRecorder::Bind(platform::ComponentType& t) {
     using S = LibraryPlayRecorder;
     platform::AddField(t, "frontEnd", &S::frontEnd);
-    platform::AddField(t, "saveInterval", &S::saveInterval);
 }
 
 void LibraryPlayRecorder::OnFrame() {
@@ -25,34 +25,11 @@ void LibraryPlayRecorder::OnFrame() {
         return;
     NoteFailedPicture(*front);
     PuzzleController* board = play->puzzle.get();
-    if (!board || !play->isActiveAndEnabled() || board->pieces.empty()) {
-        board_ = platform::Ref<PuzzleController>();
+    // A board not yet scattered has nothing to remember.
+    if (!board || board == recorded_.get() || !play->isActiveAndEnabled() ||
+        board->pieces.empty() || board->movedPieces.empty())
         return;
-    }
-    if (board_.get() != board) {
-        // A new board in play: its time continues from the library's note of it.
-        board_ = platform::Ref<PuzzleController>(board);
-        played_ = 0.0f;
-        for (const LibraryPuzzle& p : LoadLibraryPuzzles(engine().prefs())) {
-            if (p.board == board->gameObject().name())
-                played_ = p.playedSeconds;
-        }
-        sinceSave_ = 0.0f;
-        seenUnfinished_ = false;
-        recordedFinished_ = false;
-    }
-    const bool finished = play->isGameFinished();
-    if (!board->movedPieces.empty())
-        seenUnfinished_ = true;
-    if (!finished)
-        played_ += engine().time().deltaTime;
-    sinceSave_ += engine().time().deltaTime;
-    if (finished && seenUnfinished_ && !recordedFinished_) {
-        Record(true);
-        recordedFinished_ = true;
-    } else if (!finished && sinceSave_ >= saveInterval) {
-        Record(true);
-    }
+    Record(*board);
 }
 
 void LibraryPlayRecorder::NoteFailedPicture(const RuntimeGeneration& front) {
@@ -72,30 +49,31 @@ void LibraryPlayRecorder::NoteFailedPicture(const RuntimeGeneration& front) {
     }
 }
 
-void LibraryPlayRecorder::Record(bool saveBoard) {
-    PuzzleController* board = board_.get();
+void LibraryPlayRecorder::Record(PuzzleController& board) {
     RuntimeGeneration* front = frontEnd.get();
-    // Boards cut from the scene's own texture have no address to open them by again, and a
-    // board not yet scattered has nothing to remember.
-    if (!board || !front || front->image || front->pathToImage.empty() || !seenUnfinished_)
+    // Boards cut from the scene's own texture have no address to open them by again.
+    if (!front || front->image || front->pathToImage.empty())
         return;
     PuzzleGenerator_Runtime* generator = front->puzzleGenerator.get();
-    GameController* play = front->gameController.get();
-    if (!generator || !play)
+    if (!generator || generator->puzzle.get() != &board)
         return;
-    const std::string& name = board->gameObject().name();
-    if (saveBoard)
-        board->SaveProgress(name);
-    sinceSave_ = 0.0f;
+    recorded_ = platform::Ref<PuzzleController>(&board);
+    std::vector<LibraryPuzzle> puzzles = LoadLibraryPuzzles(engine().prefs());
     LibraryPuzzle entry;
-    entry.board = name;
+    entry.board = board.gameObject().name();
+    // A puzzle continued keeps its note's time played where its board has none of its own; a
+    // fresh one (its saved state forgotten) starts a note of its own.
+    const bool continued = BoardSaveReader(engine().prefs(), entry.board).HasProgress();
+    for (const LibraryPuzzle& p : puzzles) {
+        if (p.board == entry.board && continued)
+            entry = p;
+    }
     entry.address = front->pathToImage;
     entry.cols = generator->cols;
     entry.rows = generator->rows;
-    entry.placed = static_cast<int>(board->pieces.size() - board->movedPieces.size());
-    entry.playedSeconds = played_;
-    entry.finished = play->isGameFinished();
-    std::vector<LibraryPuzzle> puzzles = LoadLibraryPuzzles(engine().prefs());
+    entry.placed = static_cast<int>(board.pieces.size() - board.movedPieces.size());
+    entry.finished = false;
+    entry.seed = generator->puzzleSeed();
     UpsertLibraryPuzzle(puzzles, entry);
     StoreLibraryPuzzles(engine().prefs(), puzzles);
 }

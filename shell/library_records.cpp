@@ -4,12 +4,15 @@
 #include <charconv>
 #include <cmath>
 
-#include "board/save_keys.h"
+#include "board/board_save.h"
 #include "core/log.h"
 #include "formats/format.h"
+#include "platform/grid_limits.h"
 #include "platform/prefs.h"
 
 namespace game {
+
+using platform::kMaxGridSide;
 
 namespace {
 
@@ -83,8 +86,9 @@ std::vector<LibraryPuzzle> ParseLibraryPuzzles(std::string_view text) {
         const std::vector<std::string_view> f = Split(line, '\t');
         LibraryPuzzle p;
         int finished = 0;
-        if (f.size() != 7 || !Clean(f[0]) || !Clean(f[1]) || !ParseInt(f[2], p.cols, 1, 35) ||
-            !ParseInt(f[3], p.rows, 1, 35) || !ParseInt(f[4], p.placed, 0, 35 * 35) ||
+        if ((f.size() != 7 && f.size() != 8) || !Clean(f[0]) || !Clean(f[1]) ||
+            !ParseInt(f[2], p.cols, 1, kMaxGridSide) || !ParseInt(f[3], p.rows, 1, kMaxGridSide) ||
+            !ParseInt(f[4], p.placed, 0, kMaxGridSide * kMaxGridSide) ||
             !ParseInt(f[6], finished, 0, 1)) {
             platform::Log::Warning(
                 "A remembered puzzle of the picture library can't be read "
@@ -102,6 +106,11 @@ std::vector<LibraryPuzzle> ParseLibraryPuzzles(std::string_view text) {
         p.address = std::string(f[1]);
         p.placed = std::min(p.placed, p.total());
         p.finished = finished == 1;
+        if (f.size() == 8 && !ParseInt(f[7], p.seed, 0, 999)) {
+            platform::Log::Warning("The seed of the remembered puzzle " + p.board +
+                                   " can't be read; it is cut afresh");
+            p.seed = -1;
+        }
         const bool seen = std::any_of(out.begin(), out.end(),
                                       [&](const LibraryPuzzle& q) { return q.board == p.board; });
         if (!seen)
@@ -117,7 +126,10 @@ std::string FormatLibraryPuzzles(const std::vector<LibraryPuzzle>& puzzles) {
             continue;
         text += p.board + '\t' + p.address + '\t' + std::to_string(p.cols) + '\t' +
                 std::to_string(p.rows) + '\t' + std::to_string(p.placed) + '\t' +
-                platform::FormatFloat(p.playedSeconds) + '\t' + (p.finished ? "1" : "0") + '\n';
+                platform::FormatFloat(p.playedSeconds) + '\t' + (p.finished ? "1" : "0");
+        if (p.seed >= 0 && p.seed <= 999)
+            text += '\t' + std::to_string(p.seed);
+        text += '\n';
     }
     return text;
 }
@@ -134,7 +146,18 @@ void StoreRecentPictures(platform::PreferenceStore& prefs,
 
 std::vector<LibraryPuzzle> LoadLibraryPuzzles(const platform::PreferenceStore& prefs) {
     const std::string* text = prefs.FindString(kLibraryPuzzlesKey);
-    return text ? ParseLibraryPuzzles(*text) : std::vector<LibraryPuzzle>{};
+    std::vector<LibraryPuzzle> puzzles =
+        text ? ParseLibraryPuzzles(*text) : std::vector<LibraryPuzzle>{};
+    for (LibraryPuzzle& p : puzzles) {
+        const BoardSaveReader saved(prefs, p.board);
+        if (const std::optional<int> home = saved.PiecesHome()) {
+            p.placed = std::min(*home, p.total());
+            p.finished = p.placed == p.total();
+        }
+        if (const std::optional<float> played = saved.Elapsed())
+            p.playedSeconds = *played;
+    }
+    return puzzles;
 }
 
 void StoreLibraryPuzzles(platform::PreferenceStore& prefs,
@@ -174,9 +197,7 @@ void DeleteLibraryPuzzle(platform::PreferenceStore& prefs, const std::string& bo
     std::vector<LibraryPuzzle> puzzles = LoadLibraryPuzzles(prefs);
     std::erase_if(puzzles, [&](const LibraryPuzzle& p) { return p.board == board; });
     StoreLibraryPuzzles(prefs, puzzles);
-    const BoardSaveKeys keys(board);
-    for (const std::string* key : {&keys.homeList, &keys.positions, &keys.hints, &keys.timer})
-        prefs.DeleteKey(*key);
+    BoardSave(prefs, board).Forget();
 }
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #pragma once
 // What the picture library remembers in the preference store: the pictures used before
-// (newest first) and the puzzles cut through it, each with its picture, grid and how far it
-// has come. Both are one text value each, a line per entry with tab-separated fields, read
-// and written by the plain functions below; a line that cannot be read is skipped, so one
-// damaged entry costs only itself.
+// (newest first) and the puzzles cut through it, each with its picture, grid, the seed it was
+// cut with and how far it has come. Both are one text value each, a line per entry with
+// tab-separated fields, read and written by the plain functions below; a line that cannot be
+// read is skipped, so one damaged entry costs only itself. How far a puzzle has come is its
+// board's own saved state (board/board_save.h); the entry's copy of it is what older entries
+// have where the board kept no such state.
 
 #include <string>
 #include <string_view>
@@ -31,6 +33,9 @@ struct LibraryPuzzle {
     int placed = 0;  // pieces home
     float playedSeconds = 0.0f;
     bool finished = false;
+    // The cut's seed (0..999), so that the puzzle opens again with the same pieces; -1 for an
+    // entry written before seeds were kept, which is cut with a fresh one.
+    int seed = -1;
     int total() const { return cols * rows; }
     bool operator==(const LibraryPuzzle&) const = default;
 };
@@ -40,6 +45,8 @@ std::string FormatRecentPictures(const std::vector<std::string>& addresses);
 // Puts address first, dropping an older mention of it and the oldest beyond the limit.
 void RememberRecentPicture(std::vector<std::string>& addresses, const std::string& address);
 
+// Lines of seven fields (board, address, columns, rows, pieces home, seconds played, finished)
+// and an eighth, the seed, when one is known.
 std::vector<LibraryPuzzle> ParseLibraryPuzzles(std::string_view text);
 std::string FormatLibraryPuzzles(const std::vector<LibraryPuzzle>& puzzles);
 
@@ -48,6 +55,8 @@ std::string FormatLibraryPuzzles(const std::vector<LibraryPuzzle>& puzzles);
 std::vector<std::string> LoadRecentPictures(const platform::PreferenceStore& prefs);
 void StoreRecentPictures(platform::PreferenceStore& prefs,
                          const std::vector<std::string>& addresses);
+// Each with the pieces home, the seconds played and whether it is finished as its board's
+// saved state has them.
 std::vector<LibraryPuzzle> LoadLibraryPuzzles(const platform::PreferenceStore& prefs);
 void StoreLibraryPuzzles(platform::PreferenceStore& prefs,
                          const std::vector<LibraryPuzzle>& puzzles);
@@ -62,7 +71,7 @@ void UpsertLibraryPuzzle(std::vector<LibraryPuzzle>& puzzles, const LibraryPuzzl
 // How many piece ids a board's home list names ("0|3|" names two).
 int CountHomeList(std::string_view homeList);
 
-// Forgets a puzzle: its entry and every saved key of its board.
+// Forgets a puzzle: its entry and its board's saved state (all but the best time).
 void DeleteLibraryPuzzle(platform::PreferenceStore& prefs, const std::string& board);
 
 }  // namespace game

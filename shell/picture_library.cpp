@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/log.h"
+#include "board/board_save.h"
 #include "platform/files.h"
 #include "formats/format.h"
 #include "services/gallery/folder_gallery.h"
@@ -224,8 +225,9 @@ void PictureLibrary::Gather() {
     }
     puzzles_ = LoadLibraryPuzzles(engine().prefs());
     // Only puzzles whose board still has saved pieces are in progress.
-    std::erase_if(puzzles_,
-                  [&](const LibraryPuzzle& p) { return !engine().prefs().HasKey(p.board); });
+    std::erase_if(puzzles_, [&](const LibraryPuzzle& p) {
+        return !BoardSaveReader(engine().prefs(), p.board).HasProgress();
+    });
 }
 
 platform::GameObject* PictureLibrary::MakeTile(const std::string& name, float x, float y,
@@ -694,7 +696,7 @@ void PictureLibrary::ResumePuzzle(size_t i) {
     if (i >= puzzles_.size() || dragging_)
         return;
     const LibraryPuzzle p = puzzles_[i];
-    HandOverLibraryChoice(engine(), {p.address, p.cols, p.rows, true});
+    HandOverLibraryChoice(engine(), {p.address, p.cols, p.rows, true, p.seed});
     engine().time().timeScale = 1.0f;
     engine().scenes().LoadScene(generationScene);
 }

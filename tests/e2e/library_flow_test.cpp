@@ -2,7 +2,8 @@
 // library, a picture of a fresh Pictures folder cut into the 24-piece choice and solved by
 // the built-in player, then back through the menu to the library, which shows it finished.
 // A puzzle left half done opens again from the "Continue" row with its pieces where they
-// were, and deleting it forgets every saved key of its board.
+// were and the shapes it was cut with, and deleting it forgets every saved key of its board:
+// cut again, it starts with nothing played.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "board/board_save.h"
 #include "board/puzzle_controller.h"
-#include "board/save_keys.h"
 #include "core/log.h"
 #include "e2e/headless_run.h"
 #include "formats/png_encoder.h"
+#include "generation/puzzle_generator_runtime.h"
+#include "formats/picture_codec.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -23,6 +26,7 @@
 #include "shell/game_main.h"
 #include "shell/library_records.h"
 #include "shell/picture_library.h"
+#include "support/board_keys.h"
 
 namespace {
 
@@ -45,8 +49,9 @@ class LibraryFlow : public testing::Test {
     }
 
     platform::AppOptions Run(const std::string& scene, const std::string& name,
-                             const std::string& script, long long frames, bool autoplay) {
-        platform::AppOptions o = e2e::HeadlessRun(scene, dir_ / "data", frames, 11);
+                             const std::string& script, long long frames, bool autoplay,
+                             int seed = 11) {
+        platform::AppOptions o = e2e::HeadlessRun(scene, dir_ / "data", frames, seed);
         std::ofstream(dir_ / (name + ".txt")) << script;
         o.script = (dir_ / (name + ".txt")).string();
         o.picturesDir = (dir_ / "Pictures").string();
@@ -117,8 +122,44 @@ TEST_F(LibraryFlow, MenuLibraryPictureTwentyFourPiecesSolvedAndShownFinished) {
         EXPECT_EQ(a.find("notes.txt"), std::string::npos);
 }
 
+// The cut's edges, cell by cell: the shapes of the pieces.
+std::string EdgeLayout(Engine& e) {
+    std::string s;
+    if (auto* generator = e.FindObjectOfType<game::PuzzleGenerator_Runtime>()) {
+        for (const game::PuzzleElement& cell : generator->grid())
+            s += std::to_string(cell.bottom) + std::to_string(cell.right) + ",";
+    }
+    return s;
+}
+
+struct PlayView {
+    std::string board;
+    size_t loose = 0;
+    game::PlayStats stats;
+    int hintsLeft = 0, hintLimit = 0;
+    std::string edges;
+    int seed = -1;
+};
+
+PlayView ReadPlay(Engine& e) {
+    PlayView v;
+    auto* play = e.FindObjectOfType<game::GameController>();
+    if (!play || !play->puzzle)
+        return v;
+    v.board = play->puzzle->gameObject().name();
+    v.loose = play->puzzle->movedPieces.size();
+    v.stats = play->aids().statistics->stats();
+    v.hintsLeft = play->remainingHintCount();
+    v.hintLimit = play->hintLimit;
+    v.edges = EdgeLayout(e);
+    if (auto* generator = e.FindObjectOfType<game::PuzzleGenerator_Runtime>())
+        v.seed = generator->puzzleSeed();
+    return v;
+}
+
 TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
-    // First run: the built-in player places a few pieces, then the game quits half done.
+    // First run: a hint and the built-in player place a few pieces, then the game quits half
+    // done.
     const std::string start =
         "wait Picture1\n"
         "+ 2\n"
@@ -129,20 +170,28 @@ TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
         "+ 150\n"
         "quit\n";
     game::GameRunHooks firstHooks;
-    std::string board;
-    size_t looseAtQuit = 0;
-    firstHooks.onFinish = [&](Engine& e) {
+    PlayView first;
+    bool hinted = false;
+    firstHooks.onFrameStart = [&](Engine& e, long long) {
         auto* play = e.FindObjectOfType<game::GameController>();
-        ASSERT_TRUE(play && play->puzzle);
-        board = play->puzzle->gameObject().name();
-        looseAtQuit = play->puzzle->movedPieces.size();
+        if (!hinted && play && play->puzzle && play->isActiveAndEnabled()) {
+            play->ShowHint();
+            hinted = true;
+        }
     };
+    firstHooks.onFinish = [&](Engine& e) { first = ReadPlay(e); };
     ASSERT_EQ(game::RunGame(Run("Library", "start", start, 3000, true), firstHooks), 0);
+    const std::string board = first.board;
     ASSERT_FALSE(board.empty());
-    ASSERT_GT(looseAtQuit, 0u) << "the board was finished before quitting";
-    ASSERT_LT(looseAtQuit, 24u) << "no piece was placed before quitting";
+    ASSERT_GT(first.loose, 0u) << "the board was finished before quitting";
+    ASSERT_LT(first.loose, 24u) << "no piece was placed before quitting";
+    ASSERT_GT(first.stats.moves, 0);
+    ASSERT_EQ(first.stats.hintsUsed, 1);
+    ASSERT_GT(first.stats.elapsed, 2.0f);
+    EXPECT_EQ(first.seed, 11);
 
-    // Second run: the Continue row offers it with its count; choosing it opens it as left.
+    // Second run, on another clock: the Continue row offers it with its count; choosing it
+    // opens it as left, cut into the same shapes.
     const std::string resume =
         "wait Continue1\n"
         "+ 5\n"
@@ -152,21 +201,18 @@ TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
         "quit\n";
     platform::LogCapture log;
     game::GameRunHooks secondHooks;
-    std::string resumedBoard;
-    size_t looseAfterResume = 0;
-    secondHooks.onFinish = [&](Engine& e) {
-        auto* play = e.FindObjectOfType<game::GameController>();
-        ASSERT_TRUE(play && play->puzzle);
-        resumedBoard = play->puzzle->gameObject().name();
-        looseAfterResume = play->puzzle->movedPieces.size();
-    };
-    ASSERT_EQ(game::RunGame(Run("Library", "resume", resume, 3000, false), secondHooks), 0);
-    EXPECT_EQ(resumedBoard, board);
-    EXPECT_EQ(looseAfterResume, looseAtQuit);
+    PlayView resumed;
+    secondHooks.onFinish = [&](Engine& e) { resumed = ReadPlay(e); };
+    ASSERT_EQ(game::RunGame(Run("Library", "resume", resume, 3000, false, 500), secondHooks), 0);
+    EXPECT_EQ(resumed.board, board);
+    EXPECT_EQ(resumed.loose, first.loose);
+    EXPECT_EQ(resumed.edges, first.edges) << "the pieces were cut into other shapes";
+    EXPECT_EQ(resumed.seed, 11);
+    EXPECT_EQ(resumed.stats.moves, first.stats.moves);
     EXPECT_TRUE(log.ContainsText("where it was left"));
     EXPECT_FALSE(log.ContainsText("No saved data found for: " + board + "\n"));
 
-    // Third run: the delete button forgets it and its board's saved keys.
+    // Third run: the delete button forgets it and every key of its board, found by name.
     const std::string remove =
         "wait Delete1\n"
         "+ 5\n"
@@ -174,17 +220,40 @@ TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
         "+ 5\n"
         "quit\n";
     LibraryView view;
-    bool keysLeft = true;
+    std::vector<std::string> keysLeft;
     game::GameRunHooks thirdHooks;
     thirdHooks.onFinish = [&](Engine& e) {
         view = ReadLibrary(e);
-        const game::BoardSaveKeys keys(board);
-        keysLeft = e.prefs().HasKey(keys.homeList) || e.prefs().HasKey(keys.positions) ||
-                   e.prefs().HasKey(keys.hints) || e.prefs().HasKey(keys.timer);
+        keysLeft = test_support::StoredKeysOfBoard(e.prefs(), board);
     };
     ASSERT_EQ(game::RunGame(Run("Library", "delete", remove, 600, false), thirdHooks), 0);
     EXPECT_TRUE(view.puzzles.empty());
-    EXPECT_FALSE(keysLeft);
+    // Unsolved, it had no best time: nothing of it is left.
+    EXPECT_TRUE(keysLeft.empty()) << ::testing::PrintToString(keysLeft);
+
+    // Fourth run, on the second run's clock: the same picture and grid chosen again is a
+    // fresh puzzle, cut from the clock, with no move, hint or time of the deleted one.
+    const std::string again =
+        "wait Picture1\n"
+        "+ 2\n"
+        "click Picture1\n"
+        "wait Pieces24\n"
+        "click Pieces24\n"
+        "wait piece_0x0 3000\n"
+        "+ 2\n"
+        "quit\n";
+    game::GameRunHooks fourthHooks;
+    PlayView fresh;
+    fourthHooks.onFinish = [&](Engine& e) { fresh = ReadPlay(e); };
+    ASSERT_EQ(game::RunGame(Run("Library", "again", again, 3000, false, 500), fourthHooks), 0);
+    EXPECT_EQ(fresh.board, board);
+    EXPECT_EQ(fresh.loose, 24u);
+    EXPECT_EQ(fresh.stats.moves, 0);
+    EXPECT_EQ(fresh.stats.hintsUsed, 0);
+    EXPECT_LT(fresh.stats.elapsed, 0.5f);
+    EXPECT_EQ(fresh.hintsLeft, fresh.hintLimit);
+    EXPECT_EQ(fresh.seed, 500);
+    EXPECT_NE(fresh.edges, first.edges);
 }
 
 // A folder of many pictures: the list scrolls with the wheel, the keys and a drag, stops at

@@ -19,6 +19,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/renderer.h"
 #include "platform/ui/graphic.h"
+#include "support/board_keys.h"
 #include "support/local_http_server.h"
 
 namespace {
@@ -145,19 +146,49 @@ TEST_F(FrontEndFixture, EveryNewBoardStandsWhereTheViewOpenedWhereverTheViewWent
     }
 }
 
-TEST_F(FrontEndFixture, OldPieceProgressIsClearedButHintsAndTimerStay) {
+// A new cut of the same picture and grid is a new puzzle: the old one's pieces, hints, time
+// left, moves and time played all go, every key of the board but its best time.
+TEST_F(FrontEndFixture, OldSavesAreForgottenAllButTheBestTime) {
     platform::PreferenceStore& prefs = engine.prefs();
     prefs.SetString("Puzzle_pic_2x2", "0,1,2,3");
     prefs.SetString("Puzzle_pic_2x2_Positions", "saved");
     prefs.SetInt("Puzzle_pic_2x2_hints", 2);
     prefs.SetFloat("Puzzle_pic_2x2_timer", 12.5f);
+    prefs.SetFloat("Puzzle_pic_2x2_elapsed", 500.0f);
+    prefs.SetInt("Puzzle_pic_2x2_moves", 40);
+    prefs.SetInt("Puzzle_pic_2x2_hintsUsed", 3);
+    prefs.SetInt("Puzzle_pic_2x2_version", 1);
+    prefs.SetFloat("Puzzle_pic_2x2_bestTime", 90.0f);
     front->GeneratePuzzle();
-    EXPECT_FALSE(prefs.HasKey("Puzzle_pic_2x2_Positions"));
-    EXPECT_EQ(prefs.GetInt("Puzzle_pic_2x2_hints"), 2);
-    EXPECT_EQ(prefs.GetFloat("Puzzle_pic_2x2_timer"), 12.5f);
-    // Started fresh: scattered, every piece away from home.
+    EXPECT_EQ(test_support::StoredKeysOfBoard(prefs, "Puzzle_pic_2x2"),
+              std::vector<std::string>{"Puzzle_pic_2x2_bestTime"});
+    // Started fresh: scattered, every piece away from home, with the board's own hints and
+    // nothing played.
     ASSERT_TRUE(loop->puzzle);
     EXPECT_EQ(loop->puzzle->movedPieces.size(), 4u);
+    EXPECT_EQ(loop->remainingHintCount(), loop->hintLimit);
+    EXPECT_EQ(loop->aids().statistics->stats().moves, 0);
+    EXPECT_EQ(loop->aids().statistics->stats().hintsUsed, 0);
+    EXPECT_EQ(loop->aids().statistics->stats().elapsed, 0.0f);
+}
+
+// A puzzle continued keeps its saved state for the one cut that reopens it; cutting again
+// from there is a fresh puzzle.
+TEST_F(FrontEndFixture, AContinuedPuzzleKeepsItsSavesForOneCut) {
+    platform::PreferenceStore& prefs = engine.prefs();
+    prefs.SetString("Puzzle_pic_2x2", "0|");
+    prefs.SetString("Puzzle_pic_2x2_Positions", "1/5/5/0/0|2/6/5/0/0|3/7/5/0/0|");
+    prefs.SetInt("Puzzle_pic_2x2_moves", 4);
+    front->ContinueNextCut();
+    front->GeneratePuzzle();
+    ASSERT_TRUE(loop->puzzle);
+    EXPECT_EQ(loop->puzzle->movedPieces.size(), 3u);
+    EXPECT_EQ(loop->aids().statistics->stats().moves, 4);
+    front->GeneratePuzzle();
+    ASSERT_TRUE(loop->puzzle);
+    EXPECT_EQ(loop->aids().statistics->stats().moves, 0);
+    EXPECT_FALSE(prefs.HasKey("Puzzle_pic_2x2_moves"));
+    EXPECT_FALSE(prefs.HasKey("Puzzle_pic_2x2_Positions"));
 }
 
 TEST_F(FrontEndFixture, KeepingOldSavesLeavesThemForThePlayLoop) {

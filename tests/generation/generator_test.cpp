@@ -170,6 +170,33 @@ TEST_F(GeneratorFixture, SameMillisecondsGiveTheSameLayout) {
     EXPECT_NE(layout(), first);
 }
 
+// A puzzle cut before is cut again from its own seed, whatever the clock reads then; the cut
+// after it seeds from the clock again. Each board tells the seed it was cut with.
+TEST_F(GeneratorFixture, ASeedGivenForTheNextCutRepeatsThatCutOnce) {
+    auto layout = [&] {
+        std::string s;
+        for (const auto& e : generator->grid())
+            s += std::to_string(e.bottom) + std::to_string(e.right) + ",";
+        return s;
+    };
+    platform::FixMilliseconds(417);
+    ASSERT_NE(Generate(6, 6, Picture(600, 600)), nullptr);
+    const std::string cut417 = layout();
+    EXPECT_EQ(generator->puzzleSeed(), 417);
+    platform::FixMilliseconds(90);
+    ASSERT_NE(Generate(6, 6, Picture(600, 600)), nullptr);
+    const std::string cut90 = layout();
+    ASSERT_NE(cut90, cut417);
+
+    generator->SeedNextCut(417);
+    ASSERT_NE(Generate(6, 6, Picture(600, 600)), nullptr);
+    EXPECT_EQ(layout(), cut417);
+    EXPECT_EQ(generator->puzzleSeed(), 417);
+    ASSERT_NE(Generate(6, 6, Picture(600, 600)), nullptr);
+    EXPECT_EQ(layout(), cut90);
+    EXPECT_EQ(generator->puzzleSeed(), 90);
+}
+
 TEST_F(GeneratorFixture, ShadowsAreTintedSoftShadowsBehindThePieces) {
     generator->useShadows = true;
     auto material = std::make_shared<platform::Material>();

@@ -1,7 +1,7 @@
 // What helps the player finish, through the play loop: the best time kept only when beaten,
 // the win's story and log line, progress, undo and redo by keys and of a hint, the edge
 // filter's switch, the keyboard's way to play, and the time-lapse of the solve.
-#include "board/save_keys.h"
+#include "board/board_save.h"
 #include "platform/ui/graphic.h"
 #include "play/play_story.h"
 #include "play_fixture.h"

@@ -1,6 +1,6 @@
 // What the picture library keeps in the preference store: the puzzles cut through it and the
 // pictures used before read back as written, a damaged line costs only itself, and deleting
-// a puzzle removes its entry and every saved key of its board.
+// a puzzle removes its entry and every saved key of its board but the best time.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "board/save_keys.h"
 #include "core/log.h"
+#include "board/board_save.h"
 #include "platform/prefs.h"
 #include "shell/library_records.h"
+#include "support/board_keys.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ LibraryPuzzle Puzzle(const std::string& board, int placed, bool finished = false
     p.placed = placed;
     p.playedSeconds = 75.5f;
     p.finished = finished;
+    p.seed = 417;
     return p;
 }
 
@@ -72,18 +74,20 @@ TEST(LibraryRecordsTest, RecentPicturesPutTheNewestFirstOnceAndKeepTheLimit) {
     EXPECT_EQ(recent.front(), "file:///p20.png");
 }
 
-TEST(LibraryRecordsTest, DeletingAPuzzleRemovesItsEntryAndEveryKeyOfItsBoard) {
+TEST(LibraryRecordsTest, DeletingAPuzzleRemovesItsEntryAndEveryKeyOfItsBoardButTheBestTime) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("jigsaw_library_records_" + std::to_string(getpid()) + ".json");
     std::filesystem::remove(file);
     platform::PreferenceStore prefs(file);
     const std::string board = "Puzzle_lake_6x4";
-    const game::BoardSaveKeys keys(board);
-    prefs.SetString(keys.homeList, "0|1|");
-    prefs.SetString(keys.positions, "2/1/1/0/0|");
-    prefs.SetInt(keys.hints, 2);
-    prefs.SetFloat(keys.timer, 30.0f);
+    // Every key a played board has, written as the game writes them.
+    game::BoardSave save(prefs, board);
+    save.WriteProgress("0|1|", "2/1/1/0/0|");
+    save.WriteHintsAndTime(2, 30.0f);
+    save.WritePlayRecord({500.0f, 40, 3});
+    save.WriteBestTime(90.0f);
     prefs.SetString("Puzzle_other_6x4", "0|");
+    prefs.SetInt("Puzzle_other_6x4_moves", 7);
     std::vector<LibraryPuzzle> puzzles;
     game::UpsertLibraryPuzzle(puzzles, Puzzle("Puzzle_other_6x4", 1));
     game::UpsertLibraryPuzzle(puzzles, Puzzle(board, 2));
@@ -91,15 +95,62 @@ TEST(LibraryRecordsTest, DeletingAPuzzleRemovesItsEntryAndEveryKeyOfItsBoard) {
     ASSERT_EQ(puzzles.size(), 2u);
     EXPECT_EQ(puzzles[0].placed, 3);
     game::StoreLibraryPuzzles(prefs, puzzles);
+    ASSERT_EQ(test_support::StoredKeysOfBoard(prefs, board).size(), 9u);
 
     game::DeleteLibraryPuzzle(prefs, board);
     const std::vector<LibraryPuzzle> left = game::LoadLibraryPuzzles(prefs);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].board, "Puzzle_other_6x4");
-    for (const std::string* key : {&keys.homeList, &keys.positions, &keys.hints, &keys.timer})
-        EXPECT_FALSE(prefs.HasKey(*key)) << *key;
-    EXPECT_TRUE(prefs.HasKey("Puzzle_other_6x4"));
+    // Found by name, not by the list the code deletes: only the record of earlier solves stays.
+    EXPECT_EQ(test_support::StoredKeysOfBoard(prefs, board),
+              std::vector<std::string>{board + "_bestTime"});
+    EXPECT_EQ(test_support::StoredKeysOfBoard(prefs, "Puzzle_other_6x4").size(), 2u);
     std::filesystem::remove(file);
+}
+
+TEST(LibraryRecordsTest, TheSeedReadsBackAndEntriesWithoutOneStayReadable) {
+    LibraryPuzzle unseeded = Puzzle("Puzzle_old_6x4", 3);
+    unseeded.seed = -1;
+    const std::string text = game::FormatLibraryPuzzles({Puzzle("Puzzle_new_6x4", 3), unseeded});
+    // An entry of before seeds were kept has its seven fields, as it had then.
+    EXPECT_NE(
+        text.find("Puzzle_old_6x4\tfile:///tmp/pictures/Puzzle_old_6x4.png\t6\t4\t3\t75.5\t0\n"),
+        std::string::npos)
+        << text;
+    const std::vector<LibraryPuzzle> read = game::ParseLibraryPuzzles(text);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].seed, 417);
+    EXPECT_EQ(read[1].seed, -1);
+
+    // A seed that can't be read costs only the seed.
+    platform::LogCapture log;
+    const auto odd = game::ParseLibraryPuzzles("P\tfile:///p\t2\t2\t1\t3\t0\t1000\n");
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].seed, -1);
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1);
+}
+
+// How far a puzzle has come is its board's saved state; the entry's own numbers stand only
+// for a board that has none.
+TEST(LibraryRecordsTest, PiecesHomeAndTimePlayedComeFromTheBoardsSavedState) {
+    platform::PreferenceStore prefs("");
+    game::StoreLibraryPuzzles(prefs, {Puzzle("Puzzle_a_6x4", 3), Puzzle("Puzzle_b_6x4", 1)});
+    game::BoardSave a(prefs, "Puzzle_a_6x4");
+    a.WriteProgress("0|1|2|3|4|", std::string("5/1/1/0/0|"));
+    a.WritePlayRecord({200.0f, 12, 0});
+    std::string all;
+    for (int i = 0; i < 24; ++i)
+        all += std::to_string(i) + "|";
+    game::BoardSave(prefs, "Puzzle_b_6x4").WriteProgress(all, std::string());
+    const std::vector<LibraryPuzzle> read = game::LoadLibraryPuzzles(prefs);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].placed, 5);
+    EXPECT_EQ(read[0].playedSeconds, 200.0f);
+    EXPECT_FALSE(read[0].finished);
+    // Kept to the grid, and finished; no time of its own: the entry's.
+    EXPECT_EQ(read[1].placed, 24);
+    EXPECT_TRUE(read[1].finished);
+    EXPECT_EQ(read[1].playedSeconds, 75.5f);
 }
 
 TEST(LibraryRecordsTest, CountsTheIdsOfAHomeList) {

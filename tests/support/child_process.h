@@ -108,6 +108,17 @@ class ChildProcess {
 
     bool running() const { return pid_ > 0; }
 
+    // Sends the signal and waits for the end; the wait status (as waitpid gives it).
+    int Kill(int signal) {
+        int status = 0;
+        if (pid_ > 0) {
+            ::kill(pid_, signal);
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+        return status;
+    }
+
     void Stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
