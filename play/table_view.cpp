@@ -57,8 +57,10 @@ void TableView::Fit(GameController& loop) {
     const Vector3 at = camera->transform().position();
     camera->transform().set_position(Vector3(fit.position.x, fit.position.y, at.z));
     camera->orthographicSize = fit.orthographicSize;
-    if (CameraController* controller = loop.cameraScriptValue())
+    if (CameraController* controller = loop.cameraScriptValue()) {
+        controller->FollowBoard(board->TableBounds(), board->maxPieceSize.y);
         controller->TakeCurrentViewAsHome();
+    }
 }
 
 void TableView::KeepFitted(GameController& loop) {
