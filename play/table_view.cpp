@@ -6,6 +6,7 @@
 
 #include "board/table_layout.h"
 #include "board/tidy_table.h"
+#include "platform/adverts/advert_service.h"
 #include "platform/scene/engine.h"
 #include "play/camera_controller.h"
 #include "play/game_controller.h"
@@ -13,6 +14,19 @@
 namespace game {
 
 using platform::Vector3;
+
+namespace {
+
+// Pixels along the bottom the table stays clear of: the widgets there, and the advert
+// banner's strip while banners may show.
+float BottomClearance(const GameController& loop, int height, float scale) {
+    float clear = loop.bottomBarHeight * scale;
+    if (const platform::AdvertService* ads = loop.engine().adverts(); ads && ads->ShowsBanners())
+        clear = std::max(clear, platform::BannerStripPixels(height));
+    return clear;
+}
+
+}  // namespace
 
 void TableView::Gather(GameController& loop) {
     PuzzleController* board = loop.puzzle.get();
@@ -31,8 +45,9 @@ void TableView::Find(GameController& loop) {
     const float width = static_cast<float>(loop.engine().screenWidth());
     const float height = static_cast<float>(loop.engine().screenHeight());
     const float scale = std::min(width / 1280.0f, height / 720.0f);
-    // The part of the table on the screen below the top bar.
-    const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
+    // The part of the table on the screen between the top bar and the bottom's widgets.
+    const Vector3 a = camera->ScreenToWorldPoint(
+        Vector3(0.0f, BottomClearance(loop, static_cast<int>(height), scale), 0.0f));
     const Vector3 b =
         camera->ScreenToWorldPoint(Vector3(width, height - loop.topBarHeight * scale, 0.0f));
     platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
@@ -52,8 +67,8 @@ void TableView::Fit(GameController& loop) {
     // Canvas units to pixels as the scenes' canvases scale a 1280 x 720 reference.
     const float scale =
         std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-    const ViewFit fit =
-        FitView(board->TableBounds(), width, height, loop.topBarHeight * scale, 12.0f * scale);
+    const ViewFit fit = FitView(board->TableBounds(), width, height, loop.topBarHeight * scale,
+                                12.0f * scale, BottomClearance(loop, height, scale));
     const Vector3 at = camera->transform().position();
     camera->transform().set_position(Vector3(fit.position.x, fit.position.y, at.z));
     camera->orthographicSize = fit.orthographicSize;
