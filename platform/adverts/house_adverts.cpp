@@ -151,9 +151,9 @@ class HouseBanner : public BannerView {
                                  ? static_cast<float>(engine.screenWidth()) /
                                        static_cast<float>(engine.screenHeight())
                                  : 16.0f / 9.0f;
-        GameObject* root = MakeCanvas(
-            engine, "HouseBanner", kBannerOrder,
-            Vector2(kBannerUnitsPerScreenHeight * aspect, kBannerUnitsPerScreenHeight));
+        GameObject* root =
+            MakeCanvas(engine, "HouseBanner", kBannerOrder,
+                       Vector2(kBannerUnitsPerScreenHeight * aspect, kBannerUnitsPerScreenHeight));
         RectTransform* rt = Child(engine, root, "Banner");
         const bool bottom = position_ == AdPosition::Bottom;
         rt->anchorMin = rt->anchorMax = Vector2(0.5f, bottom ? 0.0f : 1.0f);
