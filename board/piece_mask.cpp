@@ -29,10 +29,19 @@ PieceMask PieceMask::FromAlpha(const platform::Texture& texture, const platform:
         const platform::Color32* row =
             pixels.data() + static_cast<size_t>(y0 + y) * static_cast<size_t>(tw) + x0;
         const size_t base = static_cast<size_t>(y / cell) * static_cast<size_t>(mask.width_);
-        for (int x = 0; x < w; ++x) {
-            if (row[x].a >= 128) {
-                const size_t i = base + static_cast<size_t>(x / cell);
-                mask.bits_[i / 64] |= uint64_t{1} << (i % 64);
+        for (int cx = 0; cx < mask.width_; ++cx) {
+            const size_t i = base + static_cast<size_t>(cx);
+            uint64_t& word = mask.bits_[i / 64];
+            const uint64_t bit = uint64_t{1} << (i % 64);
+            // A cell found solid on an earlier row needs no more looking at.
+            if (word & bit)
+                continue;
+            const int end = std::min(w, (cx + 1) * cell);
+            for (int x = cx * cell; x < end; ++x) {
+                if (row[x].a >= 128) {
+                    word |= bit;
+                    break;
+                }
             }
         }
     }
