@@ -40,15 +40,28 @@ int PuzzleController::PickablePieceAt(platform::Vector3 pointer) const {
     if (preferred >= 0 && IsPickable(preferred) &&
         std::find(movedPieces.begin(), movedPieces.end(), preferred) != movedPieces.end())
         return preferred;
+    // The piece seen at the point: of those whose own outline covers it, the one drawn on
+    // top (the higher sorting order, then the nearer); a tie goes to the later moved piece.
+    int best = -1;
+    int bestOrder = 0;
+    float bestDepth = 0.0f;
     for (int i = static_cast<int>(movedPieces.size()) - 1; i >= 0; --i) {
         int id = movedPieces[static_cast<size_t>(i)];
         if (!ValidId(id) || !IsPickable(id))
             continue;
-        platform::Bounds b = pieces[static_cast<size_t>(id)].bounds();
-        if (b.Contains(platform::Vector3(pointer.x, pointer.y, b.center.z)))
-            return id;
+        const PuzzlePiece& piece = pieces[static_cast<size_t>(id)];
+        if (!piece.Covers(pointer))
+            continue;
+        const platform::Renderer* r = piece.renderer.get();
+        const int order = r ? r->sortingOrder() : 0;
+        const float depth = piece.bounds().center.z;
+        if (best < 0 || order > bestOrder || (order == bestOrder && depth < bestDepth)) {
+            best = id;
+            bestOrder = order;
+            bestDepth = depth;
+        }
     }
-    return -1;
+    return best;
 }
 
 void PuzzleController::AddStepListener(StepListener& listener) {

@@ -36,6 +36,10 @@ PuzzlePiece::PuzzlePiece(platform::Transform& _transform, platform::MaterialPtr 
     platform::Bounds box = bounds();
     size = box.size();
     localBoxCenter_ = _transform.InverseTransformPoint(box.center);
+    if (auto* sprite = dynamic_cast<platform::SpriteRenderer*>(renderer.get())) {
+        if (const platform::Sprite* s = sprite->sprite().get(); s && s->texture)
+            mask_ = PieceMask::FromAlpha(*s->texture, s->rect);
+    }
     if (_transform.childCount() > 0) {
         platform::Transform& child = *_transform.GetChild(0);
         shadow_ = child.gameObject().GetComponent<platform::SpriteRenderer>();
@@ -114,6 +118,27 @@ platform::Bounds PuzzlePiece::bounds() const {
     if (platform::Transform* t = transform.get())
         b.center = t->position();
     return b;
+}
+
+bool PuzzlePiece::Covers(Vector3 world) const {
+    const platform::Bounds box = bounds();
+    if (!box.Contains(Vector3(world.x, world.y, box.center.z)))
+        return false;
+    auto* sprite = dynamic_cast<platform::SpriteRenderer*>(renderer.get());
+    const platform::Sprite* s = sprite ? sprite->sprite().get() : nullptr;
+    if (!s)
+        return true;
+    // Into the sprite's own plane: the quad lies at depth 0 of the piece's space.
+    const glm::mat4 toLocal = glm::inverse(sprite->transform().localToWorldMatrix());
+    const glm::vec4 a = toLocal * glm::vec4(world.x, world.y, 0.0f, 1.0f);
+    const glm::vec4 b = toLocal * glm::vec4(world.x, world.y, 1.0f, 1.0f);
+    const glm::vec3 d = glm::vec3(b) - glm::vec3(a);
+    const float t = std::abs(d.z) > 1e-9f ? -a.z / d.z : 0.0f;
+    const glm::vec3 local = glm::vec3(a) + d * t;
+    const Vector2 lo = s->localMin(), size = s->worldSize();
+    if (size.x <= 0.0f || size.y <= 0.0f)
+        return true;
+    return mask_.Covers((local.x - lo.x) / size.x, (local.y - lo.y) / size.y);
 }
 
 Vector2 PuzzlePiece::GetPieceCenterOffset() const {

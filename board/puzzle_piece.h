@@ -3,6 +3,7 @@
 // without owning it. It remembers the piece's home pose and glides the piece around.
 
 #include "core/math.h"
+#include "board/piece_mask.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/material.h"
 #include "platform/scene/object_remap.h"
@@ -53,6 +54,9 @@ class PuzzlePiece {
 
     // The piece's world box; a piece whose renderer is gone is a point at its position.
     platform::Bounds bounds() const;
+    // Whether the piece itself (not the transparent rest of its box) shows at this world
+    // point (x, y), turned and grouped as it lies.
+    bool Covers(platform::Vector3 world) const;
     // Box centre minus world position, x and y.
     platform::Vector2 GetPieceCenterOffset() const;
     // Glides the piece to the target; several of these may run at once on one piece, all
@@ -91,6 +95,8 @@ class PuzzlePiece {
     platform::Vector3 velocity{0.0f};
     platform::MaterialPtr materialAssembled;
     platform::Vector3 localBoxCenter_{0.0f};
+    // Where the piece's sprite is solid, made with the record.
+    PieceMask mask_;
     // The shadow as the board found it, to go back to after a lift or a glow.
     platform::Ref<platform::SpriteRenderer> shadow_;
     platform::Vector3 shadowPosition_{0.0f};

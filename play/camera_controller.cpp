@@ -6,6 +6,7 @@
 #include "platform/scene/debug_draw.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
+#include "play/camera_limits.h"
 
 namespace game {
 
@@ -46,6 +47,32 @@ void CameraController::SetUp() {
     }
     initialZoom = camera->orthographicSize;
     initialPosition = camera->transform().position();
+    ApplyBoardLimits();
+}
+
+void CameraController::FollowBoard(const platform::Bounds& table, float pieceHeight) {
+    if (!followsBoard_) {
+        authoredZoomLimits_ = zoomLimits;
+        authoredPanLimits_ = panLimits;
+    }
+    followsBoard_ = true;
+    boardTable_ = table;
+    boardPieceHeight_ = pieceHeight;
+    if (setUp_)
+        ApplyBoardLimits();
+}
+
+void CameraController::ApplyBoardLimits() {
+    const Camera* camera = controlledCamera.get();
+    if (!followsBoard_ || !camera)
+        return;
+    const int w = engine().screenWidth(), h = engine().screenHeight();
+    const float aspect = w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 0.0f;
+    const CameraLimits limits =
+        LimitsForBoard(CameraLimits{authoredZoomLimits_, authoredPanLimits_}, initialZoom,
+                       initialPosition, boardTable_, boardPieceHeight_, aspect);
+    zoomLimits = limits.zoomLimits;
+    panLimits = limits.panLimits;
 }
 
 Vector3 CameraController::PointerWorldPoint(const Camera& camera) const {

@@ -38,6 +38,10 @@ class CameraController : public platform::ComponentBase<CameraController> {
     void ReturnCamera(bool resetZoom);
     // The camera's current view becomes the one it returns to and zooms and pans from.
     void TakeCurrentViewAsHome() { SetUp(); }
+    // From now on the limits follow this board: deep enough to see one piece large, out far
+    // enough to see the whole table, panning over all of it (the settings as authored are
+    // the least they give). Applied again whenever the view's start pose is taken.
+    void FollowBoard(const platform::Bounds& table, float pieceHeight);
 
     float initialZoomValue() const { return initialZoom; }
     const platform::Vector3& initialPositionValue() const { return initialPosition; }
@@ -66,6 +70,13 @@ class CameraController : public platform::ComponentBase<CameraController> {
     bool inMovement = false;
     bool pressOnUI = false;  // the current (or last) press began over a UI control
     bool setUp_ = false;
+    // The board the limits follow, and the limits as authored.
+    bool followsBoard_ = false;
+    platform::Bounds boardTable_;
+    float boardPieceHeight_ = 0.0f;
+    platform::Vector2 authoredZoomLimits_{0.0f};
+    platform::Vector2 authoredPanLimits_{0.0f};
+    void ApplyBoardLimits();
 };
 
 }  // namespace game

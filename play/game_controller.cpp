@@ -11,6 +11,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 #include "play/camera_controller.h"
+#include "play/piece_turning.h"
 
 namespace game {
 
@@ -90,6 +91,9 @@ void GameController::OnActivate() {
     Load();
     if (fitViewToTable && puzzle)
         aids_.FitViewToTable(*this);
+    // The view's limits follow the size of the board.
+    if (CameraController* camera = cameraScript.get(); camera && puzzle && puzzle->IsPrepared())
+        camera->FollowBoard(puzzle->TableBounds(), puzzle->maxPieceSize.y);
     LoadAudioActivity();
     PlayMusic(musicMain, true);
 
@@ -163,6 +167,9 @@ void GameController::OnFrame() {
         bool drag = !e.input().pointerOverUI() && e.input().primaryHeld() &&
                     (!cameraScript || !cameraScript->IsCameraMoved());
         float rotation = GetRotationDirection();
+        // A wheel notch turns the held piece by a fixed step, whatever the frame time.
+        if (const float notches = WheelTurnNotches(e.input()); notches != 0.0f)
+            rotation = BoardTurnFor(*board, notches * wheelTurnStep, e.time().deltaTime);
         // A lifted finger is still listed in the frame it lifts: the drop is placed the way
         // the drag was. With nothing listed the last kind holds.
         if (!e.input().touches().empty()) {
@@ -235,8 +242,10 @@ float GameController::GetRotationDirection() const {
         return 0.0f;
     const platform::Touch& t0 = input.GetTouch(0);
     const platform::Touch& t1 = input.GetTouch(1);
-    return SignedAngle(t0.position, t1.position) -
-           SignedAngle(t0.position - t0.deltaPosition, t1.position - t1.deltaPosition);
+    // The turn of the line from one finger to the other: the same twist reads the same
+    // whichever finger touched first and wherever on the screen it happens.
+    const Vector2 before = (t1.position - t1.deltaPosition) - (t0.position - t0.deltaPosition);
+    return SignedAngle(before, t1.position - t0.position);
 }
 
 CameraController* GameController::cameraScriptValue() const {
@@ -280,6 +289,7 @@ void GameController::Bind(platform::ComponentType& t) {
     platform::AddField(t, "replaySeconds", &G::replaySeconds);
     platform::AddReference(t, "cameraScript", &G::cameraScript);
 
+    platform::AddField(t, "wheelTurnStep", &G::wheelTurnStep);
     platform::AddField(t, "fitViewToTable", &G::fitViewToTable);
     platform::AddField(t, "topBarHeight", &G::topBarHeight);
     platform::AddField(t, "bottomBarHeight", &G::bottomBarHeight);

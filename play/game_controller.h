@@ -72,6 +72,8 @@ class GameController : public platform::ComponentBase<GameController> {
     int hintLimit = -1;
     // Pieces start home and each counts once picked up and dropped.
     bool invertRules = false;
+    // Degrees one wheel notch turns a held piece (on boards whose pieces turn).
+    float wheelTurnStep = 15.0f;
     // The view shows the whole table (the picture and every loose piece) below the top bar
     // when a board starts, after the window changes size and after gathering.
     bool fitViewToTable = false;
@@ -103,7 +105,8 @@ class GameController : public platform::ComponentBase<GameController> {
     void Pause();
     // World position of the first touch; the last one seen when no finger is down.
     static platform::Vector3 GetPointerPosition(const platform::Camera* _camera);
-    // This frame's two-finger turn, degrees.
+    // This frame's two-finger turn: the change of the angle of the line from the first
+    // finger to the second, degrees, counter-clockwise positive.
     float GetRotationDirection() const;
 
     // --- countdown, hints, outcome and saved play state

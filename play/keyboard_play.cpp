@@ -1,14 +1,17 @@
 #include "play/keyboard_play.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/puzzle_piece_group.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/input.h"
+#include "play/piece_turning.h"
 
 namespace game {
 
 using platform::Key;
+using platform::Vector2;
 using platform::Vector3;
 
 namespace {
@@ -68,17 +71,71 @@ void KeyboardPlay::Mark(PuzzleController& board, int id, bool on) {
         outline_.Hide();
 }
 
-void KeyboardPlay::BringIntoView(const PuzzleController& board, platform::Camera* camera) const {
-    if (!camera || chosen_ < 0 || static_cast<size_t>(chosen_) >= board.pieces.size())
+ViewMove ShowBoxInView(Vector2 centre, Vector2 halfSize, const platform::Bounds& box,
+                       Vector2 margin) {
+    ViewMove move{centre, halfSize.y};
+    const Vector3 lo = box.min(), hi = box.max();
+    const Vector2 need(0.5f * (hi.x - lo.x) + margin.x, 0.5f * (hi.y - lo.y) + margin.y);
+    if (need.x > halfSize.x || need.y > halfSize.y) {
+        const float aspect = halfSize.y > 0.0f ? halfSize.x / halfSize.y : 1.0f;
+        move.halfHeight = std::max(need.y, aspect > 0.0f ? need.x / aspect : need.x);
+        move.centre = Vector2(box.center.x, box.center.y);
+        return move;
+    }
+    // Each axis moves only as far as the box sticks out.
+    auto shift = [](float c, float half, float boxLo, float boxHi, float m) {
+        if (boxLo - m < c - half)
+            return boxLo - m + half;
+        if (boxHi + m > c + half)
+            return boxHi + m - half;
+        return c;
+    };
+    move.centre.x = shift(centre.x, halfSize.x, lo.x, hi.x, margin.x);
+    move.centre.y = shift(centre.y, halfSize.y, lo.y, hi.y, margin.y);
+    return move;
+}
+
+void KeyboardPlay::BringIntoView(const PuzzleController& board, platform::Camera* camera) {
+    if (!camera || !camera->orthographic || chosen_ < 0 ||
+        static_cast<size_t>(chosen_) >= board.pieces.size())
         return;
-    const Vector3 centre = board.pieces[static_cast<size_t>(chosen_)].bounds().center;
-    const Vector3 v = camera->WorldToViewportPoint(centre);
-    // Kept clear of the screen's edges, where the top bar lies.
+    const platform::Bounds box = board.pieces[static_cast<size_t>(chosen_)].bounds();
+    const Vector3 a = camera->ViewportToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
+    const Vector3 b = camera->ViewportToWorldPoint(Vector3(1.0f, 1.0f, 0.0f));
+    const Vector2 centre(0.5f * (a.x + b.x), 0.5f * (a.y + b.y));
+    const Vector2 half(0.5f * std::abs(b.x - a.x), 0.5f * std::abs(b.y - a.y));
+    // Kept clear of the screen's edges, where the top bar and the banner lie.
     constexpr float kMargin = 0.12f;
-    if (v.x > kMargin && v.x < 1.0f - kMargin && v.y > kMargin && v.y < 1.0f - kMargin)
+    const ViewMove move =
+        ShowBoxInView(centre, half, box, Vector2(2.0f * kMargin * half.x, 2.0f * kMargin * half.y));
+    const float size = camera->orthographicSize;
+    const float newSize = half.y > 0.0f ? size * move.halfHeight / half.y : size;
+    const Vector3 at = camera->transform().position();
+    // The camera sits at the view's centre.
+    const Vector2 offset(at.x - centre.x, at.y - centre.y);
+    const Vector3 to(move.centre.x + offset.x, move.centre.y + offset.y, newSize);
+    if (std::abs(to.x - at.x) < 1e-5f && std::abs(to.y - at.y) < 1e-5f &&
+        std::abs(newSize - size) < 1e-5f)
         return;
-    platform::Transform& t = camera->transform();
-    t.set_position(Vector3(centre.x, centre.y, t.position().z));
+    glideTo_ = to;
+    gliding_ = true;
+}
+
+void KeyboardPlay::GlideView(platform::Camera* camera, float deltaTime) {
+    if (!gliding_ || !camera)
+        return;
+    platform::Transform& tr = camera->transform();
+    const Vector3 at(tr.position().x, tr.position().y, camera->orthographicSize);
+    // The same share of the way in the same time, whatever the frame rate: no jump.
+    const float keep = std::pow(1.0f - kViewGlidePerTenth, deltaTime / 0.1f);
+    Vector3 v = glideTo_ + (at - glideTo_) * keep;
+    const Vector3 left = glideTo_ - v;
+    if (std::abs(left.x) + std::abs(left.y) + std::abs(left.z) < 1e-3f * std::max(at.z, 1e-3f)) {
+        v = glideTo_;
+        gliding_ = false;
+    }
+    tr.set_position(Vector3(v.x, v.y, tr.position().z));
+    camera->orthographicSize = v.z;
 }
 
 void KeyboardPlay::Forget(PuzzleController* board) {
@@ -94,12 +151,22 @@ void KeyboardPlay::Steer(const platform::InputState& input, PuzzleController& bo
                          float& rotation) {
     if (chosen_ >= 0 && static_cast<size_t>(chosen_) >= board.pieces.size())
         Forget(nullptr);
+    // A chosen piece that went home (by the keys, the pointer or a hint) is no longer outlined.
+    if (chosen_ >= 0 && !holding_ &&
+        std::find(board.movedPieces.begin(), board.movedPieces.end(), chosen_) ==
+            board.movedPieces.end())
+        Forget(&board);
     // A finger or the button takes over.
     if (input.primaryHeld() || input.touchCount() > 0) {
+        gliding_ = false;
         if (holding_)
             Forget(&board);
+        // Q and E turn a piece the pointer holds as well.
+        if (input.primaryHeld() && board.GetCurrentPiece())
+            rotation += BoardTurnFor(board, KeyTurnDegrees(input, kTurnStep), deltaTime);
         return;
     }
+    GlideView(camera, deltaTime);
     const bool confirm = input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Space);
     if (remark_) {
         // After a drop: still loose (alone or now in a group), it stays the chosen one.
@@ -156,14 +223,7 @@ void KeyboardPlay::Steer(const platform::InputState& input, PuzzleController& bo
     const platform::Bounds reach = board.TableReach();
     pointer_.x = std::clamp(pointer_.x, reach.min().x, reach.max().x);
     pointer_.y = std::clamp(pointer_.y, reach.min().y, reach.max().y);
-    if (board.randomizeRotation && deltaTime > 0.0f && board.rotationSpeed != 0.0f) {
-        // The board turns by rotation x rotationSpeed x frame time: one press, one step.
-        const float one = kTurnStep / (board.rotationSpeed * deltaTime);
-        if (input.GetKeyDown(Key::Q))
-            rotation += one;
-        if (input.GetKeyDown(Key::E))
-            rotation -= one;
-    }
+    rotation += BoardTurnFor(board, KeyTurnDegrees(input, kTurnStep), deltaTime);
     pointer = pointer_;
     drag = !confirm;
     if (confirm) {

@@ -20,6 +20,9 @@ class KeyboardPlay {
   public:
     // Turn of one Q or E press, degrees.
     static constexpr float kTurnStep = 15.0f;
+    // The view glides toward where it shows the chosen piece, closing this share of the way
+    // each tenth of a second.
+    static constexpr float kViewGlidePerTenth = 0.75f;
     // Steps of one arrow press, as a share of the board's largest piece.
     static constexpr float kStep = 0.5f;
     static constexpr float kSmallStep = 0.1f;
@@ -43,7 +46,10 @@ class KeyboardPlay {
     int Walk(const PuzzleController& board, bool backwards) const;
     // Outlines the chosen piece, or takes the outline away.
     void Mark(PuzzleController& board, int id, bool on);
-    void BringIntoView(const PuzzleController& board, platform::Camera* camera) const;
+    // Starts the view gliding just far enough to show the chosen piece (zooming out only
+    // when the piece is larger than the view); GlideView moves it on each frame.
+    void BringIntoView(const PuzzleController& board, platform::Camera* camera);
+    void GlideView(platform::Camera* camera, float deltaTime);
 
     int chosen_ = -1;
     bool holding_ = false;
@@ -52,6 +58,19 @@ class KeyboardPlay {
     float heldFor_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     PieceOutline outline_;
     platform::Vector3 pointer_{0.0f};
+    // Where the view glides to (x, y, orthographic size), while it does.
+    platform::Vector3 glideTo_{0.0f};
+    bool gliding_ = false;
 };
+
+// The smallest move of a view (centre and half-size, world units) that brings `box` inside
+// it with `margin` to spare on each side, and the view's half-height after it: unchanged
+// unless the box does not fit, then just large enough (the aspect kept) with the box centred.
+struct ViewMove {
+    platform::Vector2 centre{0.0f};
+    float halfHeight = 1.0f;
+};
+ViewMove ShowBoxInView(platform::Vector2 centre, platform::Vector2 halfSize,
+                       const platform::Bounds& box, platform::Vector2 margin);
 
 }  // namespace game

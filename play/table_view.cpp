@@ -6,7 +6,9 @@
 
 #include "board/table_layout.h"
 #include "board/tidy_table.h"
+#include "services/adverts/advert_service.h"
 #include "platform/scene/engine.h"
+#include "services/device_services.h"
 #include "play/camera_controller.h"
 #include "play/game_controller.h"
 
@@ -20,6 +22,15 @@ namespace {
 // the screen.
 float CanvasScale(int width, int height) {
     return std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+}
+
+// Pixels along the bottom the table stays clear of: the widgets there, and the advert
+// banner's strip while banners may show.
+float BottomClearance(const GameController& loop, int height, float scale) {
+    float clear = loop.bottomBarHeight * scale;
+    if (const platform::AdvertService* ads = platform::Devices(loop.engine()).adverts(); ads && ads->ShowsBanners())
+        clear = std::max(clear, platform::BannerStripPixels(height));
+    return clear;
 }
 
 }  // namespace
@@ -41,9 +52,10 @@ void TableView::Find(GameController& loop) {
         return;
     const float width = static_cast<float>(loop.engine().screenWidth());
     const float height = static_cast<float>(loop.engine().screenHeight());
-    const float scale = CanvasScale(loop.engine().screenWidth(), loop.engine().screenHeight());
-    // The part of the table on the screen below the top bar.
-    const Vector3 a = camera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
+    const float scale = CanvasScale(static_cast<int>(width), static_cast<int>(height));
+    // The part of the table on the screen between the top bar and the bottom's widgets.
+    const Vector3 a = camera->ScreenToWorldPoint(
+        Vector3(0.0f, BottomClearance(loop, static_cast<int>(height), scale), 0.0f));
     const Vector3 b =
         camera->ScreenToWorldPoint(Vector3(width, height - loop.topBarHeight * scale, 0.0f));
     platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
@@ -62,13 +74,15 @@ void TableView::Fit(GameController& loop) {
     fittedWidth_ = width;
     fittedHeight_ = height;
     const float scale = CanvasScale(width, height);
-    const ViewFit fit =
-        FitView(board->TableBounds(), width, height, loop.topBarHeight * scale, 12.0f * scale);
+    const ViewFit fit = FitView(board->TableBounds(), width, height, loop.topBarHeight * scale,
+                                12.0f * scale, BottomClearance(loop, height, scale));
     const Vector3 at = camera->transform().position();
     camera->transform().set_position(Vector3(fit.position.x, fit.position.y, at.z));
     camera->orthographicSize = fit.orthographicSize;
-    if (CameraController* controller = loop.cameraScriptValue())
+    if (CameraController* controller = loop.cameraScriptValue()) {
+        controller->FollowBoard(board->TableBounds(), board->maxPieceSize.y);
         controller->TakeCurrentViewAsHome();
+    }
 }
 
 void TableView::KeepFitted(GameController& loop) {

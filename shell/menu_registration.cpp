@@ -2,6 +2,7 @@
 
 #include "platform/scene/registry.h"
 #include "shell/ad_shower.h"
+#include "shell/banner_clearance.h"
 #include "shell/control_juego.h"
 #include "shell/language_switch.h"
 #include "shell/main_menu.h"
@@ -15,6 +16,7 @@ void RegisterMenuComponents() {
         platform::RegisterComponent<MainMenu>();
         platform::RegisterComponent<ControlJuego>();
         platform::RegisterComponent<AdShower>();
+        platform::RegisterComponent<BannerClearance>();
         platform::RegisterComponent<LanguageSwitch>();
         return true;
     }();

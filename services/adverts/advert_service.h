@@ -21,6 +21,16 @@ struct AdSize {
 
 enum class AdPosition { Bottom, Top };
 
+// A banner's units are density-independent: this many of them make the screen's height.
+constexpr float kBannerUnitsPerScreenHeight = 480.0f;
+// Pixels of the screen's height that a banner of `size` covers at its edge: the strip every
+// screen keeps free.
+inline float BannerStripPixels(int screenHeight, AdSize size = {}) {
+    return screenHeight > 0 ? static_cast<float>(screenHeight) * static_cast<float>(size.height) /
+                                  kBannerUnitsPerScreenHeight
+                            : 0.0f;
+}
+
 class BannerView {
   public:
     virtual ~BannerView() = default;
@@ -52,6 +62,8 @@ class AdvertService {
     virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
                                                      AdPosition position) = 0;
     virtual std::shared_ptr<FullScreenAd> CreateFullScreen(const std::string& adUnitId) = 0;
+    // Whether banners may show at all: the screens keep the banner's strip free only then.
+    virtual bool ShowsBanners() const { return true; }
 };
 
 }  // namespace platform

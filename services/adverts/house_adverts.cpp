@@ -146,13 +146,14 @@ class HouseBanner : public BannerView {
     }
     void Build() {
         Engine& engine = state_->engine;
-        // 480 units of height: the banner's units are density-independent.
+        // The banner's units are density-independent: a fixed number make the height.
         const float aspect = engine.screenHeight() > 0
                                  ? static_cast<float>(engine.screenWidth()) /
                                        static_cast<float>(engine.screenHeight())
                                  : 16.0f / 9.0f;
         GameObject* root =
-            MakeCanvas(engine, "HouseBanner", kBannerOrder, Vector2(480.0f * aspect, 480.0f));
+            MakeCanvas(engine, "HouseBanner", kBannerOrder,
+                       Vector2(kBannerUnitsPerScreenHeight * aspect, kBannerUnitsPerScreenHeight));
         RectTransform* rt = Child(engine, root, "Banner");
         const bool bottom = position_ == AdPosition::Bottom;
         rt->anchorMin = rt->anchorMax = Vector2(0.5f, bottom ? 0.0f : 1.0f);

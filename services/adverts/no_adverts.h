@@ -12,6 +12,7 @@ class NoAdverts : public AdvertService {
     std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
                                              AdPosition position) override;
     std::shared_ptr<FullScreenAd> CreateFullScreen(const std::string& adUnitId) override;
+    bool ShowsBanners() const override { return false; }
 };
 
 }  // namespace platform

@@ -89,7 +89,8 @@ TEST_F(EdgeFilterTest, NoInnerPieceCanBePickedWhileItIsOn) {
     edges.SetEdgePiecesOnly(false);
     EXPECT_EQ(Alpha(4), 1.0f);
     EXPECT_FLOAT_EQ(ShadowAlpha(4), 0.5f);
-    EXPECT_EQ(PickAt(BoxCenter(4)), 4);
+    // Piece 3, dropped last, lies on top of it now: 4 is taken where it alone shows.
+    EXPECT_EQ(PickAt(BoxCenter(4) + Vector3(0.4f, 0.0f, 0.0f)), 4);
 }
 
 TEST_F(EdgeFilterTest, AnInnerPieceInAGroupCanBePickedAndStopsFading) {

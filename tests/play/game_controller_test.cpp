@@ -280,21 +280,23 @@ TEST_F(PlayFixture, CameraIsOffWhileAPieceIsHeld) {
 }
 
 struct TurnCase {
-    bool swapped;
+    const char* name;
+    Vector2 a, b;  // touch 0 and touch 1
     float degrees;
     float expected;
 };
 
 class TwoFingerTurn : public ::testing::TestWithParam<TurnCase> {};
 
-TEST_P(TwoFingerTurn, MeasuresTheChangeOfAngle) {
+// The turn is the change of the angle of the line between the fingers: the same twist reads
+// the same whichever finger touched first and wherever it happens on the screen.
+TEST_P(TwoFingerTurn, MeasuresTheTurnOfTheLineBetweenTheFingers) {
     const TurnCase& c = GetParam();
+    SCOPED_TRACE(c.name);
     PlayScreen s;
     s.BuildBoard(2, 2);
     s.StartLoop();
-    Vector2 a{500.0f, 500.0f}, b{600.0f, 500.0f};
-    if (c.swapped)
-        std::swap(a, b);
+    const Vector2 a = c.a, b = c.b;
     s.engine.input().TouchDown(0, a);
     s.engine.input().TouchDown(1, b);
     s.Frame();
@@ -311,10 +313,17 @@ TEST_P(TwoFingerTurn, MeasuresTheChangeOfAngle) {
     EXPECT_NEAR(s.loop->GetRotationDirection(), c.expected, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoFingerTurn,
-                         ::testing::Values(TurnCase{false, 0.0f, 0.0f},
-                                           TurnCase{false, 5.0f, 0.52f},
-                                           TurnCase{true, 5.0f, -0.52f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoFingerTurn,
+    ::testing::Values(TurnCase{"still", {500, 500}, {600, 500}, 0.0f, 0.0f},
+                      TurnCase{"counter-clockwise", {500, 500}, {600, 500}, 5.0f, 5.0f},
+                      TurnCase{"fingers swapped", {600, 500}, {500, 500}, 5.0f, 5.0f},
+                      TurnCase{"clockwise", {500, 500}, {600, 500}, -5.0f, -5.0f},
+                      // Across the direction from the screen's corner, where the angle seen
+                      // from the corner hardly changes.
+                      TurnCase{"across the corner's view", {450, 550}, {550, 450}, 5.0f, 5.0f},
+                      TurnCase{"far corner", {1200, 700}, {1100, 650}, 20.0f, 20.0f}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::to_string(info.index); });
 
 TEST_F(PlayFixture, OneFingerHasNoTurn) {
     BuildBoard(2, 2);

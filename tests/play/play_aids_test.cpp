@@ -259,6 +259,66 @@ TEST_F(KeyboardTest, AnArrowHeldOnAndOnKeepsThePieceOnTheTable) {
     EXPECT_GE(board->pieces[static_cast<size_t>(chosen)].bounds().min().y, reach.min().y - 1e-3f);
 }
 
+// A chosen piece that goes home another way (the pointer, a hint) is no longer outlined.
+TEST_F(KeyboardTest, TheOutlineLeavesAChosenPieceOnceItIsHome) {
+    Start(3, 1);
+    auto picture = std::make_shared<Texture>(100, 100, false);
+    for (game::PuzzlePiece& p : board->pieces)
+        static_cast<SpriteRenderer*>(p.renderer.get())
+            ->set_sprite(Sprite::Create(picture, Rect{0, 0, 100, 100}, {0.5f, 0.5f}, 100.0f));
+    for (const char* how : {"pointer", "hint"}) {
+        SCOPED_TRACE(how);
+        Tap(Key::Tab);
+        const int chosen = loop->aids().keyboard->chosenPiece();
+        ASSERT_GE(chosen, 0);
+        ASSERT_NE(loop->aids().keyboard->outline().object(), nullptr);
+        if (std::string(how) == "pointer")
+            PlacePiece(chosen);
+        else
+            board->ReturnPiece(chosen, 0.0f);
+        RunFor(0.3f);
+        ASSERT_EQ(std::count(board->movedPieces.begin(), board->movedPieces.end(), chosen), 0);
+        EXPECT_EQ(loop->aids().keyboard->outline().object(), nullptr);
+        EXPECT_EQ(loop->aids().keyboard->chosenPiece(), -1);
+    }
+}
+
+// Tab brings a piece out of sight into view by gliding the view just far enough, with no
+// jump and no change of zoom; a piece in view leaves the view where it is.
+TEST_F(KeyboardTest, TabGlidesTheViewJustFarEnoughToShowThePiece) {
+    Start(2, 1);
+    camera->orthographic = true;
+    camera->orthographicSize = 3.0f;
+    const Vector3 look = camera->transform().position();
+    // Piece 0 in view, piece 1 far to the right.
+    PutAt(0, Vector3(look.x, look.y, -0.001f));
+    PutAt(1, Vector3(look.x + 20.0f, look.y + 1.0f, -0.002f));
+    Frame();
+    const float size = camera->orthographicSize;
+    auto viewX = [&](int id) {
+        return camera->WorldToViewportPoint(board->pieces[static_cast<size_t>(id)].bounds().center)
+            .x;
+    };
+    // Tab to piece 0 (in view): nothing moves.
+    while (loop->aids().keyboard->chosenPiece() != 0)
+        Tap(Key::Tab);
+    RunFor(0.5f);
+    EXPECT_EQ(camera->transform().position(), look);
+    Tap(Key::Tab);
+    ASSERT_EQ(loop->aids().keyboard->chosenPiece(), 1);
+    // Two frames in, the view is on its way, not there.
+    const float moved = camera->transform().position().x - look.x;
+    EXPECT_GT(moved, 0.0f);
+    EXPECT_LT(moved, 10.0f);
+    RunFor(1.0f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, size);
+    const float x = viewX(1);
+    // In view, near the edge it came in from rather than centred.
+    EXPECT_GT(x, 0.6f);
+    EXPECT_LT(x, 0.9f);
+    EXPECT_NEAR(camera->transform().position().y, look.y, 1e-4f);
+}
+
 TEST_F(KeyboardTest, EdgeFilterKeepsTabAwayFromInnerPieces) {
     Start(3, 3);
     loop->aids().SetEdgePiecesOnly(*loop, true);
