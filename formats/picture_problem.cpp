@@ -1,5 +1,6 @@
 #include "formats/picture_problem.h"
 
+#include "core/translatable.h"
 #include "formats/picture_codec.h"
 
 namespace platform {
@@ -9,31 +10,33 @@ std::string PictureProblemText(PictureProblem problem) {
         case PictureProblem::None:
             return {};
         case PictureProblem::Missing:
-            return "There is no such file.";
+            return TextToTranslate("There is no such file.");
         case PictureProblem::Unreadable:
-            return "The file can't be read.";
+            return TextToTranslate("The file can't be read.");
         case PictureProblem::NotARegularFile:
-            return "It is not a picture file (a folder, a pipe or a device).";
+            return TextToTranslate("It is not a picture file (a folder, a pipe or a device).");
         case PictureProblem::TooLarge:
-            return "It is too large: more than " + std::to_string(kMaxPictureFileBytes >> 20) +
-                   " MB, or more than " + std::to_string(kMaxImagePixels / 1'000'000) +
-                   " megapixels.";
+            // One fixed sentence, so that a catalogue can translate it whole.
+            static_assert(kMaxPictureFileBytes >> 20 == 256 && kMaxImagePixels == 100'000'000);
+            return TextToTranslate(
+                "It is too large: more than 256 MB, or more than 100 megapixels.");
         case PictureProblem::NotAPicture:
-            return "It is not a picture (PNG, JPEG, WebP, GIF or BMP).";
+            return TextToTranslate("It is not a picture (PNG, JPEG, WebP, GIF or BMP).");
         case PictureProblem::Damaged:
-            return "The picture is damaged.";
+            return TextToTranslate("The picture is damaged.");
         case PictureProblem::RefusedAddress:
-            return "That address is refused: only http://, https:// and file:// are opened.";
+            return TextToTranslate(
+                "That address is refused: only http://, https:// and file:// are opened.");
         case PictureProblem::TimedOut:
-            return "The download took too long.";
+            return TextToTranslate("The download took too long.");
         case PictureProblem::NoAnswer:
-            return "The address gave no picture (no answer, or an error).";
+            return TextToTranslate("The address gave no picture (no answer, or an error).");
         case PictureProblem::Cancelled:
-            return "The download was stopped.";
+            return TextToTranslate("The download was stopped.");
         case PictureProblem::TooSmall:
-            return "The picture is too small to cut into pieces.";
+            return TextToTranslate("The picture is too small to cut into pieces.");
         case PictureProblem::CutFailed:
-            return "The picture could not be cut.";
+            return TextToTranslate("The picture could not be cut.");
     }
     return {};
 }

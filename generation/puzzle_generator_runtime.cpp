@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "generation/piece_count_advisor.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "formats/format.h"
+#include "generation/piece_count_advisor.h"
 #include "platform/background_work.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
@@ -139,8 +139,9 @@ bool PuzzleGenerator_Runtime::FitGrid(int width, int height, CutRequest& request
         return false;
     }
     if (fit.lowered) {
-        notice_ = "The picture is small: cut " + std::to_string(fit.cols) + " x " +
-                  std::to_string(fit.rows) + " instead of " + asked;
+        notice_ = platform::Format(
+            engine().translator().Translate("The picture is small: cut {0} x {1} instead of {2}"),
+            fit.cols, fit.rows, asked);
         platform::Log::Warning("The grid " + asked + " is lowered to " + std::to_string(fit.cols) +
                                " x " + std::to_string(fit.rows) + " for a picture of " + size +
                                " pixels");

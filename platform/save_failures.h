@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/translatable.h"
+
 namespace platform {
 
-inline constexpr const char* kToastNotSaved = "Progress couldn't be saved; trying again";
-inline constexpr const char* kToastSavedAgain = "Progress saved";
+inline constexpr const char* kToastNotSaved =
+    TextToTranslate("Progress couldn't be saved; trying again");
+inline constexpr const char* kToastSavedAgain = TextToTranslate("Progress saved");
 
 class SaveFailures {
   public:

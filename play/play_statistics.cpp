@@ -7,6 +7,7 @@
 #include "board/puzzle_controller.h"
 #include "core/log.h"
 #include "platform/prefs.h"
+#include "platform/scene/engine.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
@@ -65,7 +66,7 @@ void PlayStatistics::TellWin(platform::PreferenceStore& prefs, const std::string
     if (newBest)
         save.WriteBestTime(best);
     if (platform::Text* label = winStory)
-        label->text = WinStoryText(stats_, best, newBest);
+        label->text = WinStoryText(stats_, best, newBest, &label->engine().translator());
     if (!solvedBefore_)
         platform::Log::Info(WinLogLine(boardName, stats_));
 }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/translatable.h"
 #include "formats/format.h"
+#include "platform/text/translator.h"
 
 namespace game {
 
@@ -36,11 +38,23 @@ float BestTimeAfter(std::optional<float> stored, float time) {
     return time < *stored ? time : *stored;
 }
 
-std::string WinStoryText(const PlayStats& stats, float bestTime, bool newBest) {
-    std::string text = "Time " + DurationText(stats.elapsed) + "\n";
-    text += "Moves " + platform::FormatInt(stats.moves) + "\n";
-    text += "Hints " + platform::FormatInt(stats.hintsUsed) + "\n";
-    text += newBest ? "A new best time!" : "Best " + DurationText(bestTime);
+std::string WinStoryText(const PlayStats& stats, float bestTime, bool newBest,
+                         const platform::Translator* translator) {
+    auto say = [translator](std::string_view english) {
+        return translator ? translator->Translate(english) : english;
+    };
+    std::string text =
+        platform::Format(say(platform::TextToTranslate("Time {0}")), DurationText(stats.elapsed)) +
+        "\n";
+    text += platform::Format(say(platform::TextToTranslate("Moves {0}")),
+                             platform::FormatInt(stats.moves)) +
+            "\n";
+    text += platform::Format(say(platform::TextToTranslate("Hints {0}")),
+                             platform::FormatInt(stats.hintsUsed)) +
+            "\n";
+    text += newBest ? std::string(say(platform::TextToTranslate("A new best time!")))
+                    : platform::Format(say(platform::TextToTranslate("Best {0}")),
+                                       DurationText(bestTime));
     return text;
 }
 

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class Translator;
+}
+
 namespace game {
 
 struct PlayStats {
@@ -23,8 +27,10 @@ std::string ProgressPercentText(int placed, int total);
 std::string DurationText(float seconds);
 // The best time after a solve in `time`: the stored one unless this solve beat it.
 float BestTimeAfter(std::optional<float> stored, float time);
-// The win panel's lines: time, moves, hints, best time (and whether this was it).
-std::string WinStoryText(const PlayStats& stats, float bestTime, bool newBest);
+// The win panel's lines: time, moves, hints, best time (and whether this was it), in the
+// translator's language (English without one).
+std::string WinStoryText(const PlayStats& stats, float bestTime, bool newBest,
+                         const platform::Translator* translator = nullptr);
 // The information line written to the log for every win.
 std::string WinLogLine(const std::string& boardName, const PlayStats& stats);
 

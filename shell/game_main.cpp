@@ -10,7 +10,6 @@
 #include "platform/scenefile/scene_file.h"
 #include "platform/text/text_renderer.h"
 #include "platform/text/translator.h"
-#include "services/toast/toast_overlay.h"
 #include "platform/ui/ui_renderer.h"
 #include "services/adverts/house_adverts.h"
 #include "services/adverts/no_adverts.h"
@@ -51,7 +50,7 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
         // Toasts come last: they show over every panel.
         if (platform::ToastQueue* toasts = platform::Devices(engine).toastQueue()) {
             platform::AppendToastQuads(*toasts, engine.screenWidth(), engine.screenHeight(),
-                                       text.ok() ? &text : nullptr, ui);
+                                       text.ok() ? &text : nullptr, &engine.translator(), ui);
             // A toast fades in, stays and leaves on the clock: frames follow while one shows.
             if (toasts->Current())
                 engine.frames().KeepStepping();

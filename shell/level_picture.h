@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/texture.h"
+#include "core/translatable.h"
 
 namespace platform {
 class Engine;
@@ -25,10 +26,11 @@ bool SaveLevelPicture(platform::Engine& engine, const platform::Texture* picture
 // toasted instead. False when there was no picture to ask with.
 bool SetLevelPictureAsWallpaper(platform::Engine& engine, const platform::Texture* picture);
 
-inline constexpr const char* kToastSaving = "Saving...";
-inline constexpr const char* kToastWallpaperSet = "Set Wallpapers...";
-inline constexpr const char* kToastWallpaperFailed = "The wallpaper couldn't be set";
+inline constexpr const char* kToastSaving = platform::TextToTranslate("Saving...");
+inline constexpr const char* kToastWallpaperSet = platform::TextToTranslate("Set Wallpapers...");
+inline constexpr const char* kToastWallpaperFailed =
+    platform::TextToTranslate("The wallpaper couldn't be set");
 inline constexpr const char* kToastWallpaperUnavailable =
-    "Setting the wallpaper isn't available here";
+    platform::TextToTranslate("Setting the wallpaper isn't available here");
 
 }  // namespace game

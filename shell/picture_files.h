@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/texture.h"
+#include "core/translatable.h"
 
 namespace platform {
 class Engine;
@@ -46,7 +47,9 @@ void CopyIntoGallery(platform::Engine& engine, const std::filesystem::path& file
                      const std::string& album, std::function<void(GalleryOutcome)> done = {});
 
 // Toast texts of the failures.
-inline constexpr const char* kToastNotWritten = "The picture couldn't be saved";
-inline constexpr const char* kToastGalleryFailed = "The picture couldn't be added to the gallery";
+inline constexpr const char* kToastNotWritten =
+    platform::TextToTranslate("The picture couldn't be saved");
+inline constexpr const char* kToastGalleryFailed =
+    platform::TextToTranslate("The picture couldn't be added to the gallery");
 
 }  // namespace game

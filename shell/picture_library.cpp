@@ -7,14 +7,11 @@
 #include <string>
 #include <system_error>
 
-#include "core/log.h"
 #include "board/board_save.h"
-#include "platform/files.h"
-#include "formats/format.h"
-#include "services/gallery/folder_gallery.h"
-#include "services/gallery/picture_scan.h"
-#include "services/user_folders/pictures_folder.h"
 #include "core/log.h"
+#include "core/translatable.h"
+#include "formats/format.h"
+#include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -22,6 +19,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/transform.h"
+#include "platform/text/translator.h"
 #include "platform/ui/selectable.h"
 #include "platform/window/clipboard.h"
 #include "services/device_services.h"
@@ -277,11 +275,15 @@ void PictureLibrary::Build() {
             const LibraryPuzzle& p = puzzles_[i];
             float x = 0;
             place(i, x);
+            const platform::Translator& say = engine().translator();
             const std::string caption =
                 (p.finished
-                     ? std::string("Finished, ") + std::to_string(p.total()) + " pieces"
-                     : std::to_string(p.placed) + " of " + std::to_string(p.total()) + " placed") +
-                "\n" + PlayedText(p.playedSeconds) + " played";
+                     ? platform::Format(
+                           say.TranslatePlural("Finished, {0} piece", "Finished, {0} pieces",
+                                               static_cast<uint64_t>(p.total())),
+                           p.total())
+                     : platform::Format(say.Translate("{0} of {1} placed"), p.placed, p.total())) +
+                "\n" + platform::Format(say.Translate("{0} played"), PlayedText(p.playedSeconds));
             platform::GameObject* tile =
                 MakeTile("Continue" + std::to_string(i + 1), x, y, caption);
             w::MakeButton(tile, [this, i] { ResumePuzzle(i); });
@@ -307,9 +309,10 @@ void PictureLibrary::Build() {
             if (e.section != section)
                 continue;
             if (inSection == 0) {
-                header(e.section == "folder"   ? FolderHeader()
-                       : e.section == "recent" ? std::string("Used before")
-                                               : std::string("Come with the game"));
+                header(e.section == "folder" ? FolderHeader()
+                       : e.section == "recent"
+                           ? std::string(platform::TextToTranslate("Used before"))
+                           : std::string(platform::TextToTranslate("Come with the game")));
             }
             float x = 0;
             place(inSection, x);
@@ -337,7 +340,8 @@ void PictureLibrary::Build() {
         if (inSection > 0)
             y += kTileHeight + kGap;
         else if (std::string(section) == "folder")
-            header("Your pictures: none in " + Printable(picturesFolder));
+            header(platform::Format(engine().translator().Translate("Your pictures: none in {0}"),
+                                    Printable(picturesFolder)));
     }
     contentHeight_ = y;
     content->sizeDelta.y = contentHeight_;
@@ -345,11 +349,14 @@ void PictureLibrary::Build() {
 }
 
 std::string PictureLibrary::FolderHeader() const {
+    const platform::Translator& say = engine().translator();
     if (folderFound_ <= folderShown_)
-        return "Your pictures (" + Printable(picturesFolder) + ")";
+        return platform::Format(say.Translate("Your pictures ({0})"), Printable(picturesFolder));
     // Said on screen, not only in the log: the rest of the folder is not lost, only not shown.
-    return "Your pictures: " + CountText(folderShown_) + " of " + CountText(folderFound_) +
-           " shown, the first by name; the library lists at most " + CountText(kMaxFolderPictures);
+    return platform::Format(say.Translate("Your pictures: {0} of {1} shown, the first by name; "
+                                          "the library lists at most {2}"),
+                            CountText(folderShown_), CountText(folderFound_),
+                            CountText(kMaxFolderPictures));
 }
 
 int PictureLibrary::RequestId(size_t index, bool puzzle) const {
@@ -371,7 +378,9 @@ void PictureLibrary::ShowThumbnail(Entry& e) {
     if (platform::Text* caption = e.caption.get()) {
         if (e.error.empty() && e.failedBefore) {
             // It can be tried again: an address may answer later.
-            caption->text = ShortName(e) + ": couldn't be opened or cut last time";
+            caption->text = platform::Format(
+                engine().translator().Translate("{0}: couldn't be opened or cut last time"),
+                ShortName(e));
             caption->color = kErrorText;
             caption->fontSize = 12;
         } else if (!e.error.empty()) {
@@ -433,7 +442,8 @@ void PictureLibrary::TakeThumbnails() {
                                    " can't be used: " + r.thumbnail.error);
             // The tile says which kind of fault it is; the log keeps the decoder's words.
             e.error = r.thumbnail.problem != platform::PictureProblem::None
-                          ? platform::PictureProblemText(r.thumbnail.problem)
+                          ? std::string(engine().translator().Translate(
+                                platform::PictureProblemText(r.thumbnail.problem)))
                           : r.thumbnail.error;
         }
         ShowThumbnail(e);
@@ -572,7 +582,7 @@ void PictureLibrary::HandleTyping() {
 void PictureLibrary::ShowAddress() {
     if (platform::Text* text = addressText.get()) {
         if (typed_.empty() && !typing_) {
-            text->text = "Type or paste a picture's address";
+            text->text = platform::TextToTranslate("Type or paste a picture's address");
             text->color = Color(0.6f, 0.65f, 0.75f, 1.0f);
         } else {
             text->text = typed_ + (typing_ ? "|" : "");
@@ -636,7 +646,8 @@ void PictureLibrary::ChoosePicture(size_t i) {
         engine().Destroy(&old->gameObject());
     platform::GameObject* holder = w::Box(engine(), panel, "Choices", 20, 90, 900, 260);
     if (platform::Text* title = choiceTitle.get())
-        title->text = "How many pieces? " + ShortName(e) +
+        title->text = std::string(engine().translator().Translate("How many pieces?")) + " " +
+                      ShortName(e) +
                       (e.pictureWidth > 0 ? " (" + std::to_string(e.pictureWidth) + " x " +
                                                 std::to_string(e.pictureHeight) + ")"
                                           : "");

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "core/log.h"
-#include "generation/runtime_generation.h"
-#include "core/log.h"
 #include "formats/picture_codec.h"
+#include "generation/runtime_generation.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 

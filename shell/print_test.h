@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/texture.h"
+#include "core/translatable.h"
 #include "platform/scene/component.h"
 #include "services/download/download.h"
 
@@ -37,8 +38,9 @@ class PrintTest : public platform::ComponentBase<PrintTest> {
     void PrintHtml(const std::string& html);
 };
 
-inline constexpr const char* kToastPrinted = "Printing success";
-inline constexpr const char* kToastPrintUnsupported = "Printing is not supported";
-inline constexpr const char* kToastPrintFailed = "Printing failed";
+inline constexpr const char* kToastPrinted = platform::TextToTranslate("Printing success");
+inline constexpr const char* kToastPrintUnsupported =
+    platform::TextToTranslate("Printing is not supported");
+inline constexpr const char* kToastPrintFailed = platform::TextToTranslate("Printing failed");
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/texture.h"
+#include "core/translatable.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component.h"
 #include "platform/scene/engine.h"
@@ -41,7 +42,8 @@ class ScreenCapture : public platform::ComponentBase<ScreenCapture> {
     std::string imagePath_;
 };
 
-inline constexpr const char* kToastCaptureFailed = "The screen couldn't be captured";
+inline constexpr const char* kToastCaptureFailed =
+    platform::TextToTranslate("The screen couldn't be captured");
 
 // F12 takes a capture through the ScreenCapture it names.
 class CaptureHotkey : public platform::ComponentBase<CaptureHotkey> {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/text/text_renderer.h"
+#include "platform/text/translator.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ UiDrawItem Box(float x, float y, float w, float h, Color color) {
 }  // namespace
 
 void AppendToastQuads(ToastQueue& queue, int width, int height, TextRenderer* text,
-                      UiDrawList& out) {
+                      const Translator* translator, UiDrawList& out) {
     const ToastQueue::Showing* toast = queue.Current();
     if (!toast || !text || !text->ok() || width <= 0 || height <= 0)
         return;
@@ -28,9 +29,12 @@ void AppendToastQuads(ToastQueue& queue, int width, int height, TextRenderer* te
     const int size = std::max(10, static_cast<int>(std::lround(26.0f * unit)));
     // Wrapped text is as wide as its wrap width: only a message too long for one line wraps.
     const int maxWidth = static_cast<int>(width * 0.8f);
-    const bool oneLine = toast->text.find('\n') == std::string::npos &&
-                         text->Measure(toast->text, size).x <= static_cast<float>(maxWidth);
-    auto label = text->Render(toast->text, size, TextAlignment::Center, oneLine ? 0 : maxWidth);
+    // Toasts are told in English and shown in the run's language.
+    const std::string shown(translator ? translator->Translate(toast->text)
+                                       : std::string_view(toast->text));
+    const bool oneLine = shown.find('\n') == std::string::npos &&
+                         text->Measure(shown, size).x <= static_cast<float>(maxWidth);
+    auto label = text->Render(shown, size, TextAlignment::Center, oneLine ? 0 : maxWidth);
     if (!label || label->width() == 0)
         return;
     const float padX = 28.0f * unit, padY = 14.0f * unit;

@@ -8,10 +8,11 @@
 namespace platform {
 
 class TextRenderer;
+class Translator;
 
 // Appends the quads of queue's current toast for a screen of width x height pixels; nothing
 // when no toast shows or there is no text renderer.
 void AppendToastQuads(ToastQueue& queue, int width, int height, TextRenderer* text,
-                      UiDrawList& out);
+                      const Translator* translator, UiDrawList& out);
 
 }  // namespace platform

@@ -21,7 +21,6 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_manager.h"
-#include "core/texture.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_layout.h"

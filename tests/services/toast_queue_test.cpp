@@ -87,11 +87,11 @@ TEST(ToastOverlay, DrawsABoxAndTheTextNearTheBottom) {
     float now = 1.0f;
     ToastQueue q([&] { return now; });
     platform::UiDrawList list;
-    platform::AppendToastQuads(q, 1280, 720, &text, list);
+    platform::AppendToastQuads(q, 1280, 720, &text, nullptr, list);
     EXPECT_TRUE(list.empty());
     q.Show("Saving...");
     now = 2.0f;
-    platform::AppendToastQuads(q, 1280, 720, &text, list);
+    platform::AppendToastQuads(q, 1280, 720, &text, nullptr, list);
     ASSERT_GE(list.size(), 2u);
     const platform::UiDrawItem& glyphs = list.back();
     ASSERT_TRUE(glyphs.texture);
