@@ -71,8 +71,9 @@ void PlayStatistics::TellWin(platform::PreferenceStore& prefs, const std::string
     if (prefs.HasKey(keys.bestTime))
         stored = prefs.GetFloat(keys.bestTime);
     const float best = BestTimeAfter(stored, stats_.elapsed);
-    const bool newBest = !stored || best != *stored;
-    if (newBest)
+    const bool newBest = BeatsBestTime(stored, stats_.elapsed);
+    // The first solve (or one after a damaged record) sets the record without boasting.
+    if (!stored || best != *stored)
         prefs.SetFloat(keys.bestTime, best);
     if (platform::Text* label = winStory)
         label->text = WinStoryText(stats_, best, newBest);

@@ -4,6 +4,7 @@
 #include "shell/ad_shower.h"
 #include "shell/control_juego.h"
 #include "shell/language_switch.h"
+#include "shell/level_marks.h"
 #include "shell/main_menu.h"
 #include "shell/splash.h"
 
@@ -16,6 +17,7 @@ void RegisterMenuComponents() {
         platform::RegisterComponent<ControlJuego>();
         platform::RegisterComponent<AdShower>();
         platform::RegisterComponent<LanguageSwitch>();
+        platform::RegisterComponent<LevelMarks>();
         return true;
     }();
     (void)registered;
