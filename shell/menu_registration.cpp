@@ -4,6 +4,7 @@
 #include "shell/ad_shower.h"
 #include "shell/control_juego.h"
 #include "shell/language_switch.h"
+#include "shell/level_loading_screen.h"
 #include "shell/level_marks.h"
 #include "shell/main_menu.h"
 #include "shell/splash.h"
@@ -18,6 +19,7 @@ void RegisterMenuComponents() {
         platform::RegisterComponent<AdShower>();
         platform::RegisterComponent<LanguageSwitch>();
         platform::RegisterComponent<LevelMarks>();
+        platform::RegisterComponent<LevelLoadingScreen>();
         return true;
     }();
     (void)registered;
