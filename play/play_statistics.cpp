@@ -63,6 +63,14 @@ void PlayStatistics::Forget(platform::PreferenceStore& prefs, const std::string&
     stats_ = PlayStats{};
 }
 
+void PlayStatistics::ShowPlayedTime(platform::Text* played) {
+    if (!played)
+        return;
+    const std::string text = DurationText(stats_.elapsed);
+    if (played->text != text)
+        played->text = text;
+}
+
 void PlayStatistics::TellWin(platform::PreferenceStore& prefs, const std::string& boardName,
                              platform::Text* winStory) {
     const std::string& name = boardName;
