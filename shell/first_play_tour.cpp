@@ -5,6 +5,7 @@
 #include "platform/scene/registry.h"
 
 #include "platform/prefs.h"
+#include "shell/level_loading_screen.h"
 
 namespace game {
 
@@ -31,6 +32,10 @@ void FirstPlayTour::OnCreate() {
 }
 
 bool FirstPlayTour::BoardReady() const {
+    // Not while the level's loading screen still covers the board.
+    if (const auto* loading = engine().FindObjectOfType<LevelLoadingScreen>();
+        loading && loading->covering())
+        return false;
     const GameController* loop = game.get();
     if (!loop)
         return true;

@@ -28,6 +28,7 @@ struct LevelStart {
     float barWhenLast = -1.0f;     // the bar in the last frame it was shown
     float barAtFirst = -1.0f;      // and in the first
     long long tourFrame = -1;      // the first frame the tour's message shows
+    bool coveredAtTour = true;     // the loading screen still up then
     size_t loosePiecesAtTour = 0;  // pieces laid out on the table then
     bool preparedAtTour = false;
     std::string firstWords;  // the tour's first message
@@ -60,6 +61,7 @@ LevelStart Watch(const fs::path& dir, int level) {
             !text->gameObject().activeInHierarchy())
             return;
         seen.tourFrame = frame;
+        seen.coveredAtTour = covering;
         seen.firstWords = text->text;
         if (game::GameController* loop = PlayLoop(e); loop && loop->puzzle) {
             seen.preparedAtTour = loop->puzzle->IsPrepared();
@@ -80,6 +82,7 @@ TEST(LevelStart, TheLoadingScreenCoversTheLevelUntilTheBoardIsLaidOutThenTheTour
     EXPECT_EQ(s.barWhenLast, 1.0f) << "full before it goes";
     ASSERT_GE(s.tourFrame, 0) << "the tour never showed";
     EXPECT_TRUE(s.preparedAtTour);
+    EXPECT_FALSE(s.coveredAtTour) << "the tour waits for the loading screen to go";
     EXPECT_EQ(s.loosePiecesAtTour, 6u) << "the tour talks over the laid-out pieces";
     EXPECT_EQ(s.firstWords.find("clock starts"), std::string::npos) << s.firstWords;
     EXPECT_NE(s.firstWords.find("no clock"), std::string::npos) << s.firstWords;
