@@ -286,6 +286,7 @@ void GameController::Bind(platform::ComponentType& t) {
     platform::AddField(t, "progressUI", &G::progressUI);
     platform::AddField(t, "progressPercentUI", &G::progressPercentUI);
     platform::AddField(t, "winStoryUI", &G::winStoryUI);
+    platform::AddField(t, "playedTimeUI", &G::playedTimeUI);
     platform::AddField(t, "replaySeconds", &G::replaySeconds);
     platform::AddReference(t, "cameraScript", &G::cameraScript);
 

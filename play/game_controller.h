@@ -86,6 +86,8 @@ class GameController : public platform::ComponentBase<GameController> {
     platform::Ref<platform::Text> progressUI;
     platform::Ref<platform::Text> progressPercentUI;
     platform::Ref<platform::Text> winStoryUI;
+    // The time played so far, "m:ss" (optional; boards without a countdown show it).
+    platform::Ref<platform::Text> playedTimeUI;
     // Length of the win panel's time-lapse, seconds.
     float replaySeconds = 10.0f;
 

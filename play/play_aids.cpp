@@ -70,9 +70,11 @@ void PlayAids::Step(GameController& loop, PuzzleController& board, platform::Vec
 }
 
 void PlayAids::ShowProgress(GameController& loop) {
-    if (statistics)
+    if (statistics) {
         statistics->ShowProgress(loop.puzzle.get(), loop.progressUI.get(),
                                  loop.progressPercentUI.get());
+        statistics->ShowPlayedTime(loop.playedTimeUI.get());
+    }
 }
 
 void PlayAids::BoardLoaded(GameController& loop) {

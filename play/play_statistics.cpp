@@ -56,14 +56,23 @@ void PlayStatistics::Forget() {
     solvedBefore_ = false;
 }
 
+void PlayStatistics::ShowPlayedTime(platform::Text* played) {
+    if (!played)
+        return;
+    const std::string text = DurationText(stats_.elapsed);
+    if (played->text != text)
+        played->text = text;
+}
+
 void PlayStatistics::TellWin(platform::PreferenceStore& prefs, const std::string& boardName,
                              platform::Text* winStory) {
     BoardSave save(prefs, boardName);
     const std::optional<float> stored = save.BestTime();
     const float best = BestTimeAfter(stored, stats_.elapsed);
     // A board that opened finished shows its story again; its solve was told and timed then.
-    const bool newBest = !solvedBefore_ && (!stored || best != *stored);
-    if (newBest)
+    // The first solve (or one after a damaged record) sets the record without boasting.
+    const bool newBest = !solvedBefore_ && BeatsBestTime(stored, stats_.elapsed);
+    if (!solvedBefore_ && (!stored || best != *stored))
         save.WriteBestTime(best);
     if (platform::Text* label = winStory)
         label->text = WinStoryText(stats_, best, newBest, &label->engine().translator());

@@ -29,6 +29,8 @@ class PlayStatistics : public StepListener {
     // piece count changes.
     void ShowProgress(const PuzzleController* board, platform::Text* progress,
                       platform::Text* percent);
+    // The time played, "m:ss"; made again only when the whole seconds change.
+    void ShowPlayedTime(platform::Text* played);
     // Keeps the best time, fills the win panel's story (optional) and logs the win; a solve
     // loaded finished shows its story again, but is not logged or timed again.
     void TellWin(platform::PreferenceStore& prefs, const std::string& boardName,

@@ -38,6 +38,12 @@ float BestTimeAfter(std::optional<float> stored, float time) {
     return time < *stored ? time : *stored;
 }
 
+bool BeatsBestTime(std::optional<float> stored, float time) {
+    if (!stored || !std::isfinite(*stored) || *stored <= 0.0f)
+        return false;
+    return time < *stored;
+}
+
 std::string WinStoryText(const PlayStats& stats, float bestTime, bool newBest,
                          const platform::Translator* translator) {
     auto say = [translator](std::string_view english) {

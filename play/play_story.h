@@ -27,6 +27,9 @@ std::string ProgressPercentText(int placed, int total);
 std::string DurationText(float seconds);
 // The best time after a solve in `time`: the stored one unless this solve beat it.
 float BestTimeAfter(std::optional<float> stored, float time);
+// Whether a solve in `time` beat an earlier best: never on the first solve (no record, or a
+// damaged one), nor when it only matched the record.
+bool BeatsBestTime(std::optional<float> stored, float time);
 // The win panel's lines: time, moves, hints, best time (and whether this was it), in the
 // translator's language (English without one).
 std::string WinStoryText(const PlayStats& stats, float bestTime, bool newBest,

@@ -7,6 +7,7 @@
 #include "platform/scene/transform.h"
 #include "services/device_services.h"
 #include "platform/ui/graphic.h"
+#include "shell/generation_bar.h"
 
 namespace game {
 
@@ -107,6 +108,7 @@ void RegisterShellComponents() {
     static const bool registered = [] {
         RegisterGenerationComponents();
         platform::RegisterComponent<GenerationScreen>();
+        platform::RegisterComponent<GenerationBar>();
         return true;
     }();
     (void)registered;

@@ -39,6 +39,20 @@ platform::Text* Label(platform::Engine& engine, platform::GameObject* parent,
     return label;
 }
 
+std::string ElideName(const std::string& name, size_t maxChars) {
+    auto starts = [&](size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0) != 0x80; };
+    size_t count = 0, cut = name.size();
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (!starts(i))
+            continue;
+        if (count + 1 == maxChars && cut == name.size())
+            cut = i;
+        if (++count > maxChars)
+            return maxChars == 0 ? std::string() : name.substr(0, cut) + "\u2026";
+    }
+    return name;
+}
+
 platform::Button* MakeButton(platform::GameObject* object, std::function<void()> onClick) {
     auto* button = object->AddComponent<platform::Button>();
     button->targetGraphic =

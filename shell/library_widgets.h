@@ -26,6 +26,10 @@ platform::Text* Label(platform::Engine& engine, platform::GameObject* parent,
                       const std::string& text, int fontSize,
                       platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter,
                       const platform::Color& color = platform::Color::White());
+// The name cut to at most maxChars characters (UTF-8), its end replaced by an ellipsis, so a
+// long file name keeps to one line of its tile instead of breaking mid-word.
+std::string ElideName(const std::string& name, size_t maxChars);
+
 platform::Button* MakeButton(platform::GameObject* object, std::function<void()> onClick);
 
 }  // namespace game::library_widgets

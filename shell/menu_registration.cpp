@@ -5,6 +5,8 @@
 #include "shell/banner_clearance.h"
 #include "shell/control_juego.h"
 #include "shell/language_switch.h"
+#include "shell/level_loading_screen.h"
+#include "shell/level_marks.h"
 #include "shell/main_menu.h"
 #include "shell/splash.h"
 
@@ -18,6 +20,8 @@ void RegisterMenuComponents() {
         platform::RegisterComponent<AdShower>();
         platform::RegisterComponent<BannerClearance>();
         platform::RegisterComponent<LanguageSwitch>();
+        platform::RegisterComponent<LevelMarks>();
+        platform::RegisterComponent<LevelLoadingScreen>();
         return true;
     }();
     (void)registered;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -106,6 +107,12 @@ std::string ShortName(const PictureLibrary::Entry& e) {
         return Printable(e.file.stem().string());
     const size_t slash = e.address.find_last_of('/');
     return Printable(slash == std::string::npos ? e.address : e.address.substr(slash + 1));
+}
+
+// A picture's name as its tile shows it: on one line of the caption.
+std::string TileName(const PictureLibrary::Entry& e) {
+    constexpr size_t kCaptionChars = 20;
+    return w::ElideName(ShortName(e), kCaptionChars);
 }
 
 std::string CountText(size_t n) {
@@ -319,7 +326,7 @@ void PictureLibrary::Build() {
             ++inSection;
             ++number;
             platform::GameObject* tile =
-                MakeTile("Picture" + std::to_string(number), x, y, ShortName(e));
+                MakeTile("Picture" + std::to_string(number), x, y, TileName(e));
             e.tile = platform::Ref<platform::GameObject>(tile);
             e.image = platform::Ref<platform::Image>(
                 tile->transform().GetChild(0)->gameObject().GetComponent<platform::Image>());
@@ -380,15 +387,15 @@ void PictureLibrary::ShowThumbnail(Entry& e) {
             // It can be tried again: an address may answer later.
             caption->text = platform::Format(
                 engine().translator().Translate("{0}: couldn't be opened or cut last time"),
-                ShortName(e));
+                TileName(e));
             caption->color = kErrorText;
             caption->fontSize = 12;
         } else if (!e.error.empty()) {
-            caption->text = ShortName(e) + ": " + e.error;
+            caption->text = TileName(e) + ": " + e.error;
             caption->color = kErrorText;
             caption->fontSize = 12;
         } else if (e.pictureWidth > 0) {
-            caption->text = ShortName(e) + "\n" + std::to_string(e.pictureWidth) + " x " +
+            caption->text = TileName(e) + "\n" + std::to_string(e.pictureWidth) + " x " +
                             std::to_string(e.pictureHeight);
         }
     }
@@ -666,12 +673,6 @@ void PictureLibrary::ChoosePicture(size_t i) {
             w::Box(engine(), holder, "Pieces" + std::to_string(choice.target), x, y, 206, 116);
         w::Fill(button, Color(0.24f, 0.49f, 0.85f, 1.0f));
         w::MakeButton(button, [this, i, choice] { ChoosePieces(i, choice); });
-        w::Label(engine(), button, "Count", 0, 4, 206, 34, "About " + std::to_string(choice.target),
-                 22);
-        w::Label(engine(), button, "Grid", 0, 38, 206, 28,
-                 std::to_string(choice.cols) + " x " + std::to_string(choice.rows) + " = " +
-                     std::to_string(choice.pieces()) + " pieces",
-                 17);
         std::string mark;
         if (choice.smallerThanScreenAllows)
             mark = "tiny on this screen";
@@ -679,8 +680,18 @@ void PictureLibrary::ChoosePicture(size_t i) {
             mark += std::string(mark.empty() ? "" : ", ") + "more than the picture holds";
         if (mark.empty() && std::abs(std::log(choice.pieceAspect)) > 0.15f)
             mark = "pieces a little stretched";
+        // The count the grid really gives, and the lines centred in the button.
+        const platform::Translator& words = engine().translator();
+        const std::string count = platform::Format(
+            words.TranslatePlural("{0} piece", "{0} pieces",
+                                  static_cast<std::uint64_t>(std::max(choice.pieces(), 0))),
+            choice.pieces());
+        const float top = mark.empty() ? 24.0f : 8.0f;
+        w::Label(engine(), button, "Count", 0, top, 206, 34, count, 22);
+        w::Label(engine(), button, "Grid", 0, top + 36, 206, 28,
+                 std::to_string(choice.cols) + " x " + std::to_string(choice.rows), 17);
         if (!mark.empty())
-            w::Label(engine(), button, "Mark", 2, 70, 202, 42, mark, 14,
+            w::Label(engine(), button, "Mark", 2, top + 64, 202, 40, mark, 14,
                      platform::TextAnchor::MiddleCenter, kMarkText);
     }
     panel->SetActive(true);

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "core/math.h"
+#include "platform/scene/ref.h"
 #include "platform/window/input_events.h"
 
 namespace platform {
+
+class GameObject;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -80,6 +83,16 @@ class InputState {
     void ClaimKeys() { keysClaimed_ = 2; }
     bool keysClaimed() const { return keysClaimed_ > 0; }
 
+    // The widget a press went down on when the user interface that saw it went away with the
+    // pointer still held (a scene changing under a widget kept across scenes): the next one
+    // carries that press on, so its release still clicks. Cleared when taken.
+    void CarryPress(Ref<GameObject> widget) { carriedPress_ = widget; }
+    Ref<GameObject> TakeCarriedPress() {
+        Ref<GameObject> widget = carriedPress_;
+        carriedPress_ = nullptr;
+        return widget;
+    }
+
     // Keep the pointer inside the game window; the window applies it.
     bool pointerConfined() const { return pointerConfined_; }
     void set_pointerConfined(bool confined) { pointerConfined_ = confined; }
@@ -97,6 +110,7 @@ class InputState {
     bool hasEventSystem_ = false;
     bool pointerConfined_ = false;
     int keysClaimed_ = 0;
+    Ref<GameObject> carriedPress_;
 };
 
 }  // namespace platform

@@ -49,8 +49,11 @@ void EventSystem::OnActivate() {
 }
 
 void EventSystem::OnDeactivate() {
-    if (Selectable* s = pressed_.get())
+    if (Selectable* s = pressed_.get()) {
         s->OnPointerUp({lastPosition_});
+        // Still held: the next user interface finishes the press if the widget outlives this one.
+        engine().input().CarryPress(Ref<GameObject>(&s->gameObject()));
+    }
     pressed_.reset();
     hovered_.reset();
     Focus(nullptr);
@@ -78,6 +81,14 @@ void EventSystem::OnFrame() {
         under = nullptr;
 
     PointerEvent event{pointer.position};
+    // A press that went down under the user interface before this one (a scene change came
+    // between press and release) goes on when the pointer is still over its widget.
+    Ref<GameObject> carried = input.TakeCarriedPress();
+    if (!pointer.down && !pressed_ && (pointer.held || pointer.up) && under &&
+        under->IsInteractable() && carried.get() == &under->gameObject()) {
+        pressed_ = Ref<Selectable>(under);
+        under->OnPointerDown(event);
+    }
     if (pointer.down && !pressed_) {
         if (under && under->IsInteractable()) {
             pressed_ = Ref<Selectable>(under);

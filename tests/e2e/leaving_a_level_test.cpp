@@ -13,7 +13,11 @@
 
 #include "e2e/headless_run.h"
 #include "e2e/level_solver.h"
+#include "platform/prefs.h"
+#include "platform/ui/graphic.h"
+#include "play/play_story.h"
 #include "shell/game_main.h"
+#include "shell/level_marks.h"
 
 namespace {
 
@@ -140,3 +144,73 @@ TEST(LeavingALevel, AFinishedLevelOpensFinishedAndPlayAgainStartsItAfresh) {
 }
 
 }  // namespace
+
+// The advert shown on the way back to the menu closes at the first click, whenever it comes
+// (also in the very frame the menu replaces the level under it), and the next click reaches
+// the menu: the level button opens the level.
+TEST(LeavingALevel, TheAdvertClosesAtOneClickAndTheNextReachesTheMenu) {
+    const fs::path dir = TempDir("leaving", "advert");
+    for (int gap = 0; gap <= 3; ++gap) {
+        SCOPED_TRACE("click " + std::to_string(gap) + " frames after the advert shows");
+        std::ostringstream script;
+        SkipTour(script);
+        script << "+ 30\nkey press Escape\nwait MenuButton\n+ 20\nclick MenuButton\n"
+               << "wait AdClose\n+ " << gap << "\nclick AdClose\n+ 2\nclick Level1\n+ 150\nquit\n";
+        const fs::path file = dir / ("advert" + std::to_string(gap) + ".txt");
+        std::ofstream(file) << script.str();
+        platform::AppOptions run =
+            HeadlessRun("Nivel1", dir / ("data" + std::to_string(gap)), 2000, kSeed);
+        run.script = file.string();
+        bool advertShown = true, levelOpen = false;
+        game::GameRunHooks check;
+        check.onFinish = [&](platform::Engine& e) {
+            advertShown = e.Find("HouseFullScreenAd") != nullptr;
+            levelOpen = e.scenes().activeSceneName() == "Nivel1" && PlayLoop(e) != nullptr;
+        };
+        ASSERT_EQ(game::RunGame(run, check), 0);
+        EXPECT_FALSE(advertShown);
+        EXPECT_TRUE(levelOpen);
+    }
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
+// A solved level is marked as finished in the menu, with the best time the board keeps; a
+// level never solved has no mark.
+TEST(LeavingALevel, TheMenuMarksASolvedLevelWithItsBestTime) {
+    const fs::path dir = TempDir("leaving", "marked");
+    const Layout layout = ScatteredLayout(dir, nullptr);
+    ASSERT_FALSE(layout.moves.empty());
+    std::ostringstream script;
+    SkipTour(script);
+    long long frame = kLayoutFrames + 10;
+    DragHome(script, frame, layout);
+    script << "@ " << frame << "\nwait MenuButton\n+ 30\nclick MenuButton\nwait AdClose\n+ 30\n"
+           << "click AdClose\nwait Level1\n+ 10\nquit\n";
+    std::ofstream(dir / "mark.txt") << script.str();
+    platform::AppOptions run = HeadlessRun("Nivel1", dir / "data", 5000, kSeed);
+    run.script = (dir / "mark.txt").string();
+    std::string first, second;
+    float best = -1.0f;
+    game::GameRunHooks check;
+    check.onFinish = [&](platform::Engine& e) {
+        best = e.prefs().GetFloat("Board1_bestTime", -1.0f);
+        auto markOf = [&](const std::string& level) -> std::string {
+            platform::GameObject* button = e.Find(level);
+            platform::Transform* mark = button ? button->transform().Find("FinishedMark") : nullptr;
+            if (!mark)
+                return "";
+            auto* text = mark->gameObject().GetComponentInChildren<platform::Text>();
+            return text ? text->text : "(no text)";
+        };
+        first = markOf("Level1");
+        second = markOf("Level2");
+    };
+    ASSERT_EQ(game::RunGame(run, check), 0);
+    ASSERT_GT(best, 0.0f);
+    EXPECT_EQ(first, game::FinishedMarkText(best));
+    EXPECT_NE(first.find(game::DurationText(best)), std::string::npos) << first;
+    EXPECT_EQ(second, "");
+    if (!HasFailure())
+        fs::remove_all(dir);
+}

@@ -26,6 +26,7 @@
 #include "platform/ui/ui_layout.h"
 #include "play/game_controller.h"
 #include "shell/game_main.h"
+#include "shell/generation_bar.h"
 #include "shell/generation_screen.h"
 
 using namespace platform;
@@ -81,9 +82,13 @@ void Click(std::ostringstream& script, long long& frame, Vector2 at) {
     frame += 1 + kGapFrames;
 }
 
-// The screen opens with its own 6 x 4 board; the handles go from 6 columns to 4 and from 4
-// rows to 3, then the cut button is pressed.
+// The screen opens with its own 6 x 4 board, played with the level's tools in the bar; the
+// pause panel's Cut again asks first, then offers the grid: the handles go from 6 columns to 4
+// and from 4 rows to 3, then the cut button is pressed. Frames count from the grid's offer.
 long long ScriptSetUp(std::ostringstream& script) {
+    script << "wait GatherButton\n+ 5\nclick PauseButton\nwait CutAgainButton\n+ 5\n"
+              "click CutAgainButton\nwait ConfirmCutButton\n+ 5\nclick ConfirmCutButton\n"
+              "wait ColumnsSlider\n";
     long long frame = 10;
     Drag(script, frame, {SliderX(kColumnsLeft, 6), kBarY}, {SliderX(kColumnsLeft, 4), kBarY});
     Drag(script, frame, {SliderX(kRowsLeft, 4), kBarY}, {SliderX(kRowsLeft, 3), kBarY});
@@ -175,7 +180,8 @@ TEST(RuntimeGenerationScene, SlidersSetFourByThreeAndReplayedDragsSolveTheCutBoa
     std::ofstream(dir / "setup.txt") << setUp.str();
 
     // First run: the sliders and the cut, then where the seed scattered the new board.
-    AppOptions first = Headless(dir / "layout-data", afterCut);
+    std::ofstream(dir / "setup.txt", std::ios::app) << "@ " << afterCut << "\nquit\n";
+    AppOptions first = Headless(dir / "layout-data", afterCut + 3000);
     first.script = (dir / "setup.txt").string();
     Layout layout;
     game::GameRunHooks readLayout;
@@ -196,9 +202,10 @@ TEST(RuntimeGenerationScene, SlidersSetFourByThreeAndReplayedDragsSolveTheCutBoa
     long long frame = afterCut;
     for (const Move& m : layout.moves)
         Drag(script, frame, m.from, m.to);
+    script << "@ " << frame + 30 << "\nquit\n";
     std::ofstream(dir / "solve.txt") << script.str();
 
-    AppOptions second = Headless(dir / "solve-data", frame + 30);
+    AppOptions second = Headless(dir / "solve-data", frame + 3000);
     second.script = (dir / "solve.txt").string();
     second.screenshot = (dir / "solved.png").string();
     std::string boardName;
@@ -223,6 +230,63 @@ TEST(RuntimeGenerationScene, SlidersSetFourByThreeAndReplayedDragsSolveTheCutBoa
     EXPECT_TRUE(winShown);
 
     // Kept after a failure: the scripts and the last frame show what went wrong.
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
+}
+
+// A board of one's own picture is played with the level's tools: the bar shows the count, the
+// time played, Gather, Find, Undo, Redo and Edges while the cutting controls step aside, and
+// they work; the pause panel's Cut again asks first, and Keep playing keeps the board.
+TEST(RuntimeGenerationScene, AnOwnBoardHasTheLevelsBarAndCuttingAgainAsksFirst) {
+    auto dir = TempDir("bar");
+    std::ofstream(dir / "bar.txt")
+        << "wait GatherButton\n+ 5\nclick EdgesToggle\n+ 10\nclick HintButton\n+ 60\n"
+           "click UndoButton\n+ 30\nclick GatherButton\n+ 30\nclick FindButton\n+ 30\n"
+           "click PauseButton\nwait CutAgainButton\n+ 5\nclick CutAgainButton\n"
+           "wait ConfirmCutButton\n+ 5\nclick KeepPlayingButton\n+ 10\nquit\n";
+    AppOptions options = Headless(dir / "data", 3000);
+    options.script = (dir / "bar.txt").string();
+    std::vector<std::string> progress;
+    bool toolsShown = false, cutHidden = false, edgesOn = false, askedStill = true;
+    std::string played;
+    Ref<GameObject> boardAtStart;
+    bool sameBoard = false;
+    game::GameRunHooks hooks;
+    hooks.onFrame = [&](Engine& e, long long) {
+        game::GameController* loop = PlayLoop(e);
+        if (!loop || !loop->progressUI)
+            return;
+        if (progress.empty() || progress.back() != loop->progressUI->text)
+            progress.push_back(loop->progressUI->text);
+        if (!toolsShown && e.Find("GatherButton")) {
+            toolsShown = e.Find("FindButton") && e.Find("UndoButton") && e.Find("RedoButton") &&
+                         e.Find("EdgesToggle") && e.Find("Played") && e.Find("Progress");
+            cutHidden = !e.Find("CutButton") && !e.Find("ColumnsSlider");
+            if (loop->puzzle)
+                boardAtStart = Ref<GameObject>(&loop->puzzle->gameObject());
+        }
+    };
+    hooks.onFinish = [&](Engine& e) {
+        game::GameController* loop = PlayLoop(e);
+        ASSERT_TRUE(loop && loop->puzzle);
+        edgesOn = loop->aids().edgeFilter && loop->aids().edgeFilter->edgePiecesOnly();
+        played = loop->playedTimeUI ? loop->playedTimeUI->text : "";
+        sameBoard = boardAtStart.get() == &loop->puzzle->gameObject();
+        askedStill = e.Find("CutConfirm") != nullptr;
+    };
+    ASSERT_EQ(game::RunGame(options, hooks), 0);
+    EXPECT_TRUE(toolsShown);
+    EXPECT_TRUE(cutHidden) << "Cut and play leaves the bar during play";
+    EXPECT_TRUE(edgesOn);
+    // The hint sends a piece home, Undo takes it back.
+    const std::vector<std::string> counts = {"0 / 24", "1 / 24", "0 / 24"};
+    EXPECT_TRUE(std::search(progress.begin(), progress.end(), counts.begin(), counts.end()) !=
+                progress.end())
+        << ::testing::PrintToString(progress);
+    EXPECT_NE(played, "");
+    EXPECT_NE(played, "0:00");
+    EXPECT_FALSE(askedStill) << "Keep playing closes the question";
+    EXPECT_TRUE(sameBoard) << "no cut without the answer";
     if (!HasFailure())
         std::filesystem::remove_all(dir);
 }

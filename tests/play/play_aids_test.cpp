@@ -21,17 +21,20 @@ TEST(PlayStoryTest, TextsOfProgressDurationAndTheBestTime) {
         std::optional<float> stored;
         float time;
         float best;
+        bool beaten;
     };
     const Case cases[] = {
-        {std::nullopt, 80.0f, 80.0f},  // the first solve is the best
-        {60.0f, 80.0f, 60.0f},         // slower: the record stays
-        {60.0f, 60.0f, 60.0f},         // a tie does not replace it
-        {60.0f, 45.0f, 45.0f},         // beaten
-        {0.0f, 45.0f, 45.0f},          // no real record
-        {std::numeric_limits<float>::quiet_NaN(), 45.0f, 45.0f},
+        {std::nullopt, 80.0f, 80.0f, false},  // the first solve is the best, but beat nothing
+        {60.0f, 80.0f, 60.0f, false},         // slower: the record stays
+        {60.0f, 60.0f, 60.0f, false},         // a tie does not replace it
+        {60.0f, 45.0f, 45.0f, true},          // beaten
+        {0.0f, 45.0f, 45.0f, false},          // no real record
+        {std::numeric_limits<float>::quiet_NaN(), 45.0f, 45.0f, false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(game::BestTimeAfter(c.stored, c.time), c.best);
+        EXPECT_EQ(game::BeatsBestTime(c.stored, c.time), c.beaten);
+    }
 }
 
 struct PlayAidsTest : PlayFixture {
@@ -85,6 +88,16 @@ TEST_F(PlayAidsTest, TheBestTimeIsKeptOnlyWhenBeaten) {
     EXPECT_NEAR(Best(), loop->aids().statistics->stats().elapsed, 1e-4f);
     EXPECT_LT(Best(), 500.0f);
     EXPECT_NE(story->text.find("A new best time!"), std::string::npos) << story->text;
+}
+
+TEST_F(PlayAidsTest, TheFirstSolveIsNoNewBestTimeButSetsTheRecord) {
+    Start();
+    RunFor(1.5f);
+    Solve();
+    ASSERT_TRUE(loop->isGameFinished());
+    EXPECT_NEAR(Best(), loop->aids().statistics->stats().elapsed, 1e-4f);
+    EXPECT_EQ(story->text.find("A new best time!"), std::string::npos) << story->text;
+    EXPECT_NE(story->text.find("Best 0:02"), std::string::npos) << story->text;
 }
 
 TEST_F(PlayAidsTest, ProgressFollowsThePlacedPieces) {

@@ -133,6 +133,40 @@ TEST_F(WidgetTest, ButtonClicksOnlyWhenReleasedOverIt) {
     EXPECT_EQ(clicks, 1) << "not interactable";
 }
 
+// A scene change between press and release replaces the event system: the press on a widget
+// kept across the change (the advert's close button) still clicks when released over it,
+// while a widget of the new scene under a press it never saw go down stays unclicked.
+TEST_F(WidgetTest, APressGoesOnUnderTheEventSystemThatComesNext) {
+    auto* kept = Widget<Button>("Kept", {0, 0}, {100, 50});
+    int keptClicks = 0;
+    kept->onClick.AddListener([&] { ++keptClicks; });
+    auto* system = engine.Find("EventSystem");
+    Press(At(10, 10));
+    engine.Destroy(system);
+    engine.CreateObject("EventSystem2")->AddComponent<EventSystem>();
+    Frame();
+    Release();
+    EXPECT_EQ(keptClicks, 1) << "the close button closes at the first release";
+
+    // A fresh widget under a press that began before the new event system: no click.
+    auto* fresh = Widget<Button>("Fresh", {300, 0}, {100, 50});
+    int freshClicks = 0;
+    fresh->onClick.AddListener([&] { ++freshClicks; });
+    Press(At(300, 0));
+    engine.Destroy(engine.Find("EventSystem2"));
+    engine.CreateObject("EventSystem3")->AddComponent<EventSystem>();
+    Frame();
+    Release();
+    EXPECT_EQ(freshClicks, 1) << "its own press, carried on";
+    Press(At(10, 10));
+    engine.Destroy(engine.Find("EventSystem3"));
+    engine.CreateObject("EventSystem4")->AddComponent<EventSystem>();
+    Move(At(300, 0));
+    Release();
+    EXPECT_EQ(freshClicks, 1) << "pressed on the other widget";
+    EXPECT_EQ(keptClicks, 1);
+}
+
 TEST_F(WidgetTest, MouseClicksLikeATouch) {
     auto* button = Widget<Button>("Button", {0, 0}, {100, 50});
     int clicks = 0;
