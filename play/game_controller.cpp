@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "core/log.h"
 #include "board/board_save.h"
+#include "core/log.h"
 #include "platform/input/pointer_mapper.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
@@ -325,8 +325,10 @@ void GameController::Bind(platform::ComponentType& t) {
         {"Redo", &PlayAids::Redo},
         {"ReplaySolve", &PlayAids::ReplaySolve},
     };
-    for (const auto& [name, fn] : aidOperations) {
-        t.operations[name] = [fn](platform::Component& c, const platform::OperationArg&) {
+    for (const auto& operation : aidOperations) {
+        const AidOperation fn = operation.second;
+        t.operations[operation.first] = [fn](platform::Component& c,
+                                             const platform::OperationArg&) {
             G& loop = static_cast<G&>(c);
             (loop.aids().*fn)(loop);
         };
