@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/table_reach.h"
+#include "board/tidy_table.h"
 #include "board_fixture.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(TableReachBoard, ScatteredAndGatheredPiecesLieInsideTheReach) {
         for (int id : board->movedPieces)
             ASSERT_TRUE(Inside(board->pieces[static_cast<size_t>(id)].bounds(), reach))
                 << "scattered piece " << id;
-        board->GatherLoosePieces();
+        game::GatherLoosePieces(*board);
         Frames(60);
         for (int id : board->movedPieces)
             ASSERT_TRUE(Inside(board->pieces[static_cast<size_t>(id)].bounds(), reach))

@@ -86,7 +86,7 @@ TEST(FindPieces, APieceFarOffTheTableComesBackAndTheViewFitsTheTableAgain) {
     const float fitted = s.camera->orthographicSize;
     s.PutAt(5, Vector3(0.5f, 1315.0f, 0.0f));
     s.board->UpdateUngroupedPiecesList();
-    s.loop->FitViewToTable();
+    s.loop->aids().FitViewToTable(*s.loop);
     ASSERT_GT(s.camera->orthographicSize, 50.0f * fitted) << "zoomed out to hold it";
 
     s.engine.input().KeyDown(platform::Key::F);

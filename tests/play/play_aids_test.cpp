@@ -213,7 +213,7 @@ TEST_F(KeyboardTest, AHeldArrowCarriesThePieceOn) {
 TEST_F(KeyboardTest, ControlWhileTheKeysHoldAPieceLeavesItHeldWhereItWas) {
     Start(3, 1);
     Tap(Key::Tab);
-    const int chosen = loop->keyboardPlay().chosenPiece();
+    const int chosen = loop->aids().keyboard->chosenPiece();
     Tap(Key::Return);
     ASSERT_EQ(board->currentPieceId(), chosen);
     Tap(Key::Up);
@@ -222,7 +222,7 @@ TEST_F(KeyboardTest, ControlWhileTheKeysHoldAPieceLeavesItHeldWhereItWas) {
     Tap(Key::Z);
     RunFor(0.2f);
     EXPECT_EQ(board->currentPieceId(), chosen) << "still held";
-    EXPECT_TRUE(loop->keyboardPlay().holding());
+    EXPECT_TRUE(loop->aids().keyboard->holding());
     engine.input().KeyUp(Key::LeftCtrl);
     Tap(Key::Space);
     RunFor(0.3f);
@@ -237,7 +237,7 @@ TEST_F(KeyboardTest, ControlWhileTheKeysHoldAPieceLeavesItHeldWhereItWas) {
 TEST_F(KeyboardTest, AnArrowHeldOnAndOnKeepsThePieceOnTheTable) {
     Start(2, 1);
     Tap(Key::Tab);
-    const int chosen = loop->keyboardPlay().chosenPiece();
+    const int chosen = loop->aids().keyboard->chosenPiece();
     Tap(Key::Return);
     ASSERT_EQ(board->currentPieceId(), chosen);
     engine.input().KeyDown(Key::Down);
