@@ -104,6 +104,8 @@ void PlayAids::TellWin(GameController& loop) {
     // The board's save key: the name of its scene object.
     const PuzzleController* board = loop.puzzle.get();
     ShowProgress(loop);
+    if (tableView)
+        tableView->ShowPicture(loop);
     if (statistics)
         statistics->TellWin(loop.engine().prefs(), board ? board->gameObject().name() : "",
                             loop.winStoryUI.get());
