@@ -16,6 +16,7 @@ PlayAids::PlayAids() {
     keyboard.emplace();
     replay.emplace();
     tableView.emplace();
+    finishedLook.emplace();
 }
 
 PlayAids::PlayAids(const PlayAids&) : PlayAids() {}
@@ -65,6 +66,8 @@ void PlayAids::Step(GameController& loop, PuzzleController& board, platform::Vec
     if (keyboard && (!ctrl || keyboard->holding()))
         keyboard->Steer(input, board, loop.gameCamera.get(), e.time().deltaTime, pointer, drag,
                         rotation);
+    if (finishedLook && loop.homeShowsPicture)
+        finishedLook->Update(board, loop.background.get());
     ShowProgress(loop);
 }
 
