@@ -62,9 +62,9 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     platform::Vector3 decomposeDistance{5.0f, 5.0f, 5.0f};
     bool calculateDecomposeOffset = false;
     platform::Vector3 decomposeOffset{1.0f, 1.0f, 1.0f};
-    // Our own: scattering spreads the pieces evenly around the picture within one view of
-    // the screen's shape instead of drawing each place in the side regions, so none lies on
-    // another (table_spread.h). Off, a board scatters as the regions say.
+    // Scattering spreads the pieces evenly around the picture within one view of the
+    // screen's shape instead of drawing each place in the side regions, so none lies on
+    // another (table_spread.h). Off, a board scatters into the side regions.
     bool spreadScattered = false;
     float movementTime = 0.1f;
     float rotationSpeed = 100.0f;

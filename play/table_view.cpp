@@ -55,8 +55,8 @@ void TableView::Fit(GameController& loop) {
     // Canvas units to pixels as the scenes' canvases scale a 1280 x 720 reference.
     const float scale =
         std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-    Place(loop,
-          FitView(board->TableBounds(), width, height, loop.topBarHeight * scale, 12.0f * scale));
+    Place(loop, FitView(board->TableBounds(), width, height, loop.topBarHeight * scale,
+                        12.0f * scale, loop.bottomBarHeight * scale));
 }
 
 void TableView::Place(GameController& loop, const ViewFit& fit) {
@@ -94,9 +94,10 @@ void TableView::ShowPicture(GameController& loop) {
     const float scale =
         std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
     const float topBar = loop.topBarHeight * scale, margin = 12.0f * scale;
+    const float bottomBar = loop.bottomBarHeight * scale;
     const auto* rect = panel ? panel->GetComponent<platform::RectTransform>() : nullptr;
     if (!rect || !panel->activeInHierarchy()) {
-        Place(loop, FitView(board->puzzleBounds, width, height, topBar, margin));
+        Place(loop, FitView(board->puzzleBounds, width, height, topBar, margin, bottomBar));
         return;
     }
     // The panel was just shown: laid out now to know where it stands, and measured at its
@@ -110,7 +111,8 @@ void TableView::ShowPicture(GameController& loop) {
     const platform::Vector2 a = toScreen.Apply({r.x, r.y});
     const platform::Vector2 b = toScreen.Apply({r.xMax(), r.yMax()});
     const ScreenBox covered{glm::min(a, b), glm::max(a, b)};
-    Place(loop, FitViewBeside(board->puzzleBounds, width, height, topBar, margin, covered));
+    Place(loop,
+          FitViewBeside(board->puzzleBounds, width, height, topBar, margin, covered, bottomBar));
 }
 
 void TableView::ShowTable(GameController& loop, const platform::Bounds& table) {
@@ -120,7 +122,8 @@ void TableView::ShowTable(GameController& loop, const platform::Bounds& table) {
     const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
     const float scale =
         std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-    Place(loop, FitView(table, width, height, loop.topBarHeight * scale, 12.0f * scale));
+    Place(loop, FitView(table, width, height, loop.topBarHeight * scale, 12.0f * scale,
+                        loop.bottomBarHeight * scale));
 }
 
 }  // namespace game

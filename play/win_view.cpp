@@ -6,18 +6,19 @@
 namespace game {
 
 ViewFit FitViewBeside(const platform::Bounds& picture, int width, int height, float topBar,
-                      float margin, const ScreenBox& covered) {
+                      float margin, const ScreenBox& covered, float bottomBar) {
     const float w = static_cast<float>(std::max(width, 1));
     const float h = static_cast<float>(std::max(height, 1));
     const float top = h - std::max(topBar, 0.0f);
+    const float bottom = std::clamp(bottomBar, 0.0f, top);
     const platform::Vector2 lo =
-        glm::clamp(covered.min, platform::Vector2(0.0f), platform::Vector2(w, top));
+        glm::clamp(covered.min, platform::Vector2(0.0f, bottom), platform::Vector2(w, top));
     const platform::Vector2 hi = glm::clamp(covered.max, lo, platform::Vector2(w, top));
     const std::array<ScreenBox, 4> free = {{
-        {{0.0f, 0.0f}, {lo.x, top}},  // left
-        {{hi.x, 0.0f}, {w, top}},     // right
-        {{0.0f, 0.0f}, {w, lo.y}},    // below
-        {{0.0f, hi.y}, {w, top}},     // above
+        {{0.0f, bottom}, {lo.x, top}},  // left
+        {{hi.x, bottom}, {w, top}},     // right
+        {{0.0f, bottom}, {w, lo.y}},    // below
+        {{0.0f, hi.y}, {w, top}},       // above
     }};
     const platform::Vector3 size = picture.size();
     float best = 0.0f;
@@ -35,7 +36,7 @@ ViewFit FitViewBeside(const platform::Bounds& picture, int width, int height, fl
         }
     }
     if (best == 0.0f)
-        return FitView(picture, width, height, topBar, margin);
+        return FitView(picture, width, height, topBar, margin, bottomBar);
     ViewFit fit;
     fit.orthographicSize = 0.5f * h * best;
     // The picture's centre on the middle of the area, which lies off the screen's middle.

@@ -14,10 +14,11 @@ struct ScreenBox {
 };
 
 // An orthographic view that shows `picture` whole, as large as it goes, in the part of a
-// width x height screen below its top `topBar` pixels that `covered` (a panel) leaves free:
+// width x height screen between its top `topBar` and bottom `bottomBar` pixels that `covered`
+// (a panel) leaves free:
 // left or right of it, or above or below it, whichever holds the picture largest, with
 // `margin` pixels to spare. With no room beside the panel, the view that FitView gives.
 ViewFit FitViewBeside(const platform::Bounds& picture, int width, int height, float topBar,
-                      float margin, const ScreenBox& covered);
+                      float margin, const ScreenBox& covered, float bottomBar = 0.0f);
 
 }  // namespace game

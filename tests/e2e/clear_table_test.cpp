@@ -1,5 +1,6 @@
 // A clear table at the start: on our levels and on cut boards every loose piece lies on the
-// screen below the top bar, none on another, with nothing done but skipping the tour.
+// screen between the top bar and the widgets along the bottom, none on another, with nothing done
+// but skipping the tour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +30,8 @@ struct Start {
     int pieces = 0;
     int loose = 0;
     std::vector<ScreenBox> boxes;
-    float viewTop = 0.0f;  // screen pixels from the bottom: where the top bar begins
+    float viewTop = 0.0f;     // screen pixels from the bottom: where the top bar begins
+    float viewBottom = 0.0f;  // and where the widgets along the bottom end
 };
 
 Start ReadStart(Engine& e) {
@@ -42,6 +44,7 @@ Start ReadStart(Engine& e) {
     const float scale = std::min(static_cast<float>(e.screenWidth()) / 1280.0f,
                                  static_cast<float>(e.screenHeight()) / 720.0f);
     start.viewTop = static_cast<float>(e.screenHeight()) - loop->topBarHeight * scale;
+    start.viewBottom = loop->bottomBarHeight * scale;
     start.pieces = static_cast<int>(board.pieces.size());
     start.loose = static_cast<int>(board.movedPieces.size());
     for (int id : board.movedPieces) {
@@ -62,7 +65,7 @@ void ExpectClear(const Start& start, int pieces) {
         const ScreenBox& p = start.boxes[a];
         EXPECT_GE(p.x0, -kSlack) << "piece box " << a;
         EXPECT_LE(p.x1, 1280.0f + kSlack) << "piece box " << a;
-        EXPECT_GE(p.y0, -kSlack) << "piece box " << a;
+        EXPECT_GE(p.y0, start.viewBottom - kSlack) << "piece box " << a << " under the bottom bar";
         EXPECT_LE(p.y1, start.viewTop + kSlack) << "piece box " << a << " under the top bar";
         for (size_t b = a + 1; b < start.boxes.size(); ++b) {
             const ScreenBox& q = start.boxes[b];

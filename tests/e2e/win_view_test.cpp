@@ -78,7 +78,7 @@ WinRun RunWin(const std::string& scene, int width, int height, const std::filesy
         const Camera& camera = *loop->gameCamera;
         const float scale =
             std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
-        const Box view{{0.0f, 0.0f},
+        const Box view{{0.0f, loop->bottomBarHeight * scale},
                        {static_cast<float>(width), height - loop->topBarHeight * scale}};
         GameObject* panelObject = loop->winUI.get();
         if (loop->aids().replaying()) {

@@ -52,6 +52,17 @@ TEST(FitViewBeside, ThePictureFillsTheLargestFreePartAndStaysOffThePanel) {
     }
 }
 
+// Widgets along the bottom (a banner) take their strip from every free part.
+TEST(FitViewBeside, TheBottomStripStaysFree) {
+    const Bounds picture(Vector3(0, 0, 0), Vector3(4, 3, 0));
+    const game::ViewFit fit =
+        game::FitViewBeside(picture, 1280, 720, 64.0f, 12.0f, {{716, 105}, {1256, 575}}, 56.0f);
+    const game::ScreenBox shown = Shown(fit, picture, 1280, 720);
+    EXPECT_GE(shown.min.y, 56.0f + 11.9f);
+    EXPECT_LE(shown.max.y, 720.0f - 64.0f - 11.9f);
+    EXPECT_LE(shown.max.x, 716.0f - 11.9f);
+}
+
 // A panel over the whole screen leaves no room beside it: the picture fits the screen.
 TEST(FitViewBeside, APanelOverEverythingGivesThePlainFit) {
     const Bounds picture(Vector3(0, 0, 0), Vector3(4, 3, 0));
