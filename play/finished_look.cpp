@@ -25,6 +25,8 @@ platform::TexturePtr PaintFromPicture(const platform::Texture& piece,
     auto out = std::make_shared<platform::Texture>(w, h, piece.mipmaps());
     out->set_name(piece.name() + "_home");
     out->set_filterMode(piece.filterMode());
+    // A repeating edge would draw a hair of the far side along the box.
+    out->set_wrapMode(platform::TextureWrapMode::Clamp);
     const platform::Vector3 pMin = pieceBox.min(), pSize = pieceBox.size();
     const platform::Vector3 qMin = pictureBox.min(), qSize = pictureBox.size();
     if (pSize.x <= 0.0f || pSize.y <= 0.0f || qSize.x <= 0.0f || qSize.y <= 0.0f)
