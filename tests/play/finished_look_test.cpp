@@ -43,6 +43,7 @@ TEST(PaintFromPicture, ThePieceWearsThePictureInItsOutlineGrownOnlyOverThePictur
     ASSERT_EQ(out->width(), 10);
     ASSERT_EQ(out->height(), 10);
     EXPECT_EQ(out->GetPixel32(5, 5), Color32(255, 0, 0, 255)) << "the picture's colour";
+    EXPECT_EQ(out->wrapMode(), TextureWrapMode::Clamp) << "no hair of the far edge drawn";
     EXPECT_EQ(out->GetPixel32(1, 5).a, 255) << "grown by a few pixels";
     EXPECT_EQ(out->GetPixel32(0, 5).a, 0) << "but no farther";
 
