@@ -62,6 +62,10 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     platform::Vector3 decomposeDistance{5.0f, 5.0f, 5.0f};
     bool calculateDecomposeOffset = false;
     platform::Vector3 decomposeOffset{1.0f, 1.0f, 1.0f};
+    // Scattering spreads the pieces evenly around the picture within one view of the
+    // screen's shape instead of drawing each place in the side regions, so none lies on
+    // another (table_spread.h). Off, a board scatters into the side regions.
+    bool spreadScattered = false;
     float movementTime = 0.1f;
     float rotationSpeed = 100.0f;
     float dragOffsetZ = 2.0f;
@@ -197,6 +201,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     void BringToFront(platform::Transform& dropped);
     static constexpr float kDepthStep = 0.001f;
     static constexpr float kHighlightSeconds = 0.35f;
+    // Scattering by spreading (spreadScattered) the pieces marked in `selected`.
+    void SpreadScattered(const std::vector<char>& selected);
     // The random turn of scattering.
     void RandomTurn(PuzzlePiece& piece);
     // Takes a piece out of its group (a group left with one member is dissolved), so that

@@ -20,6 +20,7 @@ void PuzzleController::Bind(platform::ComponentType& t) {
     platform::AddField(t, "decomposeDistance", &PuzzleController::decomposeDistance);
     platform::AddField(t, "calculateDecomposeOffset", &PuzzleController::calculateDecomposeOffset);
     platform::AddField(t, "decomposeOffset", &PuzzleController::decomposeOffset);
+    platform::AddField(t, "spreadScattered", &PuzzleController::spreadScattered);
     platform::AddField(t, "movementTime", &PuzzleController::movementTime);
     platform::AddField(t, "rotationSpeed", &PuzzleController::rotationSpeed);
     platform::AddField(t, "dragOffsetZ", &PuzzleController::dragOffsetZ);

@@ -4,10 +4,14 @@
 
 #include "board/puzzle_controller.h"
 #include "core/clock.h"
+#include "board/table_spread.h"
 #include "platform/random.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/engine.h"
 
 namespace game {
 
+using platform::Vector2;
 using platform::Vector3;
 
 namespace {
@@ -60,6 +64,8 @@ void PuzzleController::DecomposePuzzle(bool _allowForUnassembled,
             if (randomizeRotation)
                 RandomTurn(pieces[i]);
         }
+    } else if (spreadScattered) {
+        SpreadScattered(selected);
     } else if (!sides.empty()) {
         const platform::Bounds& b = puzzleBounds;
         const Vector3 mn = b.min(), mx = b.max(), c = b.center;
@@ -100,6 +106,59 @@ void PuzzleController::DecomposePuzzle(bool _allowForUnassembled,
 
     if (enablePiecesGroups)
         CreateUngroupedPiecesList();
+}
+
+void PuzzleController::SpreadScattered(const std::vector<char>& selected) {
+    std::vector<int> ids;
+    std::vector<platform::Bounds> taken;
+    Vector2 largest(0.0f);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const PuzzlePiece& piece = pieces[i];
+        if (!piece.transform)
+            continue;
+        const int id = static_cast<int>(i);
+        if (selected[i]) {
+            ids.push_back(id);
+            const Vector3 s = piece.bounds().size();
+            largest = glm::max(largest, Vector2(s.x, s.y));
+        } else if (std::find(movedPieces.begin(), movedPieces.end(), id) != movedPieces.end()) {
+            // Loose pieces that stay keep their places free.
+            taken.push_back(piece.bounds());
+        }
+    }
+    if (ids.empty())
+        return;
+    // A turned piece's box is at most its diagonal across.
+    const Vector2 cell = randomizeRotation ? Vector2(glm::length(largest)) : largest;
+    const float gap = 0.12f * std::max(largest.x, largest.y);
+    const platform::Camera* camera = engine().mainCamera();
+    const float aspect = camera ? camera->aspect() : 16.0f / 9.0f;
+    const TableSpread spread =
+        SpreadAroundPicture(puzzleBounds, ViewAroundPicture(puzzleBounds, aspect, cell, gap), cell,
+                            ids.size(), gap, taken, TableReach());
+    // Which piece takes which place is the random part.
+    std::vector<Vector2> places = spread.centres;
+    for (size_t k = places.size(); k > 1; --k) {
+        const size_t j = static_cast<size_t>(platform::Random::Range(0, static_cast<int>(k)));
+        std::swap(places[k - 1], places[j]);
+    }
+    for (size_t k = 0; k < ids.size(); ++k) {
+        const int id = ids[k];
+        PuzzlePiece& piece = pieces[static_cast<size_t>(id)];
+        // Turned first, so the place is measured on the box the piece will have.
+        if (randomizeRotation)
+            RandomTurn(piece);
+        const Vector3 position = piece.transform->position();
+        const Vector3 centre = piece.bounds().center;
+        const Vector3 c = puzzleBounds.center, &d = decomposeDistance, &o = decomposeOffset;
+        const float z = fullyIn3D
+                            ? platform::Random::Range(c.z + d.z / 2 + o.z, c.z - d.z / 2 + o.z)
+                            : -0.001f * static_cast<float>(id + 1);
+        MovePiece(
+            id,
+            Vector3(position.x + places[k].x - centre.x, position.y + places[k].y - centre.y, z),
+            false, movementTime * 0.5f);
+    }
 }
 
 void PuzzleController::NonrandomPuzzle() {

@@ -151,7 +151,8 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
                                        {"fields",
                                         {{"allowedDistance", settings.allowedDistance},
                                          {"allowedRotation", settings.allowedRotation},
-                                         {"randomizeRotation", settings.randomizeRotation}}}}})},
+                                         {"randomizeRotation", settings.randomizeRotation},
+                                         {"spreadScattered", true}}}}})},
           {"children", children}}}};
     if (!platform::WriteFileAtomic(baked.prefab, prefab.dump(2) + "\n", &error))
         return std::nullopt;

@@ -204,6 +204,7 @@ void PuzzleGenerator_Runtime::AttachBoard(platform::GameObject& board) {
         controller->allowedDistance = allowedDistance;
         controller->allowedRotation = allowedRotation;
         controller->randomizeRotation = randomizeRotation;
+        controller->spreadScattered = true;
     }
 }
 

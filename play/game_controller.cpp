@@ -294,6 +294,7 @@ void GameController::Bind(platform::ComponentType& t) {
     platform::AddField(t, "fitViewToTable", &G::fitViewToTable);
     platform::AddField(t, "topBarHeight", &G::topBarHeight);
     platform::AddField(t, "bottomBarHeight", &G::bottomBarHeight);
+    platform::AddField(t, "homeShowsPicture", &G::homeShowsPicture);
     platform::AddOperation(t, "Pause", &G::Pause);
     platform::AddOperation(t, "ShowHint", &G::ShowHint);
     platform::AddOperation(t, "ResetPuzzle", &G::ResetPuzzle);

@@ -81,6 +81,9 @@ class GameController : public platform::ComponentBase<GameController> {
     float topBarHeight = 64.0f;
     // The same for widgets along the bottom of the screen the table should stay clear of.
     float bottomBarHeight = 0.0f;
+    // Pieces at home wear the background picture itself, opaque and without relief, so the
+    // finished part looks like the picture (finished_look.h).
+    bool homeShowsPicture = false;
     // Texts of the finishing aids, each optional: "placed / total" beside the timer, the
     // percentage on the pause panel, the story on the win panel.
     platform::Ref<platform::Text> progressUI;

@@ -17,6 +17,7 @@ PlayAids::PlayAids() {
     keyboard.emplace();
     replay.emplace();
     tableView.emplace();
+    finishedLook.emplace();
 }
 
 PlayAids::PlayAids(const PlayAids&) : PlayAids() {}
@@ -66,6 +67,8 @@ void PlayAids::Step(GameController& loop, PuzzleController& board, platform::Vec
     if (keyboard && (!ctrl || keyboard->holding()))
         keyboard->Steer(input, board, loop.gameCamera.get(), e.time().deltaTime, pointer, drag,
                         rotation);
+    if (finishedLook && loop.homeShowsPicture)
+        finishedLook->Update(board, loop.background.get());
     ShowProgress(loop);
 }
 
@@ -107,6 +110,8 @@ void PlayAids::TellWin(GameController& loop) {
     // The board's save key: the name of its scene object.
     const PuzzleController* board = loop.puzzle.get();
     ShowProgress(loop);
+    if (tableView)
+        tableView->ShowPicture(loop);
     if (statistics)
         statistics->TellWin(loop.engine().prefs(), board ? board->gameObject().name() : "",
                             loop.winStoryUI.get());

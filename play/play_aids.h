@@ -12,6 +12,7 @@
 #include "board/edge_filter.h"
 #include "board/solve_recorder.h"
 #include "core/math.h"
+#include "play/finished_look.h"
 #include "play/keyboard_play.h"
 #include "play/play_statistics.h"
 #include "play/solve_replay.h"
@@ -38,6 +39,7 @@ class PlayAids {
     std::optional<KeyboardPlay> keyboard;
     std::optional<SolveReplay> replay;
     std::optional<TableView> tableView;
+    std::optional<FinishedLook> finishedLook;
 
     // The aids work on `board` from now on.
     void Follow(PuzzleController& board);

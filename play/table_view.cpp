@@ -6,11 +6,14 @@
 
 #include "board/table_layout.h"
 #include "board/tidy_table.h"
-#include "services/adverts/advert_service.h"
 #include "platform/scene/engine.h"
-#include "services/device_services.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_layout.h"
 #include "play/camera_controller.h"
 #include "play/game_controller.h"
+#include "play/win_view.h"
+#include "services/adverts/advert_service.h"
+#include "services/device_services.h"
 
 namespace game {
 
@@ -28,7 +31,8 @@ float CanvasScale(int width, int height) {
 // banner's strip while banners may show.
 float BottomClearance(const GameController& loop, int height, float scale) {
     float clear = loop.bottomBarHeight * scale;
-    if (const platform::AdvertService* ads = platform::Devices(loop.engine()).adverts(); ads && ads->ShowsBanners())
+    if (const platform::AdvertService* ads = platform::Devices(loop.engine()).adverts();
+        ads && ads->ShowsBanners())
         clear = std::max(clear, platform::BannerStripPixels(height));
     return clear;
 }
@@ -74,8 +78,15 @@ void TableView::Fit(GameController& loop) {
     fittedWidth_ = width;
     fittedHeight_ = height;
     const float scale = CanvasScale(width, height);
-    const ViewFit fit = FitView(board->TableBounds(), width, height, loop.topBarHeight * scale,
-                                12.0f * scale, BottomClearance(loop, height, scale));
+    Place(loop, FitView(board->TableBounds(), width, height, loop.topBarHeight * scale,
+                        12.0f * scale, BottomClearance(loop, height, scale)));
+}
+
+void TableView::Place(GameController& loop, const ViewFit& fit) {
+    platform::Camera* camera = loop.gameCamera.get();
+    PuzzleController* board = loop.puzzle.get();
+    if (!camera || !board)
+        return;
     const Vector3 at = camera->transform().position();
     camera->transform().set_position(Vector3(fit.position.x, fit.position.y, at.z));
     camera->orthographicSize = fit.orthographicSize;
@@ -90,8 +101,53 @@ void TableView::KeepFitted(GameController& loop) {
     const platform::Engine& e = loop.engine();
     if (board && loop.fitViewToTable && !board->GetCurrentPiece() &&
         (e.screenWidth() != fittedWidth_ || e.screenHeight() != fittedHeight_)) {
-        Fit(loop);
+        if (!loop.isGameFinished())
+            Fit(loop);
+        else if (!loop.aids().replaying())
+            ShowPicture(loop);
     }
+}
+
+void TableView::ShowPicture(GameController& loop) {
+    PuzzleController* board = loop.puzzle.get();
+    platform::Camera* camera = loop.gameCamera.get();
+    platform::GameObject* panel = loop.winUI.get();
+    if (!loop.fitViewToTable || !board || !camera || !camera->orthographic || !board->IsPrepared())
+        return;
+    const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
+    fittedWidth_ = width;
+    fittedHeight_ = height;
+    const float scale = CanvasScale(width, height);
+    const float topBar = loop.topBarHeight * scale, margin = 12.0f * scale;
+    const float bottomBar = BottomClearance(loop, height, scale);
+    const auto* rect = panel ? panel->GetComponent<platform::RectTransform>() : nullptr;
+    if (!rect || !panel->activeInHierarchy()) {
+        Place(loop, FitView(board->puzzleBounds, width, height, topBar, margin, bottomBar));
+        return;
+    }
+    // The panel was just shown: laid out now to know where it stands, and measured at its
+    // rest size, not as its opening animation has it, under its parent's mapping to screen.
+    platform::LayoutCanvases(loop.engine());
+    const platform::Transform* parent = panel->transform().parent();
+    const auto* parentRect =
+        parent ? parent->gameObject().GetComponent<platform::RectTransform>() : nullptr;
+    const platform::UiAffine toScreen = parentRect ? parentRect->toScreen() : rect->toScreen();
+    const platform::Rect& r = rect->rect();
+    const platform::Vector2 a = toScreen.Apply({r.x, r.y});
+    const platform::Vector2 b = toScreen.Apply({r.xMax(), r.yMax()});
+    const ScreenBox covered{glm::min(a, b), glm::max(a, b)};
+    Place(loop,
+          FitViewBeside(board->puzzleBounds, width, height, topBar, margin, covered, bottomBar));
+}
+
+void TableView::ShowTable(GameController& loop, const platform::Bounds& table) {
+    platform::Camera* camera = loop.gameCamera.get();
+    if (!loop.fitViewToTable || !camera || !camera->orthographic)
+        return;
+    const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
+    const float scale = CanvasScale(width, height);
+    Place(loop, FitView(table, width, height, loop.topBarHeight * scale, 12.0f * scale,
+                        BottomClearance(loop, height, scale)));
 }
 
 }  // namespace game

@@ -52,10 +52,12 @@ TEST_P(ViewLimits, ZoomsInToALargePieceAndOutToTheWholeTable) {
     // Zoomed in, every part of the table can be reached.
     const platform::Bounds table = s.board->TableBounds();
     const platform::Vector3 home = controller->initialPositionValue();
-    EXPECT_GE(home.x + controller->panLimits.x, table.max().x);
-    EXPECT_LE(home.x - controller->panLimits.x, table.min().x);
-    EXPECT_GE(home.y + controller->panLimits.y, table.max().y);
-    EXPECT_LE(home.y - controller->panLimits.y, table.min().y);
+    // Within float rounding: the limits are computed from the same edges.
+    constexpr float kRounding = 1e-4f;
+    EXPECT_GE(home.x + controller->panLimits.x, table.max().x - kRounding);
+    EXPECT_LE(home.x - controller->panLimits.x, table.min().x + kRounding);
+    EXPECT_GE(home.y + controller->panLimits.y, table.max().y - kRounding);
+    EXPECT_LE(home.y - controller->panLimits.y, table.min().y + kRounding);
 
     Pinch(s, 1200.0f, 80.0f);
     const float widest = s.camera->orthographicSize;

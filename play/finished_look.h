@@ -1,0 +1,54 @@
+#pragma once
+// The finished part of the picture looks finished: a piece at home wears the picture itself
+// in its outline, opaque, without the relief (bevel) its picture was cut with and grown by a
+// pixel into its placed neighbours, so the joins between placed pieces do not show. A piece
+// that leaves home (an undo, a restart) gets its own look back.
+
+#include <vector>
+
+#include "core/math.h"
+#include "platform/scene/material.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/sprite.h"
+#include "core/texture.h"
+
+namespace platform {
+class Renderer;
+}
+
+namespace game {
+
+class PuzzleController;
+
+// The piece's picture (`piece`, the part `pieceRect` of it, covering `pieceBox` in the world)
+// painted with the colours of `picture` (the part `pictureRect` of it, covering `pictureBox`):
+// the piece's alpha, grown by a few pixels where the picture lies under it, and the picture's
+// colour at every pixel. A plain function of the two pictures.
+platform::TexturePtr PaintFromPicture(const platform::Texture& piece,
+                                      const platform::Rect& pieceRect,
+                                      const platform::Bounds& pieceBox,
+                                      const platform::Texture& picture,
+                                      const platform::Rect& pictureRect,
+                                      const platform::Bounds& pictureBox);
+
+class FinishedLook {
+  public:
+    // Once a frame while the board is played: pieces home since the last frame take the look
+    // of `picture` (the board's finished picture), pieces that left home give it back.
+    void Update(PuzzleController& board, const platform::Renderer* picture);
+
+  private:
+    struct Look {
+        platform::SpritePtr own;
+        platform::MaterialPtr ownMaterial;
+        platform::SpritePtr finished;
+        bool worn = false;
+    };
+    void TakeOff(PuzzleController& board, size_t id);
+
+    platform::Ref<PuzzleController> board_;
+    std::vector<Look> looks_;
+    platform::MaterialPtr opaque_;
+};
+
+}  // namespace game
