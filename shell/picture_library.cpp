@@ -20,6 +20,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/transform.h"
+#include "platform/text/local_numbers.h"
 #include "platform/text/translator.h"
 #include "platform/ui/selectable.h"
 #include "platform/window/clipboard.h"
@@ -32,6 +33,8 @@
 #include "shell/picture_source.h"
 
 namespace game {
+
+using platform::FormatWholeNumber;
 
 namespace fs = std::filesystem;
 namespace w = library_widgets;
@@ -113,17 +116,6 @@ std::string ShortName(const PictureLibrary::Entry& e) {
 std::string TileName(const PictureLibrary::Entry& e) {
     constexpr size_t kCaptionChars = 20;
     return w::ElideName(ShortName(e), kCaptionChars);
-}
-
-std::string CountText(size_t n) {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -360,10 +352,12 @@ std::string PictureLibrary::FolderHeader() const {
     if (folderFound_ <= folderShown_)
         return platform::Format(say.Translate("Your pictures ({0})"), Printable(picturesFolder));
     // Said on screen, not only in the log: the rest of the folder is not lost, only not shown.
-    return platform::Format(say.Translate("Your pictures: {0} of {1} shown, the first by name; "
-                                          "the library lists at most {2}"),
-                            CountText(folderShown_), CountText(folderFound_),
-                            CountText(kMaxFolderPictures));
+    return platform::Format(
+        say.Translate("Your pictures: {0} of {1} shown, the first by name; "
+                      "the library lists at most {2}"),
+        FormatWholeNumber(static_cast<int64_t>(folderShown_), say.numbers()),
+        FormatWholeNumber(static_cast<int64_t>(folderFound_), say.numbers()),
+        FormatWholeNumber(static_cast<int64_t>(kMaxFolderPictures), say.numbers()));
 }
 
 int PictureLibrary::RequestId(size_t index, bool puzzle) const {
@@ -673,19 +667,21 @@ void PictureLibrary::ChoosePicture(size_t i) {
             w::Box(engine(), holder, "Pieces" + std::to_string(choice.target), x, y, 206, 116);
         w::Fill(button, Color(0.24f, 0.49f, 0.85f, 1.0f));
         w::MakeButton(button, [this, i, choice] { ChoosePieces(i, choice); });
+        const platform::Translator& words = engine().translator();
         std::string mark;
         if (choice.smallerThanScreenAllows)
-            mark = "tiny on this screen";
+            mark = words.Translate("tiny on this screen");
         if (choice.largerThanPictureAllows)
-            mark += std::string(mark.empty() ? "" : ", ") + "more than the picture holds";
+            mark += std::string(mark.empty() ? "" : ", ") +
+                    std::string(words.Translate("more than the picture holds"));
         if (mark.empty() && std::abs(std::log(choice.pieceAspect)) > 0.15f)
-            mark = "pieces a little stretched";
-        // The count the grid really gives, and the lines centred in the button.
-        const platform::Translator& words = engine().translator();
+            mark = words.Translate("pieces a little stretched");
+        // The count the grid really gives, written as the language writes numbers, and the
+        // lines centred in the button.
         const std::string count = platform::Format(
             words.TranslatePlural("{0} piece", "{0} pieces",
                                   static_cast<std::uint64_t>(std::max(choice.pieces(), 0))),
-            choice.pieces());
+            platform::FormatWholeNumber(choice.pieces(), words.numbers()));
         const float top = mark.empty() ? 24.0f : 8.0f;
         w::Label(engine(), button, "Count", 0, top, 206, 34, count, 22);
         w::Label(engine(), button, "Grid", 0, top + 36, 206, 28,
