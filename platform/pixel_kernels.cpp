@@ -365,7 +365,7 @@ void QuarterTurnImpl(const Color32* src, int width, int height, bool clockwise, 
     // A tile of kColumns source columns by kRows source rows is turned into a small buffer
     // that stays in the first-level cache, whose rows are then whole runs of target rows: a
     // large target is written past the caches in full lines instead of being read first.
-    constexpr size_t kColumns = 16, kRows = 256;
+    constexpr size_t kColumns = 16, kRows = 512;
     HWY_ALIGN uint32_t tile[kColumns * kRows];
     const bool stream = 4 * W * H > kStreamAboveBytes;
     for (size_t y0 = 0; y0 < H; y0 += kRows) {

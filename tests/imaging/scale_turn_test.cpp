@@ -124,7 +124,7 @@ TEST(Rotate90, TurnsUndoEachOther) {
     EXPECT_EQ(Numbers(back), Numbers(source));
 }
 
-// Over sizes that end the 4 x 4 blocks and the 16 x 256 tiles anywhere, and one large enough
+// Over sizes that end the 4 x 4 blocks and the 16 x 512 tiles anywhere, and one large enough
 // to be written past the caches.
 TEST(Rotate90, TextureTurnCopiesBytesByTheSameMapping) {
     std::vector<std::pair<int, int>> sizes = EdgeSizes();
