@@ -428,9 +428,17 @@ void CopyRowsImpl(const Color32* src, ptrdiff_t srcStride, Color32* dst, ptrdiff
         const uint32_t* in =
             reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(r) * srcStride);
         uint32_t* out = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(r) * dstStride);
+        if (width < N) {
+            for (size_t i = 0; i < width; ++i)
+                out[i] = in[i];
+            continue;
+        }
         // The next row starts a new stream the hardware only picks up after a few misses.
         const uint32_t* next = r + 1 < rows ? in + srcStride : in;
-        size_t i = 0;
+        // Whole aligned vectors are stored (a store across two lines costs two); the
+        // unaligned first and last vectors overlap them.
+        hn::StoreU(hn::LoadU(d, in), d, out);
+        size_t i = (N - (reinterpret_cast<uintptr_t>(out) / sizeof(uint32_t)) % N) % N;
         for (; i + 4 * N <= width; i += 4 * N) {
             for (size_t p = 0; p < 4 * N; p += 16)
                 hwy::Prefetch(next + i + p);
@@ -438,15 +446,15 @@ void CopyRowsImpl(const Color32* src, ptrdiff_t srcStride, Color32* dst, ptrdiff
             const auto v1 = hn::LoadU(d, in + i + N);
             const auto v2 = hn::LoadU(d, in + i + 2 * N);
             const auto v3 = hn::LoadU(d, in + i + 3 * N);
-            hn::StoreU(v0, d, out + i);
-            hn::StoreU(v1, d, out + i + N);
-            hn::StoreU(v2, d, out + i + 2 * N);
-            hn::StoreU(v3, d, out + i + 3 * N);
+            hn::Store(v0, d, out + i);
+            hn::Store(v1, d, out + i + N);
+            hn::Store(v2, d, out + i + 2 * N);
+            hn::Store(v3, d, out + i + 3 * N);
         }
         for (; i + N <= width; i += N)
-            hn::StoreU(hn::LoadU(d, in + i), d, out + i);
-        for (; i < width; ++i)
-            out[i] = in[i];
+            hn::Store(hn::LoadU(d, in + i), d, out + i);
+        if (i < width)
+            hn::StoreU(hn::LoadU(d, in + width - N), d, out + width - N);
     }
 }
 
