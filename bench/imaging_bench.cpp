@@ -213,7 +213,6 @@ BENCHMARK(BM_MemcpyFresh)->Arg(4)->Arg(16)->Apply(Configure);
 // The same picture in OpenCV's forms: 8-bit and float, four channels, one thread.
 const cv::Mat& CvPicture8() {
     static cv::Mat m = [] {
-        cv::setNumThreads(1);
         cv::Mat mat(kHeight, kWidth, CV_8UC4);
         std::memcpy(mat.data, Picture()->pixels32().data(), size_t{4} * kWidth * kHeight);
         return mat;
@@ -303,6 +302,10 @@ int main(int argc, char** argv) {
     // The same allocator settings as the game, so fresh pictures reuse warm memory.
     platform::KeepLargeBlocksWarm();
     platform::Log::SetQuiet(true);
+#ifdef JIGSAW_HAVE_OPENCV
+    // Both sides on one thread: the comparison is of the operations, not of thread pools.
+    cv::setNumThreads(1);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -24,19 +24,11 @@ namespace {
 // Copies a block of pixels between two row-major pictures.
 void CopyBlock(const Color32* src, int srcWidth, int srcX, int srcY, Color32* dst, int dstWidth,
                int dstX, int dstY, int blockWidth, int blockHeight) {
-    if (blockWidth <= 0)
+    if (blockWidth <= 0 || blockHeight <= 0)
         return;
-    const size_t rowBytes = sizeof(Color32) * static_cast<size_t>(blockWidth);
-    for (int j = 0; j < blockHeight; ++j) {
-        const Color32* from = src + Area(srcWidth, srcY + j) + srcX;
-        if (j + 1 < blockHeight) {
-            // The next row starts a new stream the hardware only picks up after a few misses.
-            const char* next = reinterpret_cast<const char*>(from + srcWidth);
-            for (size_t k = 0; k < rowBytes; k += 64)
-                __builtin_prefetch(next + k);
-        }
-        std::memcpy(dst + Area(dstWidth, dstY + j) + dstX, from, rowBytes);
-    }
+    platform::kernels::CopyRows(src + Area(srcWidth, srcY) + srcX, srcWidth,
+                                dst + Area(dstWidth, dstY) + dstX, dstWidth,
+                                static_cast<size_t>(blockWidth), static_cast<size_t>(blockHeight));
 }
 
 }  // namespace
@@ -57,8 +49,18 @@ TexturePtr TextureUtility::FlipHorizontally(TextureIn _source) {
     TexturePtr result = NewTextureForOverwrite(width, height);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
-    for (int y = 0; y < height; ++y)
-        platform::kernels::ReverseCopy(src + Area(width, y), Area(width, 1), dst + Area(width, y));
+    if (Area(width, height) * sizeof(Color32) > platform::kernels::kStreamAboveBytes) {
+        for (int y = 0; y < height; ++y) {
+            platform::kernels::ReverseCopyStreamed(src + Area(width, y), Area(width, 1),
+                                                   dst + Area(width, y));
+        }
+        platform::kernels::StreamDone();
+    } else {
+        for (int y = 0; y < height; ++y) {
+            platform::kernels::ReverseCopy(src + Area(width, y), Area(width, 1),
+                                           dst + Area(width, y));
+        }
+    }
     result->Apply();
     return result;
 }
@@ -69,8 +71,9 @@ TexturePtr TextureUtility::FlipVertically(TextureIn _source) {
     TexturePtr result = NewTextureForOverwrite(width, height);
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
-    for (int y = 0; y < height; ++y) {
-        CopyBlock(src, width, 0, y, dst, width, 0, height - 1 - y, width, 1);
+    if (width > 0 && height > 0) {
+        platform::kernels::CopyRows(src, width, dst + Area(width, height - 1), -width,
+                                    static_cast<size_t>(width), static_cast<size_t>(height));
     }
     result->Apply();
     return result;

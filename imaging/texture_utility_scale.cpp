@@ -78,6 +78,23 @@ int32_t FixedWeight(float t, int32_t one) {
     return static_cast<int32_t>(std::lround(t * static_cast<float>(one)));
 }
 
+// Whether the taps of both passes halve the source: target k blends source pixels 2k - 1 and
+// 2k equally (k = 0 the wrapped or clamped neighbour and 0), to within the fixed-point
+// weights of the general passes.
+bool Halves(const std::vector<Tap>& columns, const std::vector<Tap>& rows) {
+    auto halves = [](const std::vector<Tap>& taps, int32_t one) {
+        for (size_t k = 0; k < taps.size(); ++k) {
+            const Tap& tap = taps[k];
+            const auto i = static_cast<int>(2 * k);
+            if ((k > 0 && tap.i0 != i - 1) || tap.i1 != i || FixedWeight(tap.t, one) != one / 2)
+                return false;
+        }
+        return true;
+    };
+    return halves(columns, platform::kernels::kColumnWeightOne) &&
+           halves(rows, platform::kernels::kRowWeightOne);
+}
+
 // Quarter turn by index arithmetic, in tiles so that both arrays stay in cache.
 template <typename T>
 void QuarterTurn(const T* src, T* dst, int width, int height, bool clockwise) {
@@ -122,6 +139,21 @@ TexturePtr TextureUtility::Scale(TextureIn _source, int _targetWidth, int _targe
     const Color32* src = source.pixels32().data();
     Color32* dst = result->mutablePixels32().data();
     const std::vector<Tap> columnTaps = MakeTaps(width, source.width(), source.wrapMode());
+
+    if (Halves(columnTaps, rows)) {
+        // Exactly half of each side: every target pixel is the mean of a 2 x 2 block.
+        for (int y = 0; y < height; ++y) {
+            const Color32* bottom = src + Area(source.width(), rows[y].i0);
+            const Color32* top = src + Area(source.width(), rows[y].i1);
+            Color32* out = dst + Area(width, y);
+            const Tap& first = columnTaps[0];
+            out[0] = platform::kernels::MeanOfFour(bottom[first.i0], bottom[first.i1],
+                                                   top[first.i0], top[first.i1]);
+            platform::kernels::HalveRows(bottom + 1, top + 1, Area(width - 1, 1), out + 1);
+        }
+        result->Apply();
+        return result;
+    }
 
     if (height < source.height()) {
         // Fewer rows than the source: blending the two source rows of each target row first

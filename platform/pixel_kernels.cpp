@@ -338,62 +338,156 @@ void FilterBlendedRowImpl(const uint16_t* row, const WideColumnTap* taps, size_t
         one(x);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// Four rows of four pixels from in (rows stride apart) as the four columns, each top to
+// bottom.
+template <class D>
+inline void LoadColumns4(D d, const uint32_t* in, size_t stride, hn::Vec<D> columns[4]) {
+    const hn::Repartition<uint64_t, D> d64;
+    const auto r0 = hn::LoadU(d, in);
+    const auto r1 = hn::LoadU(d, in + stride);
+    const auto r2 = hn::LoadU(d, in + 2 * stride);
+    const auto r3 = hn::LoadU(d, in + 3 * stride);
+    const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, r0, r1));
+    const auto t1 = hn::BitCast(d64, hn::InterleaveLower(d, r2, r3));
+    const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, r0, r1));
+    const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(d, r2, r3));
+    columns[0] = hn::BitCast(d, hn::InterleaveLower(d64, t0, t1));
+    columns[1] = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1));
+    columns[2] = hn::BitCast(d, hn::InterleaveLower(d64, t2, t3));
+    columns[3] = hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3));
+}
+#endif
+
 void QuarterTurnImpl(const Color32* src, int width, int height, bool clockwise, Color32* dst) {
     const uint32_t* in = reinterpret_cast<const uint32_t*>(src);
-    uint32_t* out = reinterpret_cast<uint32_t*>(dst);
     const size_t W = static_cast<size_t>(width), H = static_cast<size_t>(height);
-    // Where source pixel (x, y) goes.
-    auto target = [&](size_t x, size_t y) {
-        return clockwise ? (W - 1 - x) * H + y : x * H + (H - 1 - y);
-    };
-    // Tiles small enough that the rows read and the rows written stay in cache.
-    constexpr size_t kTile = 64;
-    for (size_t y0 = 0; y0 < H; y0 += kTile) {
-        const size_t y1 = std::min(H, y0 + kTile);
-        for (size_t x0 = 0; x0 < W; x0 += kTile) {
-            const size_t x1 = std::min(W, x0 + kTile);
-            size_t y = y0;
+    // A tile of kColumns source columns by kRows source rows is turned into a small buffer
+    // that stays in the first-level cache, whose rows are then whole runs of target rows: a
+    // large target is written past the caches in full lines instead of being read first.
+    constexpr size_t kColumns = 16, kRows = 512;
+    HWY_ALIGN uint32_t tile[kColumns * kRows];
+    const bool stream = 4 * W * H > kStreamAboveBytes;
+    for (size_t y0 = 0; y0 < H; y0 += kRows) {
+        const size_t rows = std::min(H - y0, kRows);
+        for (size_t x0 = 0; x0 < W; x0 += kColumns) {
+            const size_t columns = std::min(W - x0, kColumns);
+            // tile[j * rows + k] is source column x0 + j at row y0 + k (clockwise) or at row
+            // y0 + rows - 1 - k (counter-clockwise): the order the target row holds them in.
+            auto slot = [&](size_t j, size_t i) {
+                return j * rows + (clockwise ? i : rows - 1 - i);
+            };
+            size_t i = 0;
 #if HWY_TARGET != HWY_SCALAR
-            // Blocks of 4 x 4 pixels turned in registers: four rows in, four columns out.
             const hn::FixedTag<uint32_t, 4> d;
-            const hn::FixedTag<uint64_t, 2> d64;
-            for (; y + 4 <= y1; y += 4) {
-                size_t x = x0;
-                for (; x + 4 <= x1; x += 4) {
-                    const auto r0 = hn::LoadU(d, in + y * W + x);
-                    const auto r1 = hn::LoadU(d, in + (y + 1) * W + x);
-                    const auto r2 = hn::LoadU(d, in + (y + 2) * W + x);
-                    const auto r3 = hn::LoadU(d, in + (y + 3) * W + x);
-                    const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, r0, r1));
-                    const auto t1 = hn::BitCast(d64, hn::InterleaveLower(d, r2, r3));
-                    const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, r0, r1));
-                    const auto t3 = hn::BitCast(d64, hn::InterleaveUpper(d, r2, r3));
-                    // Column x + j, rows y to y + 3.
-                    const decltype(r0) columns[4] = {
-                        hn::BitCast(d, hn::InterleaveLower(d64, t0, t1)),
-                        hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1)),
-                        hn::BitCast(d, hn::InterleaveLower(d64, t2, t3)),
-                        hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3))};
-                    for (size_t j = 0; j < 4; ++j) {
+            for (; i + 4 <= rows; i += 4) {
+                size_t j = 0;
+                for (; j + 4 <= columns; j += 4) {
+                    hn::Vec<decltype(d)> column[4];
+                    LoadColumns4(d, in + (y0 + i) * W + x0 + j, W, column);
+                    for (size_t c = 0; c < 4; ++c) {
                         if (clockwise) {
-                            hn::StoreU(columns[j], d, out + target(x + j, y));
+                            hn::StoreU(column[c], d, tile + slot(j + c, i));
                         } else {
-                            hn::StoreU(hn::Reverse(d, columns[j]), d, out + target(x + j, y + 3));
+                            hn::StoreU(hn::Reverse(d, column[c]), d, tile + slot(j + c, i + 3));
                         }
                     }
                 }
-                for (; x < x1; ++x) {
-                    for (size_t k = y; k < y + 4; ++k)
-                        out[target(x, k)] = in[k * W + x];
+                for (; j < columns; ++j) {
+                    for (size_t k = i; k < i + 4; ++k)
+                        tile[slot(j, k)] = in[(y0 + k) * W + x0 + j];
                 }
             }
 #endif
-            for (; y < y1; ++y) {
-                for (size_t x = x0; x < x1; ++x)
-                    out[target(x, y)] = in[y * W + x];
+            for (; i < rows; ++i) {
+                for (size_t j = 0; j < columns; ++j)
+                    tile[slot(j, i)] = in[(y0 + i) * W + x0 + j];
+            }
+            for (size_t j = 0; j < columns; ++j) {
+                const size_t x = x0 + j;
+                Color32* target =
+                    clockwise ? dst + (W - 1 - x) * H + y0 : dst + x * H + (H - y0 - rows);
+                const Color32* from = reinterpret_cast<const Color32*>(tile + j * rows);
+                if (stream) {
+                    StreamRowImpl(from, rows, Color32{}, target);
+                } else {
+                    std::memcpy(target, from, rows * sizeof(Color32));
+                }
             }
         }
     }
+    if (stream)
+        hwy::FlushStream();
+}
+
+void CopyRowsImpl(const Color32* src, ptrdiff_t srcStride, Color32* dst, ptrdiff_t dstStride,
+                  size_t width, size_t rows) {
+    const hn::ScalableTag<uint32_t> d;
+    const size_t N = hn::Lanes(d);
+    for (size_t r = 0; r < rows; ++r) {
+        const uint32_t* in =
+            reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(r) * srcStride);
+        uint32_t* out = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(r) * dstStride);
+        if (width < N) {
+            for (size_t i = 0; i < width; ++i)
+                out[i] = in[i];
+            continue;
+        }
+        // The next row starts a new stream the hardware only picks up after a few misses.
+        const uint32_t* next = r + 1 < rows ? in + srcStride : in;
+        // Whole aligned vectors are stored (a store across two lines costs two); the
+        // unaligned first and last vectors overlap them.
+        hn::StoreU(hn::LoadU(d, in), d, out);
+        size_t i = (N - (reinterpret_cast<uintptr_t>(out) / sizeof(uint32_t)) % N) % N;
+        for (; i + 4 * N <= width; i += 4 * N) {
+            for (size_t p = 0; p < 4 * N; p += 16)
+                hwy::Prefetch(next + i + p);
+            const auto v0 = hn::LoadU(d, in + i);
+            const auto v1 = hn::LoadU(d, in + i + N);
+            const auto v2 = hn::LoadU(d, in + i + 2 * N);
+            const auto v3 = hn::LoadU(d, in + i + 3 * N);
+            hn::Store(v0, d, out + i);
+            hn::Store(v1, d, out + i + N);
+            hn::Store(v2, d, out + i + 2 * N);
+            hn::Store(v3, d, out + i + 3 * N);
+        }
+        for (; i + N <= width; i += N)
+            hn::Store(hn::LoadU(d, in + i), d, out + i);
+        if (i < width)
+            hn::StoreU(hn::LoadU(d, in + width - N), d, out + width - N);
+    }
+}
+
+void HalveRowsImpl(const Color32* bottom, const Color32* top, size_t count, Color32* out) {
+    size_t k = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // Each vector of 16-bit lanes holds the two rows' sums of a run of pixels; the sums of
+    // even and odd pixels (whole 64-bit lanes) are then added.
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Repartition<uint64_t, decltype(d16)> d64;
+    const hn::Repartition<int16_t, decltype(d16)> di16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t N = hn::Lanes(d16);
+    const size_t step = N / 4;
+    const uint8_t* b8 = reinterpret_cast<const uint8_t*>(bottom);
+    const uint8_t* t8 = reinterpret_cast<const uint8_t*>(top);
+    uint8_t* o8 = reinterpret_cast<uint8_t*>(out);
+    const auto two = hn::Set(d16, uint16_t{2});
+    for (; k + step <= count; k += step) {
+        const uint8_t* b = b8 + 8 * k;
+        const uint8_t* t = t8 + 8 * k;
+        const auto lo = hn::BitCast(d64, hn::Add(hn::PromoteTo(d16, hn::LoadU(d8, b)),
+                                                 hn::PromoteTo(d16, hn::LoadU(d8, t))));
+        const auto hi = hn::BitCast(d64, hn::Add(hn::PromoteTo(d16, hn::LoadU(d8, b + N)),
+                                                 hn::PromoteTo(d16, hn::LoadU(d8, t + N))));
+        const auto sum = hn::Add(hn::BitCast(d16, hn::ConcatEven(d64, hi, lo)),
+                                 hn::BitCast(d16, hn::ConcatOdd(d64, hi, lo)));
+        const auto mean = hn::ShiftRight<2>(hn::Add(sum, two));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, mean)), d8, o8 + 4 * k);
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = MeanOfFour(bottom[2 * k], bottom[2 * k + 1], top[2 * k], top[2 * k + 1]);
 }
 
 void ClearAlphaOfImpl(const Color32* src, size_t count, Color32 key, Color32* dst) {
@@ -415,6 +509,25 @@ void ClearAlphaOfImpl(const Color32* src, size_t count, Color32 key, Color32* ds
 #endif
     for (; i < count; ++i)
         out[i] = in[i] == word ? (in[i] & kColourBits) : in[i];
+}
+
+void ReverseCopyStreamedImpl(const Color32* src, size_t count, Color32* dst) {
+    const hn::ScalableTag<uint32_t> d;
+    const size_t N = hn::Lanes(d);
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(src);
+    uint32_t* out = reinterpret_cast<uint32_t*>(dst);
+    // Read forwards, so that the rows of a picture make one stream for the prefetcher, and
+    // write backwards from the row's last aligned vector.
+    size_t i = 0;
+    while (i < count &&
+           reinterpret_cast<uintptr_t>(out + count - i) % (N * sizeof(uint32_t)) != 0) {
+        out[count - 1 - i] = in[i];
+        ++i;
+    }
+    for (; i + N <= count; i += N)
+        hn::Stream(hn::Reverse(d, hn::LoadU(d, in + i)), d, out + count - i - N);
+    for (; i < count; ++i)
+        out[count - 1 - i] = in[i];
 }
 
 void ReverseCopyImpl(const Color32* src, size_t count, Color32* dst) {
@@ -481,6 +594,9 @@ namespace platform::kernels {
 HWY_EXPORT(FilterRowFixedImpl);
 HWY_EXPORT(BlendRowsFixedImpl);
 HWY_EXPORT(ReverseCopyImpl);
+HWY_EXPORT(ReverseCopyStreamedImpl);
+HWY_EXPORT(CopyRowsImpl);
+HWY_EXPORT(HalveRowsImpl);
 HWY_EXPORT(MapChannelsAffineImpl);
 HWY_EXPORT(ShiftHsbPixelsImpl);
 HWY_EXPORT(TurnRowNearestImpl);
@@ -584,6 +700,19 @@ void StreamDone() {
 
 void ReverseCopy(const Color32* src, size_t count, Color32* dst) {
     HWY_DYNAMIC_DISPATCH(ReverseCopyImpl)(src, count, dst);
+}
+
+void ReverseCopyStreamed(const Color32* src, size_t count, Color32* dst) {
+    HWY_DYNAMIC_DISPATCH(ReverseCopyStreamedImpl)(src, count, dst);
+}
+
+void CopyRows(const Color32* src, ptrdiff_t srcStride, Color32* dst, ptrdiff_t dstStride,
+              size_t width, size_t rows) {
+    HWY_DYNAMIC_DISPATCH(CopyRowsImpl)(src, srcStride, dst, dstStride, width, rows);
+}
+
+void HalveRows(const Color32* bottom, const Color32* top, size_t count, Color32* out) {
+    HWY_DYNAMIC_DISPATCH(HalveRowsImpl)(bottom, top, count, out);
 }
 
 ChannelSums SumChannels(const Color32* pixels, size_t count) {

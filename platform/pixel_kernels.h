@@ -93,16 +93,38 @@ void StreamDone();
 void TakeAlphaRow(const Color32* in, const Color32* mask, const int32_t* columns, size_t count,
                   Color32* out);
 
+// Pictures of more bytes than this are written past the caches (see StreamRow): they would
+// not stay there anyway, and a normal store first reads every line it writes.
+constexpr size_t kStreamAboveBytes = size_t{8} << 20;
+
 // A quarter turn of a width x height picture into a height x width one, counter-clockwise:
 // dst[x * height + (height - 1 - y)] = src[y * width + x]; clockwise:
 // dst[x * height + y] = src[y * width + (width - 1 - x)].
 void QuarterTurn(const Color32* src, int width, int height, bool clockwise, Color32* dst);
 
+// Copies rows pixels of each of count rows: row r from src + r * srcStride to
+// dst + r * dstStride (strides in pixels, either sign), reading the next row ahead.
+void CopyRows(const Color32* src, ptrdiff_t srcStride, Color32* dst, ptrdiff_t dstStride,
+              size_t width, size_t rows);
+
+// Halving both sides of a picture: out[k] is the rounded mean of bottom[2k], bottom[2k + 1],
+// top[2k] and top[2k + 1], channel by channel, for count target pixels.
+void HalveRows(const Color32* bottom, const Color32* top, size_t count, Color32* out);
+inline Color32 MeanOfFour(Color32 a, Color32 b, Color32 c, Color32 d) {
+    auto mean = [](int p, int q, int r, int s) {
+        return static_cast<uint8_t>((p + q + r + s + 2) >> 2);
+    };
+    return Color32(mean(a.r, b.r, c.r, d.r), mean(a.g, b.g, c.g, d.g), mean(a.b, b.b, c.b, d.b),
+                   mean(a.a, b.a, c.a, d.a));
+}
+
 // dst[i] = src[i], with alpha 0 where src[i] is key.
 void ClearAlphaOf(const Color32* src, size_t count, Color32 key, Color32* dst);
 
-// dst[i] = src[count - 1 - i].
+// dst[i] = src[count - 1 - i]; the streamed form writes past the caches as StreamRow does
+// (call StreamDone before the pixels are read).
 void ReverseCopy(const Color32* src, size_t count, Color32* dst);
+void ReverseCopyStreamed(const Color32* src, size_t count, Color32* dst);
 
 // Per-channel sums of count pixels, exact.
 struct ChannelSums {

@@ -40,6 +40,24 @@ TEST(Flip, MirrorsAndTwiceGivesTheSourceBack) {
     EXPECT_EQ(TextureUtility::FlipVertically(v)->pixels32(), source->pixels32());
 }
 
+// Wide rows end the vector loops anywhere; the largest picture is written past the caches.
+TEST(Flip, MirrorsEveryPixelOfWideAndLargePictures) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{67, 3}, {130, 5}, {1501, 1399}}) {
+        TexturePtr source = RandomTexture(w, h, static_cast<unsigned>(w + h));
+        TexturePtr flippedH = TextureUtility::FlipHorizontally(source);
+        TexturePtr flippedV = TextureUtility::FlipVertically(source);
+        int wrongH = 0, wrongV = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                wrongH += At(flippedH, w - 1 - x, y) != At(source, x, y);
+                wrongV += At(flippedV, x, h - 1 - y) != At(source, x, y);
+            }
+        }
+        EXPECT_EQ(wrongH, 0) << w << " x " << h;
+        EXPECT_EQ(wrongV, 0) << w << " x " << h;
+    }
+}
+
 // Where the source's lower-left corner lands, found by reading the canvas back.
 std::pair<int, int> Placement(const TexturePtr& canvas, const TexturePtr& source) {
     for (int y = 0; y + source->height() <= canvas->height(); ++y) {
@@ -108,6 +126,19 @@ TEST(Crop, TakesTheBlockAfterCeilings) {
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(At(part, x, y), At(source, 1 + x, 2 + y));
     }
+}
+
+TEST(Crop, CopiesWideBlocksExactly) {
+    TexturePtr source = RandomTexture(300, 40, 6);
+    TexturePtr part = TextureUtility::Crop(source, {1, 2, 261, 37});
+    ASSERT_EQ(part->width(), 261);
+    ASSERT_EQ(part->height(), 37);
+    int wrong = 0;
+    for (int y = 0; y < 37; ++y) {
+        for (int x = 0; x < 261; ++x)
+            wrong += At(part, x, y) != At(source, 1 + x, 2 + y);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Crop, RefusesRectanglesOutsideThePicture) {

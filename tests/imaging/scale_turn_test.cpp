@@ -56,11 +56,13 @@ TEST(Scale, SamplesAtTheTargetPixelsLowerLeftCorner) {
 // Every target pixel within one 8-bit step of the texture's own bilinear sample, for both
 // wrap modes, shrinking and growing, over sizes that end the vector loops early.
 TEST(Scale, StaysWithinOneStepOfTheTexturesBilinearSample) {
-    std::vector<std::array<int, 4>> cases = {{5, 3, 11, 7}, {16, 9, 4, 3}, {7, 7, 7, 7},
-                                             {1, 1, 3, 2},  {9, 4, 1, 13}, {40, 30, 20, 15}};
+    std::vector<std::array<int, 4>> cases = {{5, 3, 11, 7}, {16, 9, 4, 3},  {7, 7, 7, 7},
+                                             {1, 1, 3, 2},  {9, 4, 1, 13},  {40, 30, 20, 15},
+                                             {2, 2, 1, 1},  {158, 6, 79, 3}};
     for (auto [w, h] : EdgeSizes()) {
         cases.push_back({w, h, 2 * w + 1, h + 2});
         cases.push_back({w, h, std::max(1, w / 2), std::max(1, h / 2)});
+        cases.push_back({2 * w, 2 * h, w, h});  // exact halves take their own path
     }
     for (auto wrap : {platform::TextureWrapMode::Repeat, platform::TextureWrapMode::Clamp}) {
         for (auto [sw, sh, tw, th] : cases) {
@@ -122,10 +124,11 @@ TEST(Rotate90, TurnsUndoEachOther) {
     EXPECT_EQ(Numbers(back), Numbers(source));
 }
 
-// Over sizes that end the 4 x 4 blocks and the 64 x 64 tiles anywhere.
+// Over sizes that end the 4 x 4 blocks and the 16 x 512 tiles anywhere, and one large enough
+// to be written past the caches.
 TEST(Rotate90, TextureTurnCopiesBytesByTheSameMapping) {
     std::vector<std::pair<int, int>> sizes = EdgeSizes();
-    sizes.insert(sizes.end(), {{70, 5}, {130, 67}, {4, 4}, {8, 12}});
+    sizes.insert(sizes.end(), {{70, 5}, {130, 67}, {4, 4}, {8, 12}, {21, 519}, {1501, 1399}});
     for (auto [W, H] : sizes) {
         TexturePtr source = RandomTexture(W, H, static_cast<unsigned>(3 + W * H));
         for (bool clockwise : {false, true}) {
