@@ -161,12 +161,14 @@ void BM_CreatePuzzleFromImage(benchmark::State& state) {
 }
 BENCHMARK(BM_CreatePuzzleFromImage)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// Arguments: cells per side, the shape style (0 template, 1 curves) and whether the bevel and
-// the shadow pictures are baked too.
+// Arguments: cells per side, the shape style (0 template, 1 curves, 2 wobbly) and whether the
+// bevel and the shadow pictures are baked too.
 void BM_CutPicture(benchmark::State& state) {
     const int cells = static_cast<int>(state.range(0));
     game::CutRequest request{cells, cells, 200, 123};
-    request.style = state.range(1) == 1 ? game::ShapeStyle::Curves : game::ShapeStyle::Template;
+    request.style = state.range(1) == 2   ? game::ShapeStyle::Wobbly
+                    : state.range(1) == 1 ? game::ShapeStyle::Curves
+                                          : game::ShapeStyle::Template;
     request.bevel = request.shadows = state.range(2) == 1;
     state.SetLabel(std::string(game::NameOf(request.style)) +
                    (request.bevel ? " + bevel + shadow" : ""));
@@ -188,8 +190,10 @@ void BM_CutPicture(benchmark::State& state) {
 BENCHMARK(BM_CutPicture)
     ->Args({35, 0, 0})
     ->Args({35, 1, 0})
+    ->Args({35, 2, 0})
     ->Args({10, 0, 0})
     ->Args({10, 1, 0})
+    ->Args({10, 2, 0})
     ->Args({35, 0, 1})
     ->Args({35, 1, 1})
     ->Unit(benchmark::kMillisecond);

@@ -128,4 +128,33 @@ void CoverageRaster::Resolve() {
     }
 }
 
+namespace {
+
+// What the float path stores for an 8-bit channel multiplied by m in 0..1.
+inline uint8_t ScaleByte(uint8_t v, float m) {
+    return static_cast<uint8_t>(static_cast<float>(v) / 255.0f * m * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+void CutToOutline(platform::Texture& texture, const std::vector<CurvePoint>& polygon,
+                  CurvePoint origin, CoverageRaster& raster, std::vector<CoverageSpan>& spans) {
+    raster.Reset(texture.width(), texture.height());
+    raster.AddPolygon(polygon, origin);
+    // Row by row, the runs of equal coverage: a run wholly inside needs nothing, a run
+    // outside is cleared, and only the pixels along the outline are scaled.
+    platform::PixelBuffer& pixels = texture.mutablePixels32();
+    const int width = texture.width();
+    for (int y = 0; y < texture.height(); ++y) {
+        raster.TakeRowSpans(y, spans);
+        platform::Color32* row = pixels.data() + static_cast<size_t>(y) * width;
+        for (const CoverageSpan& span : spans) {
+            if (span.coverage >= 1.0f)
+                continue;
+            for (int k = span.begin; k < span.end; ++k)
+                row[k].a = span.coverage <= 0.0f ? 0 : ScaleByte(row[k].a, span.coverage);
+        }
+    }
+}
+
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/texture.h"
 #include "generation/edge_curves.h"
 
 namespace game {
@@ -60,5 +61,12 @@ class CoverageRaster {
     // Every cell is 0 outside the rows a polygon is being drawn into: Reset need not clear.
     bool clean_ = true;
 };
+
+// Cuts `texture` (its pixel rows from the bottom) to the closed outline `polygon`, given in
+// picture pixels with `origin` the texture's lower-left corner there: pixels outside lose
+// their alpha and those along the outline keep the share the outline covers. Does not apply
+// the texture. The raster and spans are scratch memory kept between pieces.
+void CutToOutline(platform::Texture& texture, const std::vector<CurvePoint>& polygon,
+                  CurvePoint origin, CoverageRaster& raster, std::vector<CoverageSpan>& spans);
 
 }  // namespace game

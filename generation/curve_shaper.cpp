@@ -15,21 +15,6 @@ namespace game {
 
 namespace {
 
-// What the float path stores for an 8-bit channel multiplied by m in 0..1.
-inline uint8_t ScaleByte(uint8_t v, float m) {
-    return static_cast<uint8_t>(static_cast<float>(v) / 255.0f * m * 255.0f + 0.5f);
-}
-
-// Appends `edge` without its last point, forwards or backwards.
-void AppendEdge(std::vector<CurvePoint>& polygon, const std::vector<CurvePoint>& edge,
-                bool forwards) {
-    if (forwards) {
-        polygon.insert(polygon.end(), edge.begin(), edge.end() - 1);
-    } else {
-        polygon.insert(polygon.end(), edge.rbegin(), edge.rend() - 1);
-    }
-}
-
 class CurveShaper : public PieceShaper {
   public:
     CurveShaper(const platform::Texture& picture, const CutRequest& request, const PictureCut& cut)
@@ -109,22 +94,8 @@ class CurveShaper : public PieceShaper {
         element.blockX = px;
         element.blockY = py;
         platform::Texture& texture = *element.texture;
-        raster_.Reset(texture.width(), texture.height());
-        raster_.AddPolygon(polygon_, {static_cast<double>(px), static_cast<double>(py)});
-        // Row by row, the runs of equal coverage: a run wholly inside needs nothing, a run
-        // outside is cleared, and only the pixels along the outline are scaled.
-        platform::PixelBuffer& pixels = texture.mutablePixels32();
-        const int width = texture.width();
-        for (int y = 0; y < texture.height(); ++y) {
-            raster_.TakeRowSpans(y, spans_);
-            platform::Color32* row = pixels.data() + static_cast<size_t>(y) * width;
-            for (const CoverageSpan& span : spans_) {
-                if (span.coverage >= 1.0f)
-                    continue;
-                for (int k = span.begin; k < span.end; ++k)
-                    row[k].a = span.coverage <= 0.0f ? 0 : ScaleByte(row[k].a, span.coverage);
-            }
-        }
+        CutToOutline(texture, polygon_, {static_cast<double>(px), static_cast<double>(py)}, raster_,
+                     spans_);
         texture.Apply();
         element.pivot = {static_cast<float>((topLeft.x - px) / texture.width()),
                          static_cast<float>((topLeft.y - py) / texture.height())};

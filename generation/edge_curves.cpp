@@ -145,4 +145,13 @@ std::vector<CurvePoint> MakeEdgeCurve(CurvePoint from, CurvePoint to, int kind, 
     return out;
 }
 
+void AppendEdge(std::vector<CurvePoint>& polygon, const std::vector<CurvePoint>& edge,
+                bool forwards) {
+    if (forwards) {
+        polygon.insert(polygon.end(), edge.begin(), edge.end() - 1);
+    } else {
+        polygon.insert(polygon.end(), edge.rbegin(), edge.rend() - 1);
+    }
+}
+
 }  // namespace game

@@ -47,4 +47,9 @@ std::vector<CurvePoint> MakeEdgeCurve(CurvePoint from, CurvePoint to, int kind, 
                                       double scale, const CurveShapes& shapes,
                                       platform::RandomSequence& random);
 
+// Appends `edge` without its last point, forwards or backwards: the edges of an outline
+// joined corner to corner.
+void AppendEdge(std::vector<CurvePoint>& polygon, const std::vector<CurvePoint>& edge,
+                bool forwards);
+
 }  // namespace game

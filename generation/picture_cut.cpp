@@ -47,11 +47,21 @@ std::optional<ShapeStyle> ShapeStyleNamed(std::string_view name) {
         return ShapeStyle::Template;
     if (name == "curves")
         return ShapeStyle::Curves;
+    if (name == "wobbly")
+        return ShapeStyle::Wobbly;
     return std::nullopt;
 }
 
 const char* NameOf(ShapeStyle style) {
-    return style == ShapeStyle::Curves ? "curves" : "template";
+    switch (style) {
+        case ShapeStyle::Curves:
+            return "curves";
+        case ShapeStyle::Wobbly:
+            return "wobbly";
+        case ShapeStyle::Template:
+            break;
+    }
+    return "template";
 }
 
 CutRequest ClampedToLimits(CutRequest request, int templateWidth) {
@@ -130,10 +140,18 @@ PictureCut CutPicture(const platform::Texture& picture, const platform::Texture&
                  cut.cellSize.y / static_cast<float>(base)};
     cut.cells.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
 
-    std::unique_ptr<PieceShaper> shaper =
-        request.style == ShapeStyle::Curves
-            ? MakeCurveShaper(picture, request, cut)
-            : MakeTemplateShaper(picture, tabTemplate, request, cut);
+    std::unique_ptr<PieceShaper> shaper;
+    switch (request.style) {
+        case ShapeStyle::Curves:
+            shaper = MakeCurveShaper(picture, request, cut);
+            break;
+        case ShapeStyle::Wobbly:
+            shaper = MakeWobblyShaper(picture, request, cut);
+            break;
+        case ShapeStyle::Template:
+            shaper = MakeTemplateShaper(picture, tabTemplate, request, cut);
+            break;
+    }
     // Every style's edge kinds come from this one walk: row by row from the top-left, each
     // cell's bottom edge drawn before its right edge, outer edges flat and each inner edge the
     // opposite of its neighbour's. Changing this order changes every seed's board.

@@ -18,11 +18,12 @@
 
 namespace game {
 
-// How the edges are shaped: every tab a copy of the tab template, or every inner edge a curve
-// of its own. Each style is one PieceShaper (generation/piece_shaper.h).
-enum class ShapeStyle { Template, Curves };
+// How the edges are shaped: every tab a copy of the tab template, every inner edge a curve
+// of its own, or curves between the grid's corners pushed off their places so the lines
+// between the pieces wander. Each style is one PieceShaper (generation/piece_shaper.h).
+enum class ShapeStyle { Template, Curves, Wobbly };
 
-// "template" or "curves"; nullopt for any other name.
+// "template", "curves" or "wobbly"; nullopt for any other name.
 std::optional<ShapeStyle> ShapeStyleNamed(std::string_view name);
 const char* NameOf(ShapeStyle style);
 
@@ -75,9 +76,9 @@ struct PictureCut {
 };
 
 // Cuts `picture` with the tab template `tabTemplate` (alpha holds a tab pointing up, base on
-// the bottom row), or along curves of its own in the curves style, where the template only
-// bounds the element base size as in the template style. Throws std::invalid_argument when the
-// template has no pixels or the grid has fewer than one column or row, and the errors of
+// the bottom row), or along curves of its own in the curves and wobbly styles, where the
+// template only bounds the element base size as in the template style. Throws std::invalid_argument
+// when the template has no pixels or the grid has fewer than one column or row, and the errors of
 // PuzzleElement and of a block that does not fit the picture (a picture too small for the grid).
 PictureCut CutPicture(const platform::Texture& picture, const platform::Texture& tabTemplate,
                       const CutRequest& request);

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/texture.h"
 #include "generation/picture_cut.h"
 #include "generation/puzzle_element.h"
-#include "core/texture.h"
 
 namespace game {
 
@@ -41,6 +41,9 @@ std::unique_ptr<PieceShaper> MakeTemplateShaper(const platform::Texture& picture
 // Every inner edge a curve of its own, drawn once and shared by its two cells.
 std::unique_ptr<PieceShaper> MakeCurveShaper(const platform::Texture& picture,
                                              const CutRequest& request, const PictureCut& cut);
+// The grid's corners pushed off their places, every inner edge a curve between them.
+std::unique_ptr<PieceShaper> MakeWobblyShaper(const platform::Texture& picture,
+                                              const CutRequest& request, const PictureCut& cut);
 
 // The unmasked block [px, px + bw) x [py, py + bh) of the picture, for the cell in column x,
 // row y (named in the messages). Throws std::invalid_argument for an empty block and

@@ -45,8 +45,9 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     // Side of a cell's square in element pixels; clamped to 2..4 template widths.
     int elementBaseSize = 200;
     int pixelsPerUnit = 100;  // clamped to 10..1024
-    // "template" (every tab the template) or "curves" (every inner edge a shape of its own,
-    // of tab size 0.10..0.30 and jitter 0..0.13 of the side).
+    // "template" (every tab the template), "curves" (every inner edge a shape of its own,
+    // of tab size 0.10..0.30 and jitter 0..0.13 of the side) or "wobbly" (the curves between
+    // grid corners pushed off their places).
     std::string shapeStyle = "template";
     float tabSize = 0.20f;
     float tabJitter = 0.07f;

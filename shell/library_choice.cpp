@@ -51,6 +51,8 @@ bool ApplyLibraryChoice(platform::Engine& engine) {
         generator->rows = choice.rows;
         if (choice.resume && choice.seed >= 0)
             generator->SeedNextCut(choice.seed);
+        if (choice.style)
+            generator->shapeStyle = NameOf(*choice.style);
     }
     frontEnd->SetCols(static_cast<float>(choice.cols));
     frontEnd->SetRows(static_cast<float>(choice.rows));
@@ -62,9 +64,11 @@ bool ApplyLibraryChoice(platform::Engine& engine) {
                 slider->SetValueWithoutNotify(static_cast<float>(value));
         }
     }
-    platform::Log::Info("The library's picture " + choice.address + " is cut into " +
-                        std::to_string(choice.cols) + " x " + std::to_string(choice.rows) +
-                        (choice.resume ? " pieces, where it was left" : " pieces"));
+    platform::Log::Info(
+        "The library's picture " + choice.address + " is cut into " + std::to_string(choice.cols) +
+        " x " + std::to_string(choice.rows) +
+        (choice.resume ? " pieces, where it was left" : " pieces") +
+        (choice.style ? std::string(" (") + NameOf(*choice.style) + " style)" : std::string()));
     return true;
 }
 

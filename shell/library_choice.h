@@ -3,10 +3,12 @@
 // the library leaves it on an object kept across the scene change, and when the generation
 // screen has loaded its front-end is pointed at that picture and grid. Resuming a puzzle in
 // progress keeps the board's saved pieces instead of starting it fresh, and cuts it with the
-// seed it was first cut with, so its pieces have the shapes they had.
+// seed and in the shape style it was first cut with, so its pieces have the shapes they had.
 
+#include <optional>
 #include <string>
 
+#include "generation/picture_cut.h"
 #include "platform/scene/component.h"
 
 namespace platform {
@@ -23,6 +25,8 @@ struct LibraryChoice {
     bool resume = false;
     // The seed a resumed puzzle was cut with; -1: unknown, the cut seeds from the clock.
     int seed = -1;
+    // The shape style to cut in; none: the generation screen's own.
+    std::optional<ShapeStyle> style;
 };
 
 class PendingLibraryChoice : public platform::ComponentBase<PendingLibraryChoice> {
@@ -39,8 +43,8 @@ inline constexpr const char* kLibraryChoiceObject = "LibraryChoice";
 // Leaves the choice for the next scene, replacing one left before.
 void HandOverLibraryChoice(platform::Engine& engine, const LibraryChoice& choice);
 // Called after every scene load: when a choice waits and the scene has a generation
-// front-end, sets the front-end's picture and its generator's grid (and, when resuming,
-// keeps saved progress), and takes the choice away. Every generation screen also gets a
+// front-end, sets the front-end's picture, its generator's grid and shape style (and, when
+// resuming, keeps saved progress), and takes the choice away. Every generation screen also gets a
 // LibraryPlayRecorder, so puzzles cut there show up in the library. True when a choice was
 // applied.
 bool ApplyLibraryChoice(platform::Engine& engine);

@@ -74,6 +74,8 @@ void LibraryPlayRecorder::Record(PuzzleController& board) {
     entry.placed = static_cast<int>(board.pieces.size() - board.movedPieces.size());
     entry.finished = false;
     entry.seed = generator->puzzleSeed();
+    // An unknown style name cuts with the tab template, as the generator warns.
+    entry.style = ShapeStyleNamed(generator->shapeStyle).value_or(ShapeStyle::Template);
     UpsertLibraryPuzzle(puzzles, entry);
     StoreLibraryPuzzles(engine().prefs(), puzzles);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the picture library's note of the puzzle being played on the generation screen: the
-// board, its picture, grid and the seed it was cut with, written once when a board cut from a
-// picture address is first played. How far it has come (pieces home, time played, finished)
-// is the board's own saved state, which the play loop writes; the library reads it there.
+// board, its picture, grid and the seed and shape style it was cut with, written once when a board
+// cut from a picture address is first played. How far it has come (pieces home, time played,
+// finished) is the board's own saved state, which the play loop writes; the library reads it there.
 
 #include "generation/runtime_generation.h"
 #include "platform/scene/component.h"

@@ -86,7 +86,7 @@ std::vector<LibraryPuzzle> ParseLibraryPuzzles(std::string_view text) {
         const std::vector<std::string_view> f = Split(line, '\t');
         LibraryPuzzle p;
         int finished = 0;
-        if ((f.size() != 7 && f.size() != 8) || !Clean(f[0]) || !Clean(f[1]) ||
+        if (f.size() < 7 || f.size() > 9 || !Clean(f[0]) || !Clean(f[1]) ||
             !ParseInt(f[2], p.cols, 1, kMaxGridSide) || !ParseInt(f[3], p.rows, 1, kMaxGridSide) ||
             !ParseInt(f[4], p.placed, 0, kMaxGridSide * kMaxGridSide) ||
             !ParseInt(f[6], finished, 0, 1)) {
@@ -106,10 +106,18 @@ std::vector<LibraryPuzzle> ParseLibraryPuzzles(std::string_view text) {
         p.address = std::string(f[1]);
         p.placed = std::min(p.placed, p.total());
         p.finished = finished == 1;
-        if (f.size() == 8 && !ParseInt(f[7], p.seed, 0, 999)) {
+        if (f.size() >= 8 && f[7] != "-1" && !ParseInt(f[7], p.seed, 0, 999)) {
             platform::Log::Warning("The seed of the remembered puzzle " + p.board +
                                    " can't be read; it is cut afresh");
             p.seed = -1;
+        }
+        if (f.size() == 9) {
+            p.style = ShapeStyleNamed(f[8]);
+            if (!p.style) {
+                platform::Log::Warning("The shape style \"" + std::string(f[8]) +
+                                       "\" of the remembered puzzle " + p.board +
+                                       " is not known; it is cut in the generation screen's style");
+            }
         }
         const bool seen = std::any_of(out.begin(), out.end(),
                                       [&](const LibraryPuzzle& q) { return q.board == p.board; });
@@ -127,8 +135,11 @@ std::string FormatLibraryPuzzles(const std::vector<LibraryPuzzle>& puzzles) {
         text += p.board + '\t' + p.address + '\t' + std::to_string(p.cols) + '\t' +
                 std::to_string(p.rows) + '\t' + std::to_string(p.placed) + '\t' +
                 platform::FormatFloat(p.playedSeconds) + '\t' + (p.finished ? "1" : "0");
-        if (p.seed >= 0 && p.seed <= 999)
-            text += '\t' + std::to_string(p.seed);
+        const bool seeded = p.seed >= 0 && p.seed <= 999;
+        if (seeded || p.style)
+            text += '\t' + std::to_string(seeded ? p.seed : -1);
+        if (p.style)
+            text += '\t' + std::string(NameOf(*p.style));
         text += '\n';
     }
     return text;

@@ -1,15 +1,18 @@
 #pragma once
 // What the picture library remembers in the preference store: the pictures used before
-// (newest first) and the puzzles cut through it, each with its picture, grid, the seed it was
-// cut with and how far it has come. Both are one text value each, a line per entry with
-// tab-separated fields, read and written by the plain functions below; a line that cannot be
-// read is skipped, so one damaged entry costs only itself. How far a puzzle has come is its
-// board's own saved state (board/board_save.h); the entry's copy of it is what older entries
+// (newest first) and the puzzles cut through it, each with its picture, grid, the seed and
+// shape style it was cut with and how far it has come. Both are one text value each, a line per
+// entry with tab-separated fields, read and written by the plain functions below; a line that
+// cannot be read is skipped, so one damaged entry costs only itself. How far a puzzle has come is
+// its board's own saved state (board/board_save.h); the entry's copy of it is what older entries
 // have where the board kept no such state.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "generation/picture_cut.h"
 
 namespace platform {
 class PreferenceStore;
@@ -36,6 +39,10 @@ struct LibraryPuzzle {
     // The cut's seed (0..999), so that the puzzle opens again with the same pieces; -1 for an
     // entry written before seeds were kept, which is cut with a fresh one.
     int seed = -1;
+    // The shape style it was cut in, so that it opens again in it; none for an entry written
+    // before styles were kept, which is cut in the generation screen's own style (the one
+    // every puzzle had then).
+    std::optional<ShapeStyle> style;
     int total() const { return cols * rows; }
     bool operator==(const LibraryPuzzle&) const = default;
 };
@@ -45,8 +52,9 @@ std::string FormatRecentPictures(const std::vector<std::string>& addresses);
 // Puts address first, dropping an older mention of it and the oldest beyond the limit.
 void RememberRecentPicture(std::vector<std::string>& addresses, const std::string& address);
 
-// Lines of seven fields (board, address, columns, rows, pieces home, seconds played, finished)
-// and an eighth, the seed, when one is known.
+// Lines of seven fields (board, address, columns, rows, pieces home, seconds played, finished),
+// an eighth, the seed, when one is known (-1 when a style follows but no seed is known) and a
+// ninth, the shape style's name, when one is known.
 std::vector<LibraryPuzzle> ParseLibraryPuzzles(std::string_view text);
 std::string FormatLibraryPuzzles(const std::vector<LibraryPuzzle>& puzzles);
 

@@ -645,7 +645,8 @@ void PictureLibrary::ChoosePicture(size_t i) {
     chosen_ = i;
     if (platform::Transform* old = panel->transform().Find("Choices"))
         engine().Destroy(&old->gameObject());
-    platform::GameObject* holder = w::Box(engine(), panel, "Choices", 20, 90, 900, 260);
+    MakeStyleRow(*panel);
+    platform::GameObject* holder = w::Box(engine(), panel, "Choices", 20, 148, 900, 260);
     if (platform::Text* title = choiceTitle.get())
         title->text = std::string(engine().translator().Translate("How many pieces?")) + " " +
                       ShortName(e) +
@@ -696,6 +697,55 @@ void PictureLibrary::ChoosePicture(size_t i) {
         content->gameObject().SetActive(false);
 }
 
+void PictureLibrary::MakeStyleRow(platform::GameObject& panel) {
+    if (platform::Transform* old = panel.transform().Find("Styles"))
+        engine().Destroy(&old->gameObject());
+    styleButtons_.clear();
+    platform::GameObject* row = w::Box(engine(), &panel, "Styles", 20, 88, 900, 48);
+    w::Label(engine(), row, "Heading", 0, 0, 220, 48, platform::TextToTranslate("Piece shapes"), 20,
+             platform::TextAnchor::MiddleLeft, Color(0.8f, 0.85f, 0.95f, 1.0f));
+    struct Style {
+        ShapeStyle style;
+        const char* object;
+        const char* name;
+    };
+    const Style styles[] = {
+        {ShapeStyle::Curves, "StyleCurves", platform::TextToTranslate("Curves")},
+        {ShapeStyle::Template, "StyleClassic", platform::TextToTranslate("Classic")},
+        {ShapeStyle::Wobbly, "StyleWobbly", platform::TextToTranslate("Wobbly")},
+    };
+    for (size_t k = 0; k < std::size(styles); ++k) {
+        const Style& style = styles[k];
+        platform::GameObject* button = w::Box(engine(), row, style.object,
+                                              222.0f + static_cast<float>(k) * 222.0f, 0, 206, 48);
+        platform::Image* fill = w::Fill(button, Color::White());
+        w::MakeButton(button, [this, s = style.style] { ChooseStyle(s); });
+        platform::Text* label =
+            w::Label(engine(), button, "Caption", 0, 0, 206, 48, style.name, 20);
+        styleButtons_.push_back({style.style, platform::Ref<platform::Image>(fill),
+                                 platform::Ref<platform::Text>(label)});
+    }
+    ShowChosenStyle();
+}
+
+void PictureLibrary::ShowChosenStyle() {
+    for (const StyleButton& b : styleButtons_) {
+        const bool chosen = b.style == style_;
+        if (platform::Image* fill = b.fill.get())
+            fill->color =
+                chosen ? Color(0.98f, 0.78f, 0.3f, 1.0f) : Color(0.2f, 0.25f, 0.35f, 1.0f);
+        if (platform::Text* label = b.label.get())
+            label->color =
+                chosen ? Color(0.1f, 0.1f, 0.14f, 1.0f) : Color(0.85f, 0.88f, 0.95f, 1.0f);
+    }
+}
+
+void PictureLibrary::ChooseStyle(ShapeStyle style) {
+    style_ = style;
+    ShowChosenStyle();
+    platform::Log::Info(std::string("Library: pieces in the ") + NameOf(style) + " style");
+}
+
 void PictureLibrary::ChoosePieces(size_t i, const PieceCountChoice& c) {
     if (i >= entries_.size())
         return;
@@ -703,9 +753,9 @@ void PictureLibrary::ChoosePieces(size_t i, const PieceCountChoice& c) {
     std::vector<std::string> recent = LoadRecentPictures(engine().prefs());
     RememberRecentPicture(recent, address);
     StoreRecentPictures(engine().prefs(), recent);
-    HandOverLibraryChoice(engine(), {address, c.cols, c.rows, false});
+    HandOverLibraryChoice(engine(), {address, c.cols, c.rows, false, -1, style_});
     platform::Log::Info("Library: " + address + " chosen for " + std::to_string(c.pieces()) +
-                        " pieces");
+                        " pieces in the " + NameOf(style_) + " style");
     engine().time().timeScale = 1.0f;
     engine().scenes().LoadScene(generationScene);
 }
@@ -714,7 +764,7 @@ void PictureLibrary::ResumePuzzle(size_t i) {
     if (i >= puzzles_.size() || dragging_)
         return;
     const LibraryPuzzle p = puzzles_[i];
-    HandOverLibraryChoice(engine(), {p.address, p.cols, p.rows, true, p.seed});
+    HandOverLibraryChoice(engine(), {p.address, p.cols, p.rows, true, p.seed, p.style});
     engine().time().timeScale = 1.0f;
     engine().scenes().LoadScene(generationScene);
 }

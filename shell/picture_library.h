@@ -5,14 +5,16 @@
 // picture offers piece counts that suit it; choosing one cuts it on the generation screen.
 // The list scrolls with the wheel, by dragging and with the arrow, page and Home/End keys.
 // Objects are named for scripted runs: Picture1, Picture2, ... in the order shown, the
-// choices Pieces24, Pieces48, ..., the puzzles in progress Continue1, Continue2, ... and
-// their delete buttons Delete1, Delete2, ....
+// choices Pieces24, Pieces48, ..., the shape styles above them StyleCurves, StyleClassic and
+// StyleWobbly, the puzzles in progress Continue1, Continue2, ... and their delete buttons
+// Delete1, Delete2, ....
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "generation/picture_cut.h"
 #include "generation/piece_count_advisor.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -95,6 +97,10 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     void ChoosePicture(size_t i);
     // Cuts entry i into the grid of choice c (as a click on Pieces... does).
     void ChoosePieces(size_t i, const PieceCountChoice& c);
+    // The shape style the next puzzle is cut in (as a click on Style... chooses it); the
+    // curves until another is chosen.
+    void ChooseStyle(ShapeStyle style);
+    ShapeStyle chosenStyle() const { return style_; }
     void ResumePuzzle(size_t i);
     void DeletePuzzle(size_t i);
     void ScrollBy(float delta);
@@ -118,6 +124,9 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     std::string FolderHeader() const;
     platform::GameObject* MakeTile(const std::string& name, float x, float y,
                                    const std::string& caption);
+    // The row of shape-style buttons in the piece-count panel, the chosen one lit.
+    void MakeStyleRow(platform::GameObject& panel);
+    void ShowChosenStyle();
 
     // A folder's pictures beyond this many are counted but not listed: each listed picture
     // costs a tile and a thumbnail.
@@ -134,6 +143,13 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     float dragTravel_ = 0.0f;
     bool dragging_ = false;
     size_t chosen_ = 0;
+    ShapeStyle style_ = ShapeStyle::Curves;
+    struct StyleButton {
+        ShapeStyle style;
+        platform::Ref<platform::Image> fill;
+        platform::Ref<platform::Text> label;
+    };
+    std::vector<StyleButton> styleButtons_;
     int build_ = 0;
     std::string typed_;
     bool typing_ = false;

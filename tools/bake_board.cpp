@@ -3,7 +3,7 @@
 //
 //   bake_board --picture PATH --out assets/boards/NAME.json [--cols 4] [--rows 3]
 //              [--template assets/textures/tab_template.png] [--seed 0..999]
-//              [--scale 1] [--ppu 100] [--base 200] [--style template|curves]
+//              [--scale 1] [--ppu 100] [--base 200] [--style template|curves|wobbly]
 //              [--tab-size 0.2] [--jitter 0.07] [--bevel] [--shadows] [--assets DIR]
 //
 // The piece pictures go into a folder named after the board beside the prefab file; the
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: bake_board --picture PATH --out ASSETS/boards/NAME.json [--cols N] "
                      "[--rows N] [--template PATH] [--seed 0..999] [--scale S] [--ppu N] "
-                     "[--base N] [--style template|curves] [--tab-size 0.1..0.3] "
+                     "[--base N] [--style template|curves|wobbly] [--tab-size 0.1..0.3] "
                      "[--jitter 0..0.13] [--bevel] [--shadows] [--assets DIR]\n");
         return 2;
     }

@@ -3,7 +3,8 @@
 // the built-in player, then back through the menu to the library, which shows it finished.
 // A puzzle left half done opens again from the "Continue" row with its pieces where they
 // were and the shapes it was cut with, and deleting it forgets every saved key of its board:
-// cut again, it starts with nothing played.
+// cut again, it starts with nothing played. A shape style chosen in the panel is the one the
+// puzzle is cut in, and continued, it is cut in that style again.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,14 @@
 #include "board/puzzle_controller.h"
 #include "core/log.h"
 #include "e2e/headless_run.h"
+#include "formats/picture_codec.h"
 #include "formats/png_encoder.h"
 #include "generation/puzzle_generator_runtime.h"
-#include "formats/picture_codec.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/graphic.h"
 #include "play/game_controller.h"
 #include "shell/game_main.h"
 #include "shell/library_records.h"
@@ -115,6 +118,8 @@ TEST_F(LibraryFlow, MenuLibraryPictureTwentyFourPiecesSolvedAndShownFinished) {
     EXPECT_GT(p.playedSeconds, 0.5f);
     EXPECT_NE(p.address.find("lake.png"), std::string::npos);
     EXPECT_EQ(p.board.rfind("Puzzle_lake-", 0), 0u) << p.board;
+    // No style was chosen: the curves.
+    EXPECT_EQ(p.style, game::ShapeStyle::Curves);
     // The folder's picture is first; the text file is not listed.
     ASSERT_FALSE(view.addresses.empty());
     EXPECT_NE(view.addresses[0].find("lake.png"), std::string::npos);
@@ -254,6 +259,103 @@ TEST_F(LibraryFlow, PuzzleInProgressOpensWhereItWasLeftAndCanBeDeleted) {
     EXPECT_EQ(fresh.hintsLeft, fresh.hintLimit);
     EXPECT_EQ(fresh.seed, 500);
     EXPECT_NE(fresh.edges, first.edges);
+}
+
+// Where each piece's picture lies in the picture and its size: the outlines of the cut.
+std::string BlockLayout(Engine& e) {
+    std::string s;
+    if (auto* generator = e.FindObjectOfType<game::PuzzleGenerator_Runtime>()) {
+        for (const game::PuzzleElement& cell : generator->grid()) {
+            s += std::to_string(cell.blockX) + "," + std::to_string(cell.blockY) + "," +
+                 std::to_string(cell.texture->width()) + "x" +
+                 std::to_string(cell.texture->height()) + ";";
+        }
+    }
+    return s;
+}
+
+// Whether the style button `name` is lit as the chosen one.
+bool StyleLit(Engine& e, const char* name) {
+    platform::GameObject* o = e.Find(name);
+    auto* image = o ? o->GetComponent<platform::Image>() : nullptr;
+    return image && image->color.r > 0.9f;
+}
+
+TEST_F(LibraryFlow, ChosenShapeStyleCutsThePuzzleAndAContinuedPuzzleKeepsIt) {
+    // First run: the panel offers the three styles with the curves lit; the wobbly one is
+    // chosen, lit in their place, and the picture cut in it; a few pieces are placed.
+    const std::string start =
+        "wait Picture1\n"
+        "+ 2\n"
+        "click Picture1\n"
+        "wait StyleWobbly\n"
+        "+ 2\n"
+        "click StyleWobbly\n"
+        "+ 2\n"
+        "click Pieces24\n"
+        "wait piece_0x0 3000\n"
+        "+ 150\n"
+        "quit\n";
+    struct Lit {
+        bool curves = false, classic = false, wobbly = false;
+    };
+    bool panelSeen = false;
+    Lit before, after;
+    std::string firstStyle, firstBlocks, firstEdges;
+    std::vector<game::LibraryPuzzle> recorded;
+    game::GameRunHooks firstHooks;
+    firstHooks.onFrameStart = [&](Engine& e, long long) {
+        if (!e.Find("StyleCurves") || !e.Find("StyleClassic"))
+            return;
+        const Lit now{StyleLit(e, "StyleCurves"), StyleLit(e, "StyleClassic"),
+                      StyleLit(e, "StyleWobbly")};
+        if (!panelSeen)
+            before = now;
+        panelSeen = true;
+        after = now;
+    };
+    firstHooks.onFinish = [&](Engine& e) {
+        if (auto* generator = e.FindObjectOfType<game::PuzzleGenerator_Runtime>())
+            firstStyle = generator->shapeStyle;
+        firstBlocks = BlockLayout(e);
+        firstEdges = EdgeLayout(e);
+        recorded = game::LoadLibraryPuzzles(e.prefs());
+    };
+    platform::LogCapture log;
+    ASSERT_EQ(game::RunGame(Run("Library", "wobbly", start, 3000, true), firstHooks), 0);
+    ASSERT_TRUE(panelSeen);
+    EXPECT_TRUE(before.curves);
+    EXPECT_FALSE(before.classic);
+    EXPECT_FALSE(before.wobbly);
+    EXPECT_FALSE(after.curves);
+    EXPECT_TRUE(after.wobbly);
+    EXPECT_TRUE(log.ContainsText("24 pieces in the wobbly style"));
+    EXPECT_EQ(firstStyle, "wobbly");
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].style, game::ShapeStyle::Wobbly);
+
+    // Second run, on another clock: continued, it is cut again in its style into the same
+    // pieces, though the generation screen's own style is the curves.
+    const std::string resume =
+        "wait Continue1\n"
+        "+ 5\n"
+        "click Continue1\n"
+        "wait piece_0x0 3000\n"
+        "+ 10\n"
+        "quit\n";
+    std::string resumedStyle, resumedBlocks, resumedEdges;
+    game::GameRunHooks secondHooks;
+    secondHooks.onFinish = [&](Engine& e) {
+        if (auto* generator = e.FindObjectOfType<game::PuzzleGenerator_Runtime>())
+            resumedStyle = generator->shapeStyle;
+        resumedBlocks = BlockLayout(e);
+        resumedEdges = EdgeLayout(e);
+    };
+    ASSERT_EQ(game::RunGame(Run("Library", "rewobbly", resume, 3000, false, 500), secondHooks), 0);
+    EXPECT_EQ(resumedStyle, "wobbly");
+    EXPECT_EQ(resumedEdges, firstEdges);
+    EXPECT_EQ(resumedBlocks, firstBlocks) << "the pieces were cut into other shapes";
+    EXPECT_TRUE(log.ContainsText("(wobbly style)"));
 }
 
 // A folder of many pictures: the list scrolls with the wheel, the keys and a drag, stops at

@@ -118,4 +118,12 @@ TEST(BoardGolden, CurvesStyle) {
     ExpectGolden(Exploded(cut, 360), "board_curves.png");
 }
 
+TEST(BoardGolden, WobblyStyle) {
+    const TexturePtr tab = GameTemplate();
+    ASSERT_NE(tab, nullptr);
+    const game::PictureCut cut =
+        game::CutPicture(*ScenePicture(), *tab, SmallBoard(game::ShapeStyle::Wobbly));
+    ExpectGolden(Exploded(cut, 360), "board_wobbly.png");
+}
+
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/log.h"
 #include "board/board_save.h"
+#include "core/log.h"
 #include "platform/prefs.h"
 #include "shell/library_records.h"
 #include "support/board_keys.h"
@@ -127,6 +127,40 @@ TEST(LibraryRecordsTest, TheSeedReadsBackAndEntriesWithoutOneStayReadable) {
     const auto odd = game::ParseLibraryPuzzles("P\tfile:///p\t2\t2\t1\t3\t0\t1000\n");
     ASSERT_EQ(odd.size(), 1u);
     EXPECT_EQ(odd[0].seed, -1);
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1);
+}
+
+TEST(LibraryRecordsTest, TheShapeStyleReadsBackAndOlderLinesHaveNone) {
+    LibraryPuzzle wobbly = Puzzle("Puzzle_w_6x4", 3);
+    wobbly.style = game::ShapeStyle::Wobbly;
+    LibraryPuzzle classic = Puzzle("Puzzle_c_6x4", 3);
+    classic.style = game::ShapeStyle::Template;
+    // A style without a known seed keeps the seed's place.
+    LibraryPuzzle styledUnseeded = Puzzle("Puzzle_u_6x4", 3);
+    styledUnseeded.seed = -1;
+    styledUnseeded.style = game::ShapeStyle::Curves;
+    const std::vector<LibraryPuzzle> puzzles = {wobbly, classic, styledUnseeded};
+    const std::string text = game::FormatLibraryPuzzles(puzzles);
+    EXPECT_NE(text.find("\t417\twobbly\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t-1\tcurves\n"), std::string::npos) << text;
+    platform::LogCapture log;
+    EXPECT_EQ(game::ParseLibraryPuzzles(text), puzzles);
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0);
+
+    // Lines of before styles were kept, with and without a seed, are read without one.
+    const auto old = game::ParseLibraryPuzzles(
+        "A\tfile:///a\t2\t2\t1\t3\t0\t12\n"
+        "B\tfile:///b\t2\t2\t1\t3\t0\n");
+    ASSERT_EQ(old.size(), 2u);
+    EXPECT_EQ(old[0].seed, 12);
+    EXPECT_FALSE(old[0].style.has_value());
+    EXPECT_FALSE(old[1].style.has_value());
+
+    // A style this game doesn't know costs only the style.
+    const auto odd = game::ParseLibraryPuzzles("P\tfile:///p\t2\t2\t1\t3\t0\t5\tzigzag\n");
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].seed, 5);
+    EXPECT_FALSE(odd[0].style.has_value());
     EXPECT_EQ(log.Count(platform::LogLevel::Warning), 1);
 }
 
