@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"
+#include "play/tray_panel.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ PlayAids::PlayAids() {
     history.emplace();
     solveRecorder.emplace();
     edgeFilter.emplace();
+    trays.emplace();
     statistics.emplace();
     keyboard.emplace();
     replay.emplace();
@@ -29,6 +31,8 @@ void PlayAids::Follow(PuzzleController& board) {
         solveRecorder->Attach(&board);
     if (edgeFilter)
         edgeFilter->Attach(&board);
+    if (trays)
+        trays->Attach(&board);
     if (statistics)
         statistics->Attach(&board);
 }
@@ -50,6 +54,8 @@ void PlayAids::Step(GameController& loop, PuzzleController& board, platform::Vec
                     bool& drag, float& rotation) {
     Follow(board);
     platform::Engine& e = loop.engine();
+    if (trays && !trayPanel_)
+        trayPanel_ = TrayPanel::Create(loop);
     const platform::InputState& input = e.input();
     if (statistics)
         statistics->CountTime(e.time().deltaTime);
@@ -88,6 +94,8 @@ void PlayAids::BoardLoaded(GameController& loop) {
         solveRecorder->Clear();
     if (keyboard)
         keyboard->Forget(board);
+    if (trays)
+        trays->Load(loop.engine().prefs());
     // The switch stays as the player left it, also for a board started since.
     if (edgeFilter && edgeFilter->edgePiecesOnly())
         edgeFilter->SetEdgePiecesOnly(true);
@@ -101,6 +109,8 @@ void PlayAids::BoardForgotten(GameController& loop) {
         solveRecorder->Clear();
     if (keyboard)
         keyboard->Forget(loop.puzzle.get());
+    if (trays)
+        trays->Clear();
 }
 
 void PlayAids::TellWin(GameController& loop) {

@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "board/board_history.h"
+#include "board/board_trays.h"
 #include "board/edge_filter.h"
 #include "board/solve_recorder.h"
 #include "core/math.h"
+#include "platform/scene/ref.h"
 #include "play/keyboard_play.h"
 #include "play/play_statistics.h"
 #include "play/solve_replay.h"
@@ -21,6 +23,7 @@ namespace game {
 
 class GameController;
 class PuzzleController;
+class TrayPanel;
 
 class PlayAids {
   public:
@@ -33,6 +36,8 @@ class PlayAids {
     std::optional<BoardHistory> history;
     std::optional<SolveRecorder> solveRecorder;
     std::optional<EdgeFilter> edgeFilter;
+    // Pieces parked beside the table; after the edge filter, whose pick filter it narrows.
+    std::optional<BoardTrays> trays;
     // Play side.
     std::optional<PlayStatistics> statistics;
     std::optional<KeyboardPlay> keyboard;
@@ -74,6 +79,9 @@ class PlayAids {
     bool replaying() const { return replay && replay->replaying(); }
 
   private:
+    // The trays' panel, made when the trays first show.
+    platform::Ref<TrayPanel> trayPanel_;
+
     void ShowProgress(GameController& loop);
 };
 
