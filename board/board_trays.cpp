@@ -80,14 +80,21 @@ bool BoardTrays::TakeOut(int id, platform::Vector3 at) {
     if (!b || !trays_.TakeOut(id))
         return false;
     ShowPiece(id, true);
+    PlaceUnder(id, at);
+    b->PreferPick(id);
+    Write();
+    return true;
+}
+
+void BoardTrays::PlaceUnder(int id, platform::Vector3 at) {
+    PuzzleController* b = board();
+    if (!b || id < 0 || static_cast<size_t>(id) >= b->pieces.size() || trays_.IsParked(id))
+        return;
     PuzzlePiece& piece = b->pieces[static_cast<size_t>(id)];
     if (platform::Transform* t = piece.transform.get()) {
         const platform::Vector2 centre = piece.GetPieceCenterOffset();
         t->set_position(platform::Vector3(at.x - centre.x, at.y - centre.y, t->position().z));
     }
-    b->PreferPick(id);
-    Write();
-    return true;
 }
 
 void BoardTrays::Load(const platform::PreferenceStore& prefs) {

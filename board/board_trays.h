@@ -34,6 +34,9 @@ class BoardTrays : public StepListener {
     // the piece the board takes at its next pick-up, so that it can be dragged on. False when
     // it was not parked.
     bool TakeOut(int id, platform::Vector3 at);
+    // Puts a piece on the table with its centre at `at` (x and y): a piece taken out follows
+    // the pointer until the board holds it.
+    void PlaceUnder(int id, platform::Vector3 at);
     // The tray a drop parks the dropped piece in: set each frame to the tray under the
     // pointer, -1 over the table.
     void set_dropTray(int tray) { dropTray_ = tray; }

@@ -6,11 +6,12 @@
 
 #include "board/table_layout.h"
 #include "board/tidy_table.h"
-#include "services/adverts/advert_service.h"
 #include "platform/scene/engine.h"
-#include "services/device_services.h"
 #include "play/camera_controller.h"
 #include "play/game_controller.h"
+#include "play/tray_panel.h"
+#include "services/adverts/advert_service.h"
+#include "services/device_services.h"
 
 namespace game {
 
@@ -28,9 +29,15 @@ float CanvasScale(int width, int height) {
 // banner's strip while banners may show.
 float BottomClearance(const GameController& loop, int height, float scale) {
     float clear = loop.bottomBarHeight * scale;
-    if (const platform::AdvertService* ads = platform::Devices(loop.engine()).adverts(); ads && ads->ShowsBanners())
+    if (const platform::AdvertService* ads = platform::Devices(loop.engine()).adverts();
+        ads && ads->ShowsBanners())
         clear = std::max(clear, platform::BannerStripPixels(height));
     return clear;
+}
+
+// Pixels along the right the table stays clear of: the trays' column.
+float RightClearance(const GameController& loop, float scale) {
+    return loop.aids().trays ? TrayPanel::kWidth * scale : 0.0f;
 }
 
 }  // namespace
@@ -56,8 +63,8 @@ void TableView::Find(GameController& loop) {
     // The part of the table on the screen between the top bar and the bottom's widgets.
     const Vector3 a = camera->ScreenToWorldPoint(
         Vector3(0.0f, BottomClearance(loop, static_cast<int>(height), scale), 0.0f));
-    const Vector3 b =
-        camera->ScreenToWorldPoint(Vector3(width, height - loop.topBarHeight * scale, 0.0f));
+    const Vector3 b = camera->ScreenToWorldPoint(
+        Vector3(width - RightClearance(loop, scale), height - loop.topBarHeight * scale, 0.0f));
     platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
     FindLoosePieces(*board, view);
     loop.SaveSoon();
@@ -74,8 +81,9 @@ void TableView::Fit(GameController& loop) {
     fittedWidth_ = width;
     fittedHeight_ = height;
     const float scale = CanvasScale(width, height);
-    const ViewFit fit = FitView(board->TableBounds(), width, height, loop.topBarHeight * scale,
-                                12.0f * scale, BottomClearance(loop, height, scale));
+    const ViewFit fit =
+        FitView(board->TableBounds(), width, height, loop.topBarHeight * scale, 12.0f * scale,
+                BottomClearance(loop, height, scale), RightClearance(loop, scale));
     const Vector3 at = camera->transform().position();
     camera->transform().set_position(Vector3(fit.position.x, fit.position.y, at.z));
     camera->orthographicSize = fit.orthographicSize;

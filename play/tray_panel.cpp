@@ -75,6 +75,10 @@ void TrayPanel::Build(GameController& loop) {
         const std::string n = std::to_string(t + 1);
         platform::RectTransform* area = Box(e, &column_->gameObject(), "Tray" + n);
         view.area = area;
+        // Where a dropped piece lands: a faint well below the header.
+        auto* well = area->gameObject().AddComponent<platform::Image>();
+        well->color = platform::Color(1.0f, 1.0f, 1.0f, 0.06f);
+        well->raycastTarget = false;
         platform::RectTransform* header = Box(e, &area->gameObject(), "Tray" + n + "Header");
         view.header = header;
         auto* fill = header->gameObject().AddComponent<platform::Image>();
@@ -118,6 +122,29 @@ int TrayPanel::TrayAt(platform::Vector2 screen) const {
             return static_cast<int>(t);
     }
     return -1;
+}
+
+namespace {
+platform::Vector2 Middle(const platform::RectTransform* rect) {
+    if (!rect)
+        return platform::Vector2(-1.0f);
+    const std::array<platform::Vector2, 4> c = rect->ScreenCorners();
+    return 0.25f * (c[0] + c[1] + c[2] + c[3]);
+}
+}  // namespace
+
+platform::Vector2 TrayPanel::AreaCentre(int tray) const {
+    if (tray < 0 || tray >= static_cast<int>(views_.size()))
+        return platform::Vector2(-1.0f);
+    return Middle(views_[static_cast<size_t>(tray)].area.get());
+}
+
+platform::Vector2 TrayPanel::SlotCentre(int tray, int slot) const {
+    if (tray < 0 || tray >= static_cast<int>(views_.size()) || slot < 0 || slot >= kSlotsShown)
+        return platform::Vector2(-1.0f);
+    const platform::Image* image =
+        views_[static_cast<size_t>(tray)].slots[static_cast<size_t>(slot)].get();
+    return Middle(image ? image->gameObject().GetComponent<platform::RectTransform>() : nullptr);
 }
 
 void TrayPanel::Layout(const PieceTrays& trays) {
@@ -189,6 +216,8 @@ void TrayPanel::OnLateFrame() {
     const platform::InputState& input = engine().input();
     if (holding || !input.primaryHeld())
         handingOut_ = false;
+    else if (handingOut_ && loop->gameCamera)
+        trays->PlaceUnder(handedOut_, GameController::GetPointerPosition(loop->gameCamera.get()));
     // While a piece is held (or handed out) the pointer passes through to the board, so a
     // drag goes on over the trays and ends with a drop there.
     if (platform::Image* background = background_.get())
@@ -219,8 +248,11 @@ void TrayPanel::OnPointerDown(const platform::PointerEvent& e) {
             if (rect && rect->ContainsScreenPoint(e.position)) {
                 const platform::Vector3 at =
                     GameController::GetPointerPosition(loop->gameCamera.get());
-                if (trays->TakeOut(ids[static_cast<size_t>(s)], at))
+                const int id = ids[static_cast<size_t>(s)];
+                if (trays->TakeOut(id, at)) {
                     handingOut_ = true;
+                    handedOut_ = id;
+                }
                 engine().frames().MarkChanged();
                 return;
             }

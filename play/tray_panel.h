@@ -44,6 +44,10 @@ class TrayPanel : public platform::Selectable {
     // The tray whose area holds the screen point, or -1.
     int TrayAt(platform::Vector2 screen) const;
 
+    // Screen pixels from the bottom-left: the middle of a tray's area, of a piece's picture.
+    platform::Vector2 AreaCentre(int tray) const;
+    platform::Vector2 SlotCentre(int tray, int slot) const;
+
     void OnPointerDown(const platform::PointerEvent& e) override;
 
   protected:
@@ -66,6 +70,7 @@ class TrayPanel : public platform::Selectable {
     std::vector<TrayView> views_;
     // A piece taken out and not yet held by the board: the panel lets the pointer through.
     bool handingOut_ = false;
+    int handedOut_ = -1;
 };
 
 }  // namespace game
