@@ -160,14 +160,24 @@ void BoardTrays::DropPiecesGoneHome() {
 
 void BoardTrays::StepStarted(PuzzleController& board, StepKind kind) {
     heldAtStart_ = kind == StepKind::Drag ? board.currentPieceId() : -1;
+    const platform::Transform* t =
+        heldAtStart_ >= 0 ? board.pieces[static_cast<size_t>(heldAtStart_)].transform.get()
+                          : nullptr;
+    if (t)
+        takenFrom_ = t->position();
 }
 
 void BoardTrays::StepEnded(PuzzleController&, StepKind kind) {
     DropPiecesGoneHome();
     const int dropped = heldAtStart_;
     heldAtStart_ = -1;
-    if (kind == StepKind::Drag && dropTray_ >= 0 && dropped >= 0)
-        Park(dropTray_, dropped);
+    if (kind == StepKind::Drag && dropTray_ >= 0 && dropped >= 0 && Park(dropTray_, dropped)) {
+        // A parked piece keeps the place it was taken from: the table (and the view fitted
+        // to it) stays as it was, and the place saved for it is one on the table.
+        PuzzlePiece& piece = board()->pieces[static_cast<size_t>(dropped)];
+        if (platform::Transform* t = piece.transform.get())
+            t->set_position(takenFrom_);
+    }
 }
 
 }  // namespace game

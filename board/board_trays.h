@@ -64,6 +64,7 @@ class BoardTrays : public StepListener {
     PickFilter before_;
     int dropTray_ = -1;
     int heldAtStart_ = -1;
+    platform::Vector3 takenFrom_{0.0f};
 };
 
 }  // namespace game
