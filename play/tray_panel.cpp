@@ -139,6 +139,12 @@ platform::Vector2 TrayPanel::AreaCentre(int tray) const {
     return Middle(views_[static_cast<size_t>(tray)].area.get());
 }
 
+platform::Vector2 TrayPanel::HeaderCentre(int tray) const {
+    if (tray < 0 || tray >= static_cast<int>(views_.size()))
+        return platform::Vector2(-1.0f);
+    return Middle(views_[static_cast<size_t>(tray)].header.get());
+}
+
 platform::Vector2 TrayPanel::SlotCentre(int tray, int slot) const {
     if (tray < 0 || tray >= static_cast<int>(views_.size()) || slot < 0 || slot >= kSlotsShown)
         return platform::Vector2(-1.0f);

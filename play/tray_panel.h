@@ -46,6 +46,7 @@ class TrayPanel : public platform::Selectable {
 
     // Screen pixels from the bottom-left: the middle of a tray's area, of a piece's picture.
     platform::Vector2 AreaCentre(int tray) const;
+    platform::Vector2 HeaderCentre(int tray) const;
     platform::Vector2 SlotCentre(int tray, int slot) const;
 
     void OnPointerDown(const platform::PointerEvent& e) override;

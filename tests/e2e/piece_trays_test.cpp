@@ -62,12 +62,14 @@ TEST(PieceTrays, APieceParkedInATrayStaysThereAcrossRunsAndComesOutToFinishTheBo
     platform::AppOptions first = HeadlessRun("Nivel1", dir / "layout-data", kLayoutFrames, kSeed);
     first.script = (dir / "skip.txt").string();
     Layout layout;
-    platform::Vector2 tray(-1.0f);
+    platform::Vector2 tray(-1.0f), secondHeader(-1.0f);
     game::GameRunHooks read;
     read.onFinish = [&](platform::Engine& e) {
         layout = ReadLayout(e);
-        if (auto* panel = e.FindObjectOfType<game::TrayPanel>())
+        if (auto* panel = e.FindObjectOfType<game::TrayPanel>()) {
             tray = panel->AreaCentre(0);
+            secondHeader = panel->HeaderCentre(1);
+        }
     };
     ASSERT_EQ(game::RunGame(first, read), 0);
     ASSERT_GE(layout.moves.size(), 2u);
@@ -79,16 +81,26 @@ TEST(PieceTrays, APieceParkedInATrayStaysThereAcrossRunsAndComesOutToFinishTheBo
     SkipTour(park);
     long long frame = kLayoutFrames + 10;
     park << "@ " << frame << "\ndrag " << Pixel(parked.from.x) << ' ' << Pixel(parked.from.y) << ' '
-         << Pixel(tray.x) << ' ' << Pixel(tray.y) << ' ' << kDragFrames << "\n+ 60\nquit\n";
+         << Pixel(tray.x) << ' ' << Pixel(tray.y) << ' ' << kDragFrames << "\n";
+    // The second tray folded away by its header.
+    frame += kDragFrames + 1 + kGapFrames;
+    Click(park, frame, static_cast<int>(secondHeader.x), static_cast<int>(secondHeader.y));
+    park << "@ " << frame << "\n+ 60\nquit\n";
     std::ofstream(dir / "park.txt") << park.str();
     platform::AppOptions second = HeadlessRun("Nivel1", dir / "data", 2000, kSeed);
     second.script = (dir / "park.txt").string();
     Trays afterPark;
+    bool secondFolded = false;
     game::GameRunHooks parkCheck;
-    parkCheck.onFinish = [&](platform::Engine& e) { afterPark = ReadTrays(e, parked.id); };
+    parkCheck.onFinish = [&](platform::Engine& e) {
+        afterPark = ReadTrays(e, parked.id);
+        if (auto* panel = e.FindObjectOfType<game::TrayPanel>())
+            secondFolded = panel->folded(1) && !panel->folded(0);
+    };
     ASSERT_EQ(game::RunGame(second, parkCheck), 0);
     EXPECT_EQ(afterPark.first, std::vector<int>{parked.id});
     EXPECT_FALSE(afterPark.pieceShown);
+    EXPECT_TRUE(secondFolded);
     EXPECT_NE(afterPark.label.find("Tray 1 (1)"), std::string::npos) << afterPark.label;
     EXPECT_EQ(afterPark.saved, std::to_string(parked.id) + "|||");
 
