@@ -54,7 +54,9 @@ void PlayAids::Step(GameController& loop, PuzzleController& board, platform::Vec
                     bool& drag, float& rotation) {
     Follow(board);
     platform::Engine& e = loop.engine();
-    if (trays && !trayPanel_)
+    // The column stands beside a view that keeps the table clear of it; over a view that
+    // does not, it would hide pieces.
+    if (trays && !trayPanel_ && loop.fitViewToTable)
         trayPanel_ = TrayPanel::Create(loop);
     const platform::InputState& input = e.input();
     if (statistics)

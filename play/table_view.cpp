@@ -37,7 +37,7 @@ float BottomClearance(const GameController& loop, int height, float scale) {
 
 // Pixels along the right the table stays clear of: the trays' column.
 float RightClearance(const GameController& loop, float scale) {
-    return loop.aids().trays ? TrayPanel::kWidth * scale : 0.0f;
+    return loop.aids().trays && loop.fitViewToTable ? TrayPanel::kWidth * scale : 0.0f;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "formats/format.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object_remap.h"
 #include "platform/scene/renderer.h"
 #include "platform/text/translator.h"
 #include "platform/ui/canvas.h"
@@ -44,6 +45,13 @@ void Place(platform::RectTransform& rect, float x, float y, float w, float h) {
 }  // namespace
 
 TrayPanel* TrayPanel::Create(GameController& loop) {
+    // A play loop cloned with its panel keeps that one.
+    if (platform::Transform* made = loop.gameObject().transform().Find("PieceTrays")) {
+        if (platform::Transform* column = made->Find("TrayColumn")) {
+            if (auto* panel = column->gameObject().GetComponent<TrayPanel>())
+                return panel;
+        }
+    }
     platform::Engine& engine = loop.engine();
     platform::GameObject* root = engine.CreateObject("PieceTrays", &loop.gameObject());
     auto* canvas = root->AddComponent<platform::Canvas>();
@@ -85,9 +93,9 @@ void TrayPanel::Build(GameController& loop) {
         fill->color = platform::Color(0.22f, 0.25f, 0.32f, 0.9f);
         fill->raycastTarget = false;
         platform::RectTransform* labelBox = Box(e, &header->gameObject(), "Label");
-        Place(*labelBox, 6.0f, 0.0f, kWidth - 2.0f * kMargin - 12.0f, kHeaderHeight);
+        Place(*labelBox, 4.0f, 0.0f, kWidth - 2.0f * kMargin - 8.0f, kHeaderHeight);
         auto* label = labelBox->gameObject().AddComponent<platform::Text>();
-        label->fontSize = 18;
+        label->fontSize = 16;
         label->alignment = platform::TextAnchor::MiddleLeft;
         label->wrap = false;
         view.label = label;
@@ -99,6 +107,20 @@ void TrayPanel::Build(GameController& loop) {
             image->raycastTarget = false;
             view.slots[static_cast<size_t>(s)] = image;
         }
+    }
+}
+
+void TrayPanel::RemapReferences(const platform::ObjectRemap& remap) {
+    remap.Remap(targetGraphic);
+    remap.Remap(loop_);
+    remap.Remap(column_);
+    remap.Remap(background_);
+    for (TrayView& view : views_) {
+        remap.Remap(view.area);
+        remap.Remap(view.header);
+        remap.Remap(view.label);
+        for (platform::Ref<platform::Image>& slot : view.slots)
+            remap.Remap(slot);
     }
 }
 

@@ -50,6 +50,8 @@ class TrayPanel : public platform::Selectable {
     platform::Vector2 SlotCentre(int tray, int slot) const;
 
     void OnPointerDown(const platform::PointerEvent& e) override;
+    // A cloned panel shows the trays of the cloned play loop.
+    void RemapReferences(const platform::ObjectRemap& remap) override;
 
   protected:
     void OnLateFrame() override;
