@@ -6,12 +6,12 @@
 
 #include "board/table_layout.h"
 #include "board/tidy_table.h"
+#include "services/adverts/advert_service.h"
 #include "platform/scene/engine.h"
+#include "services/device_services.h"
 #include "play/camera_controller.h"
 #include "play/game_controller.h"
 #include "play/tray_panel.h"
-#include "services/adverts/advert_service.h"
-#include "services/device_services.h"
 
 namespace game {
 
@@ -29,8 +29,7 @@ float CanvasScale(int width, int height) {
 // banner's strip while banners may show.
 float BottomClearance(const GameController& loop, int height, float scale) {
     float clear = loop.bottomBarHeight * scale;
-    if (const platform::AdvertService* ads = platform::Devices(loop.engine()).adverts();
-        ads && ads->ShowsBanners())
+    if (const platform::AdvertService* ads = platform::Devices(loop.engine()).adverts(); ads && ads->ShowsBanners())
         clear = std::max(clear, platform::BannerStripPixels(height));
     return clear;
 }
