@@ -12,6 +12,7 @@
 #include "board/board_save.h"
 #include "board/board_trays.h"
 #include "board/edge_filter.h"
+#include "board/tidy_table.h"
 #include "board_fixture.h"
 #include "core/log.h"
 
@@ -178,6 +179,19 @@ TEST_F(BoardTraysTest, TheTraysComeBackWithTheBoardAndAHintEmptiesThemOfItsPiece
     again.Load(prefs());
     EXPECT_EQ(again.trays().ParkedCount(), 0);
     EXPECT_TRUE(Shown(1));
+}
+
+TEST_F(BoardTraysTest, GatheringAndFindingLeaveParkedPiecesInTheirTrays) {
+    ASSERT_TRUE(trays.Park(0, 1));
+    const Vector3 parkedAt = PiecePosition(1);
+    game::GatherLoosePieces(*board);
+    EXPECT_EQ(PiecePosition(1), parkedAt);
+    // A view that holds none of the pieces: every loose one on the table is found.
+    game::FindLoosePieces(
+        *board, platform::Bounds(Vector3(-50.0f, -50.0f, 0.0f), Vector3(1.0f, 1.0f, 0.0f)));
+    Frames(100);
+    EXPECT_EQ(PiecePosition(1), parkedAt);
+    EXPECT_FALSE(Shown(1));
 }
 
 TEST_F(BoardTraysTest, DamagedOrStaleSavedTraysLoadWithAWarning) {
