@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/format.h"
 #include "core/log.h"
+#include "formats/format.h"
 #include "platform/prefs.h"
 
 namespace game {
@@ -26,11 +26,12 @@ BoardSaveKeys::BoardSaveKeys(const std::string& boardName)
       moves(boardName + "_moves"),
       hintsUsed(boardName + "_hintsUsed"),
       bestTime(boardName + "_bestTime"),
-      version(boardName + "_version") {}
+      version(boardName + "_version"),
+      trays(boardName + "_trays") {}
 
 std::vector<const std::string*> BoardSaveKeys::all() const {
-    return {&homeList, &positions, &hints,   &timer,   &elapsed,
-            &moves,    &hintsUsed, &version, &bestTime};
+    return {&homeList, &positions, &hints,   &timer, &elapsed,
+            &moves,    &hintsUsed, &version, &trays, &bestTime};
 }
 
 BoardSaveReader::BoardSaveReader(const platform::PreferenceStore& prefs,
@@ -120,6 +121,14 @@ std::optional<float> BoardSaveReader::BestTime() const {
     return std::nullopt;
 }
 
+const std::string* BoardSaveReader::Trays() const {
+    const std::string* trays = prefs_.FindString(keys_.trays);
+    if (!trays && prefs_.HasKey(keys_.trays))
+        platform::Log::Warning("Saved value " + keys_.trays +
+                               " is not text; the trays start empty");
+    return trays;
+}
+
 int BoardSaveReader::version() const {
     if (const int* v = prefs_.FindInt(keys_.version))
         return *v;
@@ -161,6 +170,11 @@ void BoardSave::WriteBestTime(float seconds) {
     MarkVersion();
 }
 
+void BoardSave::WriteTrays(std::string trays) {
+    store_.SetString(keys_.trays, std::move(trays));
+    MarkVersion();
+}
+
 void BoardSave::Forget() {
     for (const std::string* key : keys_.all()) {
         if (key != &keys_.bestTime)
@@ -179,6 +193,7 @@ void BoardSave::StartAfresh(int hintsLeft, float timeLeft) {
 void BoardSave::ClearPieces() {
     store_.SetString(keys_.homeList, "");
     store_.DeleteKey(keys_.positions);
+    store_.DeleteKey(keys_.trays);
     MarkVersion();
 }
 

@@ -10,6 +10,7 @@
 //   N_hintsUsed    hints taken (int)
 //   N_bestTime     the fastest solve (float)
 //   N_version      the layout of these keys (int), written with every save
+//   N_trays        the pieces parked in the trays beside the table (board/piece_trays.h)
 // Every read, write and forgetting of these keys goes through the two classes below, so that
 // a board is written and forgotten as a whole. Keys keep their names and formats from version
 // to version; a later version may only add keys.
@@ -39,6 +40,7 @@ struct BoardSaveKeys {
     std::string hintsUsed;
     std::string bestTime;
     std::string version;
+    std::string trays;
 };
 
 // The story of the solve so far, as saved.
@@ -80,6 +82,9 @@ class BoardSaveReader {
     // The seconds played, when they were saved.
     std::optional<float> Elapsed() const;
     std::optional<float> BestTime() const;
+    // The parked pieces' text; nullptr when there is none (silently: a board saved before
+    // trays were kept) or it is not text (a warning).
+    const std::string* Trays() const;
     // The layout the board was saved in (kVersion without a key).
     int version() const;
 
@@ -99,6 +104,7 @@ class BoardSave : public BoardSaveReader {
     void WriteHintsAndTime(int hintsLeft, float timeLeft);
     void WritePlayRecord(const SavedPlayRecord& record);
     void WriteBestTime(float seconds);
+    void WriteTrays(std::string trays);
 
     // Forgets everything of the board except its best time: the pieces, the hints and time
     // left, the seconds played, the moves and the hints taken. The best time is the record of
@@ -107,7 +113,8 @@ class BoardSave : public BoardSaveReader {
     // Forgets the board (as Forget) and stores a fresh start: no piece home, no positions,
     // the given hints and seconds left.
     void StartAfresh(int hintsLeft, float timeLeft);
-    // The board's own reset: an empty home list and no positions; the rest stays.
+    // The board's own reset: an empty home list, no positions and nothing parked; the rest
+    // stays.
     void ClearPieces();
 
   private:

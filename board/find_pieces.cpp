@@ -6,6 +6,7 @@
 
 #include "board/table_layout.h"
 #include "board/tidy_table.h"
+#include "platform/scene/game_object.h"
 
 namespace game {
 
@@ -29,7 +30,12 @@ void FindLoosePieces(PuzzleController& board, const platform::Bounds& view) {
     if (!board.IsPrepared() || board.currentPieceId() >= 0)
         return;
     std::vector<PuzzlePiece>& pieces = board.pieces;
-    auto ValidId = [&](int id) { return id >= 0 && id < static_cast<int>(pieces.size()); };
+    // A piece off the table (parked in a tray) is neither found nor in the way.
+    auto ValidId = [&](int id) {
+        return id >= 0 && id < static_cast<int>(pieces.size()) &&
+               (!pieces[static_cast<size_t>(id)].transform ||
+                pieces[static_cast<size_t>(id)].transform->gameObject().activeInHierarchy());
+    };
     const std::vector<int>& movedPieces = board.movedPieces;
     const std::vector<int> loose =
         board.enablePiecesGroups ? board.ungroupedPiecesList() : movedPieces;

@@ -4,6 +4,7 @@
 #include "board/edge_pieces.h"
 #include "board/table_layout.h"
 #include "board/tidy_table.h"
+#include "platform/scene/game_object.h"
 
 namespace game {
 
@@ -19,7 +20,9 @@ void GatherLoosePieces(PuzzleController& board) {
     std::vector<int> ids;
     std::vector<platform::Vector2> sizes;
     for (int id : loose) {
-        if (!ValidId(id) || !pieces[static_cast<size_t>(id)].transform)
+        // A piece off the table (parked in a tray) keeps out of the rows.
+        if (!ValidId(id) || !pieces[static_cast<size_t>(id)].transform ||
+            !pieces[static_cast<size_t>(id)].transform->gameObject().activeInHierarchy())
             continue;
         ids.push_back(id);
         const Vector3 s = pieces[static_cast<size_t>(id)].bounds().size();

@@ -145,6 +145,8 @@ class PuzzleController : public platform::ComponentBase<PuzzleController> {
     // Which pieces may be picked up; without a filter every moved piece may. One at a time:
     // setting a filter replaces the one before, an empty one removes it.
     void SetPickFilter(PickFilter filter);
+    // The filter set now, for an aid that narrows it further.
+    const PickFilter& pickFilter() const { return hooks_.pickFilter; }
     bool IsPickable(int id) const;
     // The topmost moved piece under the pointer that may be picked up, or -1; a piece
     // chosen with PreferPick is taken at the next pick-up wherever the pointer is.

@@ -76,18 +76,19 @@ std::vector<platform::Vector2> FreeSpotsBesidePicture(const platform::Bounds& pi
 }
 
 ViewFit FitView(const platform::Bounds& table, int width, int height, float topBar, float margin,
-                float bottomBar) {
+                float bottomBar, float rightBar) {
     ViewFit fit;
     const float w = static_cast<float>(std::max(width, 1));
     const float h = static_cast<float>(std::max(height, 1));
-    const float usableW = std::max(w - 2.0f * margin, 1.0f);
+    const float usableW = std::max(w - rightBar - 2.0f * margin, 1.0f);
     const float usableH = std::max(h - topBar - bottomBar - 2.0f * margin, 1.0f);
     const platform::Vector3 size = table.size();
     // World units per pixel that hold the table across and down.
     const float unitsPerPixel = std::max({size.x / usableW, size.y / usableH, 1e-6f});
     fit.orthographicSize = 0.5f * h * unitsPerPixel;
     // The table's centre sits in the middle of the part of the screen between the bars.
-    fit.position = {table.center.x, table.center.y + 0.5f * (topBar - bottomBar) * unitsPerPixel};
+    fit.position = {table.center.x + 0.5f * rightBar * unitsPerPixel,
+                    table.center.y + 0.5f * (topBar - bottomBar) * unitsPerPixel};
     return fit;
 }
 

@@ -27,7 +27,8 @@ std::vector<platform::Vector2> FreeSpotsBesidePicture(const platform::Bounds& pi
 
 // An orthographic view that shows `table` whole, with `margin` pixels to spare on every side,
 // in a screen of width x height pixels whose top `topBar` pixels are covered by the top bar
-// and bottom `bottomBar` pixels by widgets along the bottom:
+// and bottom `bottomBar` pixels by widgets along the bottom, and its right `rightBar` pixels
+// by a column beside the table:
 // the camera's position (x, y) and its orthographic size (half the view's height in world
 // units).
 struct ViewFit {
@@ -35,6 +36,6 @@ struct ViewFit {
     float orthographicSize = 1.0f;
 };
 ViewFit FitView(const platform::Bounds& table, int width, int height, float topBar, float margin,
-                float bottomBar = 0.0f);
+                float bottomBar = 0.0f, float rightBar = 0.0f);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"
+#include "play/tray_panel.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ PlayAids::PlayAids() {
     history.emplace();
     solveRecorder.emplace();
     edgeFilter.emplace();
+    trays.emplace();
     statistics.emplace();
     keyboard.emplace();
     replay.emplace();
@@ -30,6 +32,8 @@ void PlayAids::Follow(PuzzleController& board) {
         solveRecorder->Attach(&board);
     if (edgeFilter)
         edgeFilter->Attach(&board);
+    if (trays)
+        trays->Attach(&board);
     if (statistics)
         statistics->Attach(&board);
 }
@@ -51,6 +55,10 @@ void PlayAids::Step(GameController& loop, PuzzleController& board, platform::Vec
                     bool& drag, float& rotation) {
     Follow(board);
     platform::Engine& e = loop.engine();
+    // The column stands beside a view that keeps the table clear of it; over a view that
+    // does not, it would hide pieces.
+    if (trays && !trayPanel_ && loop.fitViewToTable)
+        trayPanel_ = TrayPanel::Create(loop);
     const platform::InputState& input = e.input();
     if (statistics)
         statistics->CountTime(e.time().deltaTime);
@@ -91,6 +99,8 @@ void PlayAids::BoardLoaded(GameController& loop) {
         solveRecorder->Clear();
     if (keyboard)
         keyboard->Forget(board);
+    if (trays)
+        trays->Load(loop.engine().prefs());
     // The switch stays as the player left it, also for a board started since.
     if (edgeFilter && edgeFilter->edgePiecesOnly())
         edgeFilter->SetEdgePiecesOnly(true);
@@ -104,6 +114,8 @@ void PlayAids::BoardForgotten(GameController& loop) {
         solveRecorder->Clear();
     if (keyboard)
         keyboard->Forget(loop.puzzle.get());
+    if (trays)
+        trays->Clear();
 }
 
 void PlayAids::TellWin(GameController& loop) {

@@ -9,10 +9,12 @@
 #include <optional>
 
 #include "board/board_history.h"
+#include "board/board_trays.h"
 #include "board/edge_filter.h"
 #include "board/solve_recorder.h"
 #include "core/math.h"
 #include "play/finished_look.h"
+#include "platform/scene/ref.h"
 #include "play/keyboard_play.h"
 #include "play/play_statistics.h"
 #include "play/solve_replay.h"
@@ -22,6 +24,7 @@ namespace game {
 
 class GameController;
 class PuzzleController;
+class TrayPanel;
 
 class PlayAids {
   public:
@@ -34,6 +37,8 @@ class PlayAids {
     std::optional<BoardHistory> history;
     std::optional<SolveRecorder> solveRecorder;
     std::optional<EdgeFilter> edgeFilter;
+    // Pieces parked beside the table; after the edge filter, whose pick filter it narrows.
+    std::optional<BoardTrays> trays;
     // Play side.
     std::optional<PlayStatistics> statistics;
     std::optional<KeyboardPlay> keyboard;
@@ -76,6 +81,9 @@ class PlayAids {
     bool replaying() const { return replay && replay->replaying(); }
 
   private:
+    // The trays' panel, made when the trays first show.
+    platform::Ref<TrayPanel> trayPanel_;
+
     void ShowProgress(GameController& loop);
 };
 

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_layout.h"
 #include "play/camera_controller.h"
 #include "play/game_controller.h"
+#include "play/tray_panel.h"
 #include "play/win_view.h"
 #include "services/adverts/advert_service.h"
 #include "services/device_services.h"
@@ -37,6 +38,11 @@ float BottomClearance(const GameController& loop, int height, float scale) {
     return clear;
 }
 
+// Pixels along the right the table stays clear of: the trays' column.
+float RightClearance(const GameController& loop, float scale) {
+    return loop.aids().trays && loop.fitViewToTable ? TrayPanel::kWidth * scale : 0.0f;
+}
+
 }  // namespace
 
 void TableView::Gather(GameController& loop) {
@@ -60,8 +66,8 @@ void TableView::Find(GameController& loop) {
     // The part of the table on the screen between the top bar and the bottom's widgets.
     const Vector3 a = camera->ScreenToWorldPoint(
         Vector3(0.0f, BottomClearance(loop, static_cast<int>(height), scale), 0.0f));
-    const Vector3 b =
-        camera->ScreenToWorldPoint(Vector3(width, height - loop.topBarHeight * scale, 0.0f));
+    const Vector3 b = camera->ScreenToWorldPoint(
+        Vector3(width - RightClearance(loop, scale), height - loop.topBarHeight * scale, 0.0f));
     platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
     FindLoosePieces(*board, view);
     loop.SaveSoon();
@@ -78,8 +84,9 @@ void TableView::Fit(GameController& loop) {
     fittedWidth_ = width;
     fittedHeight_ = height;
     const float scale = CanvasScale(width, height);
-    Place(loop, FitView(board->TableBounds(), width, height, loop.topBarHeight * scale,
-                        12.0f * scale, BottomClearance(loop, height, scale)));
+    Place(loop,
+          FitView(board->TableBounds(), width, height, loop.topBarHeight * scale, 12.0f * scale,
+                  BottomClearance(loop, height, scale), RightClearance(loop, scale)));
 }
 
 void TableView::Place(GameController& loop, const ViewFit& fit) {
@@ -147,7 +154,7 @@ void TableView::ShowTable(GameController& loop, const platform::Bounds& table) {
     const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
     const float scale = CanvasScale(width, height);
     Place(loop, FitView(table, width, height, loop.topBarHeight * scale, 12.0f * scale,
-                        BottomClearance(loop, height, scale)));
+                        BottomClearance(loop, height, scale), RightClearance(loop, scale)));
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@ void Played(PreferenceStore& prefs, const std::string& board) {
     save.WriteHintsAndTime(1, 42.5f);
     save.WritePlayRecord({500.0f, 40, 3});
     save.WriteBestTime(90.0f);
+    save.WriteTrays("5||4|");
 }
 
 TEST(BoardSaveTest, KeysKeepTheNamesSavedGamesHave) {
@@ -36,10 +37,10 @@ TEST(BoardSaveTest, KeysKeepTheNamesSavedGamesHave) {
     std::vector<std::string> names;
     for (const std::string* key : keys.all())
         names.push_back(*key);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Board1", "Board1_Positions", "Board1_hints",
-                                        "Board1_timer", "Board1_elapsed", "Board1_moves",
-                                        "Board1_hintsUsed", "Board1_version", "Board1_bestTime"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Board1", "Board1_Positions", "Board1_hints",
+                                               "Board1_timer", "Board1_elapsed", "Board1_moves",
+                                               "Board1_hintsUsed", "Board1_version", "Board1_trays",
+                                               "Board1_bestTime"}));
     PreferenceStore prefs("");
     Played(prefs, "Board1");
     // The store holds no key of the board the list does not name.
@@ -55,6 +56,7 @@ TEST(BoardSaveTest, KeysKeepTheNamesSavedGamesHave) {
     EXPECT_EQ(prefs.GetInt("Board1_moves"), 40);
     EXPECT_EQ(prefs.GetInt("Board1_hintsUsed"), 3);
     EXPECT_EQ(prefs.GetFloat("Board1_bestTime"), 90.0f);
+    EXPECT_EQ(prefs.GetString("Board1_trays"), "5||4|");
     EXPECT_EQ(prefs.GetInt("Board1_version"), BoardSaveReader::kVersion);
 }
 
@@ -80,7 +82,7 @@ TEST_P(Forgetting, LeavesOnlyWhatAFreshBoardHas) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, GetParam().left);
-    EXPECT_EQ(StoredKeysOfBoard(prefs, "Puzzle_lake_6x4_copy").size(), 9u);
+    EXPECT_EQ(StoredKeysOfBoard(prefs, "Puzzle_lake_6x4_copy").size(), 10u);
     const game::SavedPlayRecord record = save.PlayRecord();
     EXPECT_EQ(record.moves, 0);
     EXPECT_EQ(record.hintsUsed, 0);
@@ -112,6 +114,7 @@ TEST(BoardSaveTest, AFreshStartHasNoPieceHomeAndTheGivenHintsAndTime) {
     save.ClearPieces();
     EXPECT_EQ(save.PiecesHome(), 0);
     EXPECT_FALSE(save.HasPositions());
+    EXPECT_EQ(save.Trays(), nullptr);
     EXPECT_EQ(save.HintsLeft(), 1);
     EXPECT_EQ(save.PlayRecord().moves, 40);
 }
@@ -129,6 +132,7 @@ TEST(BoardSaveTest, TheVersionIsWrittenWithEverySaveAndANewerOneIsKept) {
                  save.WritePlayRecord({1.0f, 1, 0});
              },
              [&] { save.WriteBestTime(3.0f); },
+             [&] { save.WriteTrays("||1|"); },
              [&] { save.ClearPieces(); },
          }) {
         prefs.DeleteKey("Board_version");
@@ -156,13 +160,16 @@ TEST(BoardSaveTest, ValuesOfTheWrongTypeReadAsMissingWithAWarning) {
     prefs.SetString("Board_moves", "many");
     prefs.SetString("Board_bestTime", "fast");
     prefs.SetString("Board_version", "new");
+    prefs.SetInt("Board_trays", 7);
     const BoardSaveReader saved(prefs, "Board");
     LogCapture log;
     EXPECT_EQ(saved.HomeList(), nullptr);
     EXPECT_EQ(saved.Positions(), nullptr);
     EXPECT_EQ(saved.HintsLeft(), std::nullopt);
     EXPECT_EQ(saved.TimeLeft(), std::nullopt);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 4);
+    EXPECT_EQ(saved.Trays(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5);
+    EXPECT_TRUE(log.ContainsText("Saved value Board_trays is not text; the trays start empty"));
     EXPECT_TRUE(log.ContainsText("Saved value Board_hints is not a whole number"));
     EXPECT_EQ(saved.PlayRecord().elapsed, 0.0f);
     EXPECT_EQ(saved.PlayRecord().moves, 0);
@@ -173,6 +180,9 @@ TEST(BoardSaveTest, ValuesOfTheWrongTypeReadAsMissingWithAWarning) {
     const BoardSaveReader none(prefs, "Other");
     EXPECT_EQ(none.HomeList(), nullptr);
     EXPECT_EQ(none.HintsLeft(), std::nullopt);
+    // A board saved before trays were kept has none, and nothing is wrong with it.
+    EXPECT_EQ(none.Trays(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "No saved data found for: Other"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "No saved data found for: Other_hints"));
 }
