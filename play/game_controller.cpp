@@ -305,8 +305,10 @@ void GameController::Bind(platform::ComponentType& t) {
         {"Redo", &PlayAids::Redo},
         {"ReplaySolve", &PlayAids::ReplaySolve},
     };
-    for (const auto& [name, fn] : aidOperations) {
-        t.operations[name] = [fn](platform::Component& c, const platform::OperationArg&) {
+    for (const auto& [name, operation] : aidOperations) {
+        // A structured binding is copied by name: older compilers cannot capture one.
+        t.operations[name] = [fn = operation](platform::Component& c,
+                                              const platform::OperationArg&) {
             G& loop = static_cast<G&>(c);
             (loop.aids().*fn)(loop);
         };

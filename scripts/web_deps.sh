@@ -109,7 +109,7 @@ build highway highway cmake -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF \
   -DHWY_ENABLE_CONTRIB=OFF -DHWY_ENABLE_INSTALL=ON
 build libdeflate libdeflate make CC=emcc AR=emar DISABLE_SHARED=1
 build freetype freetype cmake -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
-  -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+  -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON
 build libsdl2 sdl2 cmake -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
   -DSDL_THREADS=OFF
 # Pictures: the formats layer decodes PNG, JPEG and WebP itself; SDL2_image reads GIF and BMP.
@@ -122,6 +122,32 @@ build libsdl2-ttf sdl2-ttf cmake -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
 build libsdl2-mixer sdl2-mixer cmake -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+
+# SDL's libraries write pkg-config files only when built shared; the game's configure asks
+# pkg-config for them, so the static ones get theirs here.
+write_pc() {
+  local prefix=$1 name=$2 requires=$3
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/$name.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $name
+Description: $name for the web build
+Version: 0
+Requires: $requires
+Libs: -L\${libdir} -l$name
+Cflags: -I\${includedir}/SDL2
+EOF
+}
+for p in "${prefixes[@]}"; do
+  case $(basename "$p") in
+    sdl2-image-*) write_pc "$p" SDL2_image sdl2 ;;
+    sdl2-ttf-*) write_pc "$p" SDL2_ttf "sdl2 freetype2" ;;
+    sdl2-mixer-*) write_pc "$p" SDL2_mixer sdl2 ;;
+  esac
+done
 
 # The game's own configure reads this list: where each library and its pkg-config file are.
 {

@@ -1,0 +1,54 @@
+#include <emscripten.h>
+#include <emscripten/stack.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/log.h"
+#include "platform/runtime/frame_loop.h"
+
+namespace platform {
+namespace {
+
+// The browser calls each frame from its event loop after the caller's stack has been given up
+// (emscripten unwinds it). The objects of the game's run still live there, so each frame runs
+// below the point where the loop was started: nothing a frame puts on the stack overwrites them.
+struct WebLoop {
+    const std::function<bool()>* frame = nullptr;
+    const std::function<int()>* finish = nullptr;
+    uintptr_t stackBelowRun = 0;
+};
+
+EM_JS(void, jigsaw_set_stack_pointer, (uintptr_t pointer), { stackRestore(pointer); });
+
+[[gnu::noinline]] bool StepOnce(WebLoop& loop) {
+    if ((*loop.frame)())
+        return true;
+    emscripten_cancel_main_loop();
+    const int code = (*loop.finish)();
+    Log::Info("The game ended with exit code " + std::to_string(code));
+    return false;
+}
+
+void OnAnimationFrame(void* arg) {
+    auto* loop = static_cast<WebLoop*>(arg);
+    const uintptr_t outer = emscripten_stack_get_current();
+    jigsaw_set_stack_pointer(loop->stackBelowRun);
+    StepOnce(*loop);
+    jigsaw_set_stack_pointer(outer);
+}
+
+}  // namespace
+
+int RunFrameLoop(const std::function<bool()>& frame, const std::function<int()>& finish) {
+    // The page keeps the loop for as long as it is open.
+    static WebLoop loop;
+    loop.frame = &frame;
+    loop.finish = &finish;
+    // Some room below this call's own frame for the calls emscripten makes while unwinding.
+    loop.stackBelowRun = emscripten_stack_get_current() - 4096;
+    emscripten_set_main_loop_arg(OnAnimationFrame, &loop, 0, 1);
+    return 0;
+}
+
+}  // namespace platform
