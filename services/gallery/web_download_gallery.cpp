@@ -22,7 +22,7 @@ EM_JS(void, jigsaw_offer_download, (const char* name, const uint8_t* data, size_
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(() = > URL.revokeObjectURL(url), 60000);
+    setTimeout(URL.revokeObjectURL.bind(URL, url), 60000);
 });
 
 }  // namespace
