@@ -122,6 +122,34 @@ try {
     if (before.equals(after)) throw new Error("the count of pieces home did not change");
     await game.close();
   });
+
+  await test("upright (390 x 844): the menu appears", async () => {
+    const game = await openGame(browser, server.url,
+      { width: 390, height: 844, args: "--no-ads" });
+    await game.waitForLog("Levels open: 1 of 8");
+    await game.page.waitForTimeout(1000);
+    await game.page.screenshot({ path: path.join(shots, "menu_390x844.png") });
+    await game.close();
+  });
+
+  // A page that is not cross-origin isolated (a phone opening the desktop's address on the
+  // home network) cannot start threads: the game must play there all the same.
+  const plain = await serve(["--no-isolation"]);
+  try {
+    await test("without the isolation headers: level 1 plays", async () => {
+      const game = await openGame(browser, plain.url,
+        { width: 844, height: 390, args: "--no-ads --scene Nivel1" });
+      await game.waitForLog("Level 1 plays Board1");
+      if (await game.page.evaluate(() => self.crossOriginIsolated)) {
+        throw new Error("the page is cross-origin isolated");
+      }
+      await game.page.waitForTimeout(1500);
+      await game.page.screenshot({ path: path.join(shots, "level1_not_isolated_844x390.png") });
+      await game.close();
+    });
+  } finally {
+    plain.stop();
+  }
 } finally {
   server.stop();
   await browser.close();
