@@ -123,6 +123,26 @@ try {
     await game.close();
   });
 
+  await test("the picture library and back to the menu by touch (844 x 390)", async () => {
+    const game = await openGame(browser, server.url,
+      { width: 844, height: 390, args: "--no-ads" });
+    const { page, log, waitForLog } = game;
+    await waitForLog("Levels open: 1 of 8");
+    await page.waitForTimeout(1000);
+    await page.touchscreen.tap(254, 329);  // Your pictures
+    await waitForLog("Scene opened: Library");
+    // Without threads the thumbnails are made one a frame.
+    await page.waitForTimeout(3000);
+    await page.screenshot({ path: path.join(shots, "library_844x390.png") });
+    await page.touchscreen.tap(38, 17);  // Menu
+    const started = Date.now();
+    while (log.filter((line) => line.includes("Scene opened: MainMenu")).length < 2) {
+      if (Date.now() - started > 20000) throw new Error("the menu did not come back");
+      await page.waitForTimeout(100);
+    }
+    await game.close();
+  });
+
   await test("upright (390 x 844): the menu appears", async () => {
     const game = await openGame(browser, server.url,
       { width: 390, height: 844, args: "--no-ads" });
