@@ -143,9 +143,10 @@ try {
     await game.close();
   });
 
-  await test("upright (390 x 844): the menu appears", async () => {
+  // With the house adverts on: their pictures load inline where no thread can start.
+  await test("upright (390 x 844): the menu appears, adverts and all", async () => {
     const game = await openGame(browser, server.url,
-      { width: 390, height: 844, args: "--no-ads" });
+      { width: 390, height: 844, args: "" });
     await game.waitForLog("Levels open: 1 of 8");
     await game.page.waitForTimeout(1000);
     await game.page.screenshot({ path: path.join(shots, "menu_390x844.png") });
