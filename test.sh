@@ -2,8 +2,15 @@
 # Installs what is missing, builds everything and runs the tests.
 # JIGSAW_SANITIZE=1 builds in build-asan with AddressSanitizer and UndefinedBehaviorSanitizer;
 # JIGSAW_WERROR=1 fails the build on any compiler warning.
+# --web builds the game for the browser and runs the browser tests (web/tests/) instead.
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--web" ]; then
+  JIGSAW_EXTRA_PACKAGES="chromium ${JIGSAW_EXTRA_PACKAGES:-}" bash scripts/deps.sh
+  bash scripts/web_build.sh
+  (cd web/tests && npm install --no-audit --no-fund --silent)
+  exec node web/tests/run.mjs build-web
+fi
 bash scripts/deps.sh
 if [ "${JIGSAW_SANITIZE:-0}" = 1 ]; then
   dir=build-asan

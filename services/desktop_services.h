@@ -11,5 +11,6 @@ class Application;
 
 // picturesDir: the Pictures folder chosen on the command line; empty: the user's own.
 void InstallDesktopServices(Application& app, const std::string& picturesDir);
+// (The browser build gives the same call its own back ends: services/web_services.cpp.)
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/prefs.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/runtime/engine_script_world.h"
+#include "platform/runtime/frame_loop.h"
 #include "platform/scene/audio_source.h"
 #include "platform/window/window.h"
 
@@ -239,8 +240,11 @@ int Application::Run() {
     std::vector<InputEvent> events;
     EngineScriptWorld world(*engine_);
     int exitCode = 0;
-    for (long long frame = 0;; ++frame) {
-        const auto frameStart = Clock::now();
+    long long frame = 0;
+    auto frameStart = Clock::now();
+    // One frame; false after the last. The frame loop decides who calls it (frame_loop.h).
+    auto runFrame = [&]() -> bool {
+        frameStart = Clock::now();
         if (onFrameStart_)
             onFrameStart_(*engine_, frame);
         mapper_.BeginFrame(engine_->input());
@@ -302,16 +306,21 @@ int Application::Run() {
                            " frames (--frames) before the script did, at " + script_->Unplayed());
                 exitCode = 1;
             }
-            break;
+            return false;
         }
-        slept = WaitForNextFrame(frameStart);
-    }
-    if (onFinish_)
-        onFinish_(*engine_);
-    engine_->RunQuitSteps();
-    // What the game stored during the session reaches the disk when it ends.
-    engine_->prefs().Save();
-    return exitCode;
+        ++frame;
+        return true;
+    };
+    auto finish = [&]() -> int {
+        if (onFinish_)
+            onFinish_(*engine_);
+        engine_->RunQuitSteps();
+        // What the game stored during the session reaches the disk when it ends.
+        engine_->prefs().Save();
+        return exitCode;
+    };
+    auto waitForNext = [&] { slept = WaitForNextFrame(frameStart); };
+    return RunFrameLoop(runFrame, waitForNext, finish);
 }
 
 }  // namespace platform

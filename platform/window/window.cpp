@@ -170,10 +170,6 @@ std::string Window::videoDriver() const {
     return d ? d : "";
 }
 
-void* Window::GetProcAddress(const char* name) {
-    return SDL_GL_GetProcAddress(name);
-}
-
 void Window::MakeCurrent() {
     SDL_GL_MakeCurrent(window_, context_);
 }

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "core/log.h"
+#include "core/threads.h"
 #include "formats/picture_codec.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
@@ -25,12 +26,16 @@ class PictureLoad {
     void Start(const std::filesystem::path& path) {
         path_ = path;
         picture_.reset();
-        future_ = std::async(std::launch::async, [p = path.string()] { return LoadImageFile(p); });
+        // Where no thread can start (a page without threads) the load runs in Poll.
+        future_ = std::async(ThreadsAvailable() ? std::launch::async : std::launch::deferred,
+                             [p = path.string()] { return LoadImageFile(p); });
     }
     // True once the picture has arrived; a picture that cannot be read is logged once.
     bool Poll() {
-        if (future_.valid() &&
-            future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        const std::future_status status = future_.valid()
+                                              ? future_.wait_for(std::chrono::seconds(0))
+                                              : std::future_status::timeout;
+        if (status == std::future_status::ready || status == std::future_status::deferred) {
             DecodedImage image = future_.get();
             if (image)
                 picture_ = image.texture;

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <utility>
 
+#include "core/threads.h"
+
 namespace platform {
 
 struct ThumbnailWorker::State {
@@ -55,6 +57,21 @@ void Serve(const std::shared_ptr<ThumbnailWorker::State>& state) {
     s.ended.notify_all();
 }
 
+// Where no thread can start, the main thread makes one thumbnail each time it collects them:
+// the same work in slices of one picture.
+void MakeOneInline(ThumbnailWorker::State& s) {
+    if (s.queue.empty())
+        return;
+    ThumbnailResult job = std::move(s.queue.front());
+    s.queue.pop_front();
+    job.thumbnail = s.make(job.picture);
+    s.finished.push_back(std::move(job));
+    if (s.prune && !s.pruned && s.queue.empty()) {
+        s.pruned = true;
+        s.prune();
+    }
+}
+
 }  // namespace
 
 int ThumbnailWorker::DefaultThreads() {
@@ -71,7 +88,7 @@ ThumbnailWorker::ThumbnailWorker(ThumbnailCache cache, int threads)
 
 ThumbnailWorker::ThumbnailWorker(Maker make, int threads) : state_(std::make_shared<State>()) {
     state_->make = std::move(make);
-    threads = std::max(threads, 1);
+    threads = ThreadsAvailable() ? std::max(threads, 1) : 0;
     state_->running = threads;
     for (int i = 0; i < threads; ++i)
         threads_.emplace_back([state = state_] { Serve(state); });
@@ -109,6 +126,8 @@ void ThumbnailWorker::Request(int id, std::filesystem::path picture, bool first)
 
 std::vector<ThumbnailResult> ThumbnailWorker::TakeFinished() {
     std::lock_guard lock(state_->mutex);
+    if (threads_.empty())
+        MakeOneInline(*state_);
     std::vector<ThumbnailResult> out;
     out.swap(state_->finished);
     return out;

@@ -1,0 +1,9 @@
+#include "core/threads.h"
+
+namespace platform {
+
+bool ThreadsAvailable() {
+    return true;
+}
+
+}  // namespace platform

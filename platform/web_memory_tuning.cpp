@@ -1,0 +1,9 @@
+#include "platform/memory_tuning.h"
+
+namespace platform {
+
+// The browser's heap is one block of memory that only grows, so freed pictures stay warm
+// there without being asked.
+void KeepLargeBlocksWarm() {}
+
+}  // namespace platform
