@@ -77,7 +77,10 @@ function(jigsaw_web_program target)
     "@${JIGSAW_WEB_DIR}/sdl_js_helpers.rsp"
     "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@${CMAKE_INSTALL_FULL_DATADIR}/jigsaw/assets"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
+    # The catalogues, where an installed game finds them beside its assets.
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale@${CMAKE_INSTALL_FULL_DATADIR}/jigsaw/locale")
+  add_dependencies(${target} catalogues)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   set(page_files index.html)
   foreach(page_file ${page_files})

@@ -55,9 +55,9 @@ async function test(name, body) {
 }
 
 // A page of the game with its log collected line by line.
-async function openGame(browser, base, { width, height, args }) {
+async function openGame(browser, base, { width, height, args, locale = "en-US" }) {
   const context = await browser.newContext({ viewport: { width, height }, hasTouch: true,
-    isMobile: true, deviceScaleFactor: 1 });
+    isMobile: true, deviceScaleFactor: 1, locale });
   const page = await context.newPage();
   const log = [];
   page.on("console", (m) => log.push(m.text()));
@@ -150,6 +150,18 @@ try {
     await game.waitForLog("Levels open: 1 of 8");
     await game.page.waitForTimeout(1000);
     await game.page.screenshot({ path: path.join(shots, "menu_390x844.png") });
+    await game.close();
+  });
+
+  // The browser's first language is the game's (navigator.languages reaches the game as the
+  // locale), unless the player chose one in the menu.
+  await test("the browser's first language: a Spanish browser gets the Spanish menu", async () => {
+    const game = await openGame(browser, server.url,
+      { width: 844, height: 390, args: "--no-ads", locale: "es-ES" });
+    await game.waitForLog("Language: es");
+    await game.waitForLog("Levels open: 1 of 8");
+    await game.page.waitForTimeout(1000);
+    await game.page.screenshot({ path: path.join(shots, "menu_es_844x390.png") });
     await game.close();
   });
 
