@@ -6,7 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = "--web" ]; then
-  JIGSAW_EXTRA_PACKAGES="chromium ${JIGSAW_EXTRA_PACKAGES:-}" bash scripts/deps.sh
+  # The browser tests run on Node.js and npm: Debian's, where the machine has none of its own.
+  extra="chromium"
+  command -v npm >/dev/null 2>&1 || extra="$extra nodejs npm"
+  JIGSAW_EXTRA_PACKAGES="$extra ${JIGSAW_EXTRA_PACKAGES:-}" bash scripts/deps.sh
   bash scripts/web_build.sh
   (cd web/tests && npm install --no-audit --no-fund --silent)
   exec node web/tests/run.mjs build-web
