@@ -14,8 +14,8 @@
 #include <optional>
 #include <thread>
 
-#include "formats/picture_codec.h"
 #include "platform/files.h"
+#include "formats/picture_codec.h"
 
 namespace platform {
 
@@ -372,8 +372,18 @@ void DownloadRequest::Stop() {
     shared_.reset();
 }
 
+const std::string& DownloadRequest::url() const {
+    static const std::string kNone;
+    return shared_ ? shared_->url : kNone;
+}
+
 bool DownloadRequest::isDone() const {
     return !shared_ || shared_->done.load(std::memory_order_acquire);
+}
+
+PictureProblem DownloadRequest::problem() const {
+    const DownloadResult* r = Finished();
+    return r ? r->problem : PictureProblem::None;
 }
 
 void DownloadRequest::Wait() {
@@ -381,18 +391,35 @@ void DownloadRequest::Wait() {
         worker_.join();
 }
 
-const std::string& DownloadRequest::url() const {
-    static const std::string kNone;
-    return shared_ ? shared_->url : kNone;
-}
-
 const DownloadResult* DownloadRequest::Finished() const {
     return shared_ && shared_->done.load(std::memory_order_acquire) ? &shared_->result : nullptr;
+}
+
+bool DownloadRequest::error() const {
+    const DownloadResult* r = Finished();
+    return r && r->error;
+}
+
+const std::string& DownloadRequest::errorText() const {
+    static const std::string kNone;
+    const DownloadResult* r = Finished();
+    return r ? r->errorText : kNone;
 }
 
 long DownloadRequest::httpStatus() const {
     const DownloadResult* r = Finished();
     return r ? r->httpStatus : 0;
+}
+
+const std::vector<uint8_t>& DownloadRequest::bytes() const {
+    static const std::vector<uint8_t> kNone;
+    const DownloadResult* r = Finished();
+    return r ? r->bytes : kNone;
+}
+
+TexturePtr DownloadRequest::texture() const {
+    const DownloadResult* r = Finished();
+    return r ? r->texture : nullptr;
 }
 
 }  // namespace platform

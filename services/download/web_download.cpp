@@ -134,23 +134,50 @@ void DownloadRequest::Stop() {
     shared_.reset();
 }
 
+const std::string& DownloadRequest::url() const {
+    static const std::string kNone;
+    return shared_ ? shared_->url : kNone;
+}
+
 bool DownloadRequest::isDone() const {
     return true;
 }
 
 void DownloadRequest::Wait() {}
 
-const std::string& DownloadRequest::url() const {
-    static const std::string kNone;
-    return shared_ ? shared_->url : kNone;
-}
-
 const DownloadResult* DownloadRequest::Finished() const {
     return shared_ ? &shared_->result : nullptr;
 }
 
+bool DownloadRequest::error() const {
+    const DownloadResult* r = Finished();
+    return r && r->error;
+}
+
+const std::string& DownloadRequest::errorText() const {
+    static const std::string kNone;
+    const DownloadResult* r = Finished();
+    return r ? r->errorText : kNone;
+}
+
+PictureProblem DownloadRequest::problem() const {
+    const DownloadResult* r = Finished();
+    return r ? r->problem : PictureProblem::None;
+}
+
 long DownloadRequest::httpStatus() const {
     return 0;
+}
+
+const std::vector<uint8_t>& DownloadRequest::bytes() const {
+    static const std::vector<uint8_t> kNone;
+    const DownloadResult* r = Finished();
+    return r ? r->bytes : kNone;
+}
+
+TexturePtr DownloadRequest::texture() const {
+    const DownloadResult* r = Finished();
+    return r ? r->texture : nullptr;
 }
 
 }  // namespace platform
