@@ -29,9 +29,4 @@ jobs=$(nproc)
 cmake -S . -B "$dir" "${flags[@]}"
 cmake --build "$dir" -j "$jobs"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs"; then
-  # Under heavy load LeakSanitizer's own tracer sometimes crashes at the exit of a test that
-  # passed; those tests (and only those) run once more.
-  [ "${JIGSAW_SANITIZE:-0}" = 1 ] && python3 scripts/sanitizer_tracer_crashes.py "$dir" || exit 1
-  ctest --test-dir "$dir" --output-on-failure --rerun-failed
-fi
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"
