@@ -149,4 +149,24 @@ export async function storeTests({ browser, server, test, shots }) {
       await game.page.screenshot({ path: path.join(shots, "win_no_wallpaper_844x390.png") });
       await game.close();
     });
+
+  // Where the browser shares files (a phone's share sheet offers the gallery), the PNG goes
+  // there instead of a download.
+  await test("taking the picture out: Save picture goes to the share sheet where there is one",
+    async () => {
+      const game = await openPage(browser, server.url, { init: () => {
+        navigator.canShare = (data) => Boolean(data && data.files && data.files.length);
+        navigator.share = async (data) => {
+          window.sharedFiles = data.files.map((f) => f.name + " " + f.type + " " + f.size);
+        };
+      } });
+      await game.load("--no-ads --autoplay --seed 7", "wait Level1\n+ 5\nclick Level1\n" +
+        "wait SavePicture\n+ 5\nclick SavePicture\n");
+      await game.waitForLog("Picture handed over to the share sheet");
+      const shared = await game.page.evaluate(() => window.sharedFiles);
+      if (!shared || shared.length !== 1 || !/\.png image\/png [1-9]/.test(shared[0])) {
+        throw new Error("shared: " + JSON.stringify(shared));
+      }
+      await game.close();
+    });
 }
