@@ -1,9 +1,9 @@
 #pragma once
 // The device's services the game reaches through the engine: gallery, wallpaper, printing,
-// the picture picker, toasts and off-screen capture. Each is an interface with its back ends beside
-// it in its folder. An engine's services start with back ends that need nothing (toasts queue up
-// for drawing; the rest answer that they are not available); the game installs the desktop's
-// (services/desktop_services.h), tests install their own.
+// toasts and off-screen capture. Each is an interface with its back ends beside it in its
+// folder. An engine's services start with back ends that need nothing (toasts queue up for
+// drawing; the rest answer that they are not available); the game installs the desktop's
+// (services/desktop_services.h), tests install their own. A picker of pictures is one too.
 
 #include <functional>
 #include <memory>
