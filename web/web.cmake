@@ -75,13 +75,16 @@ function(jigsaw_web_program target)
     # SDL's audio and timers call emscripten's own JS helpers, named with a '$' that no
     # shell or make line would keep: a response file hands them over untouched.
     "@${JIGSAW_WEB_DIR}/sdl_js_helpers.rsp"
+    # The player's data folder kept in IndexedDB between visits.
+    -lidbfs.js "SHELL:--pre-js ${JIGSAW_WEB_DIR}/lasting_storage.js"
     "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@${CMAKE_INSTALL_FULL_DATADIR}/jigsaw/assets"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
     # The catalogues, where an installed game finds them beside its assets.
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale@${CMAKE_INSTALL_FULL_DATADIR}/jigsaw/locale")
   add_dependencies(${target} catalogues)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js"
+    LINK_DEPENDS ${JIGSAW_WEB_DIR}/lasting_storage.js)
   set(page_files index.html)
   foreach(page_file ${page_files})
     add_custom_command(TARGET ${target} POST_BUILD
