@@ -51,6 +51,7 @@ void AddItems(Stamp& stamp, const std::vector<SpriteDrawItem>& items,
         stamp.Add(item.color);
         stamp.Add(item.sortingOrder);
         stamp.Add(item.depth);
+        stamp.Add(item.relief);
     }
 }
 }  // namespace

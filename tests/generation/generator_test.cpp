@@ -221,9 +221,12 @@ TEST_F(GeneratorFixture, ShadowsAreTintedSoftShadowsBehindThePieces) {
         EXPECT_NE(sr->sharedMaterial(), material);
         auto* own = piece.gameObject().GetComponent<platform::SpriteRenderer>();
         EXPECT_EQ(own->sharedMaterial(), material);
-        // The piece's own soft shadow, baked with it: larger than the piece by its blur.
-        ASSERT_NE(generator->grid()[k].shadow, nullptr);
-        EXPECT_EQ(sr->sprite()->texture, generator->grid()[k].shadow);
+        // The piece's own picture drawn as a blurred outline, no second picture: larger
+        // than the piece by the blur's reach.
+        EXPECT_EQ(sr->sprite()->texture, own->sprite()->texture);
+        EXPECT_EQ(sr->sprite()->relief.kind, platform::ReliefKind::Shadow);
+        EXPECT_GT(sr->sprite()->relief.radius, 0.0f);
+        EXPECT_EQ(own->sprite()->relief.kind, platform::ReliefKind::None);
         const platform::Bounds pieceBox = own->bounds();
         const platform::Bounds shadowBox = sr->bounds();
         EXPECT_GT(shadowBox.size().x, pieceBox.size().x);
