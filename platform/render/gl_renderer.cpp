@@ -21,9 +21,12 @@ constexpr size_t kQueuedFrames = 2;
 constexpr size_t kBuffersPerStream = kQueuedFrames + 1;
 // Runs of changed vertices closer than this are sent as one.
 constexpr size_t kMergeGapVertices = 64;
-// The bevel's light per unit of its outline's slope: as strong as the bevel a piece was
-// once baked with (its ramp's slope times 0.55 times the ramp's width over two).
-constexpr float kBevelStrength = 0.55f / 8.0f;
+// The bevel's light per unit of the difference of its two taps, which stand a step apart
+// on each axis: as strong as the bevel a piece was once baked with, whose light was its
+// blurred outline's slope per pixel times 0.55 times the step.
+constexpr float kBevelStrength = 0.55f / 2.0f;
+// The shadow's taps stand this many spreads apart from its centre on each axis.
+constexpr float kShadowTapSpread = 0.7f;
 
 const char* kVertexShader = R"(
 attribute vec3 a_position;
@@ -93,36 +96,29 @@ float Outline(vec2 uv, float bias) {
 }
 )";
 
-// The slope of the outline from a 3 x 3 ring of taps, turned to the light from the top left
-// (rows count upwards); the colour lightens towards white or darkens towards black with it.
+// The outline's slope along the light, from the top left to the bottom right (rows count
+// upwards): the colour lightens towards white where the outline faces the light and darkens
+// towards black where it faces away.
 const char* kBevelFragmentBody = R"(
 void main() {
     vec4 c = texture2D(u_texture, v_uv);
     vec2 s = v_relief.xy;
-    float ne = Outline(v_uv + s, 0.0), sw = Outline(v_uv - s, 0.0);
-    float nw = Outline(v_uv + vec2(-s.x, s.y), 0.0), se = Outline(v_uv + vec2(s.x, -s.y), 0.0);
-    float e = Outline(v_uv + vec2(s.x, 0.0), 0.0), w = Outline(v_uv - vec2(s.x, 0.0), 0.0);
-    float n = Outline(v_uv + vec2(0.0, s.y), 0.0), so = Outline(v_uv - vec2(0.0, s.y), 0.0);
-    float gx = (ne + 2.0 * e + se) - (nw + 2.0 * w + sw);
-    float gy = (ne + 2.0 * n + nw) - (se + 2.0 * so + sw);
-    float light = clamp((gx - gy) * v_relief.z, -0.45, 0.45);
+    float slope = Outline(v_uv + vec2(s.x, -s.y), 0.0) - Outline(v_uv + vec2(-s.x, s.y), 0.0);
+    float light = clamp(slope * v_relief.z, -0.45, 0.45);
     vec3 lit = light > 0.0 ? c.rgb + (vec3(c.a) - c.rgb) * light : c.rgb * (1.0 + light);
     gl_FragColor = vec4(lit, c.a) * v_color;
 }
 )";
 
-// The outline blurred: nine taps a spread apart, weighted as a tent, each read from a mip
-// level as coarse as the spread.
+// The outline blurred: four taps most of a spread apart, each read from a mip level about as
+// coarse as the spread, whose averaging and filtering make up the rest of it.
 const char* kShadowFragmentBody = R"(
 void main() {
     vec2 s = v_relief.xy;
     float b = v_relief.z;
-    float a = 4.0 * Outline(v_uv, b);
-    a += 2.0 * (Outline(v_uv + vec2(s.x, 0.0), b) + Outline(v_uv - vec2(s.x, 0.0), b) +
-                Outline(v_uv + vec2(0.0, s.y), b) + Outline(v_uv - vec2(0.0, s.y), b));
-    a += Outline(v_uv + s, b) + Outline(v_uv - s, b) + Outline(v_uv + vec2(-s.x, s.y), b) +
-         Outline(v_uv + vec2(s.x, -s.y), b);
-    gl_FragColor = v_color * (a / 16.0);
+    float a = Outline(v_uv + s, b) + Outline(v_uv - s, b) + Outline(v_uv + vec2(-s.x, s.y), b) +
+              Outline(v_uv + vec2(s.x, -s.y), b);
+    gl_FragColor = v_color * (a * 0.25);
 }
 )";
 
@@ -392,8 +388,8 @@ void GlRenderer::DrawSprites(std::span<const SpriteDrawItem> items, const Matrix
                 reliefAttr[3] = -1.0f;  // no mip bias
             } else {
                 program = kShadow;
-                reliefAttr[0] = radius * texelU;
-                reliefAttr[1] = radius * texelV;
+                reliefAttr[0] = kShadowTapSpread * radius * texelU;
+                reliefAttr[1] = kShadowTapSpread * radius * texelV;
                 reliefAttr[2] = std::log2(radius);
                 reliefAttr[3] = b.cleanLevels;
             }
