@@ -1,11 +1,11 @@
-// Frames of a 35 x 35 board cut at run time (bevel and shadows on, as the generation screen
-// cuts) while one piece, or a group of 700 pieces, is dragged around: each frame is the
-// board's drag step, one engine frame (every component and routine, the frame gathered and
-// drawn into a 1280 x 720 headless target) and glFinish. Reports the median and the 99th
-// percentile frame time, and in the same run the peer: SDL's own OpenGL renderer drawing the
-// same number of sprites (each piece and its shadow, one texture each, SDL_RenderCopyF) with
-// as many of them moving each frame; ratio_* is ours over the peer's. allocations_per_frame
-// counts the heap allocations of our frames.
+// Frames of the real game, headless at 1280 x 720, while a finger drags one piece, or a group
+// of 700 pieces, around a 35 x 35 board the generation screen cut from its picture (bevel and
+// shadows drawn from the outlines): every frame of play as the game runs it (input, the play
+// loop, the UI, the frame gathered and drawn, the driver paced). Reports the median and the
+// 99th percentile frame time, and in the same run the peer: SDL's own OpenGL renderer drawing
+// as many sprites (each piece and its shadow, one texture each, SDL_RenderCopyF) of the same
+// size, with as many of them moving each frame, glFinish after each; ratio_* is ours over the
+// peer's. allocations_per_frame counts the heap allocations of our frames.
 //
 //   SDL_VIDEODRIVER=offscreen taskset -c 0,1 ./build/drag_bench
 //
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -28,15 +29,12 @@
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
 #include "core/log.h"
-#include "formats/picture_codec.h"
-#include "generation/puzzle_generator_runtime.h"
-#include "platform/files.h"
 #include "platform/memory_tuning.h"
-#include "platform/render/gl_renderer.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
-#include "platform/view/scene_view.h"
-#include "platform/window/window.h"
+#include "platform/scene/renderer.h"
+#include "play/game_controller.h"
+#include "shell/game_main.h"
 
 namespace {
 std::atomic<size_t> g_allocations{0};
@@ -78,7 +76,7 @@ struct FrameTimes {
     double median = 0, p99 = 0;
 };
 
-FrameTimes Summary(std::vector<double>& ms) {
+FrameTimes Summary(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     if (ms.empty())
         return {};
@@ -88,13 +86,14 @@ FrameTimes Summary(std::vector<double>& ms) {
     return {at(0.5), at(0.99)};
 }
 
-double Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// SDL's renderer drawing `sprites` quads of the pieces' size on screen, `moving` of them
-// moved every frame.
+// SDL's renderer drawing `sprites` quads of `side` pixels, `moving` pairs of them moved every
+// frame.
 bool PeerFrames(int sprites, int moving, float side, std::vector<double>& ms, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
@@ -132,9 +131,9 @@ bool PeerFrames(int sprites, int moving, float side, std::vector<double>& ms, st
     }
     using Finish = void (*)();
     auto glFinish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
-    const int perRow = static_cast<int>(kWidth / side);
+    const int perRow = std::max(1, static_cast<int>(kWidth / (side * 0.8f)));
     for (int frame = 0; frame < kFrames + 5; ++frame) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         const float shift = 20.0f * std::sin(static_cast<float>(frame) * 0.1f);
         SDL_SetRenderDrawColor(renderer, 51, 77, 64, 255);
         SDL_RenderClear(renderer);
@@ -159,125 +158,175 @@ bool PeerFrames(int sprites, int moving, float side, std::vector<double>& ms, st
     return true;
 }
 
+struct Run {
+    std::vector<double> frames;
+    size_t allocations = 0, sprites = 0;
+    float pieceSide = 0;
+    bool dragged = false;
+    std::string error;
+};
+
+Vector2 OnScreen(Engine& engine, const game::PuzzlePiece& piece) {
+    const Renderer* r = piece.renderer.get();
+    const Vector3 p = engine.mainCamera()->WorldToScreenPoint(r->bounds().center);
+    return {p.x, p.y};
+}
+
+Run PlayGame(int groupSize) {
+    Run run;
+    run.frames.reserve(kFrames);
+    game::GameOptions options;
+    options.headless = true;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.scene = "RuntimeGeneration";
+    options.gridColumns = options.gridRows = kSide;
+    options.noAds = true;
+    options.seed = 7;
+    options.frames = 100000;
+    const auto dataDir = std::filesystem::temp_directory_path() / "jigsaw_drag_bench";
+    std::filesystem::remove_all(dataDir);
+    options.dataDir = dataDir.string();
+
+    enum class Phase { Loading, Settling, Gripping, Dragging, Done } phase = Phase::Loading;
+    long long phaseFrame = 0;
+    int candidate = 0;
+    Vector2 grip{0, 0};
+    Clock::time_point last = Clock::now();
+    size_t allocationsAtStart = 0;
+    game::GameRunHooks hooks;
+    hooks.onBeforeStep = [&](Engine& engine, long long frame) {
+        const double ms = Since(last);
+        last = Clock::now();
+        auto* play = engine.FindObjectOfType<game::GameController>();
+        game::PuzzleController* board = play ? play->puzzle.get() : nullptr;
+        switch (phase) {
+            case Phase::Loading:
+                if (board) {
+                    phase = Phase::Settling;
+                    phaseFrame = frame;
+                } else if (frame > 3000) {
+                    run.error = "the board was not made";
+                    engine.Quit();
+                }
+                return;
+            case Phase::Settling:
+                if (!board || frame < phaseFrame + 60)
+                    return;
+                // The group's pieces side by side as in the picture, a little off their
+                // places, where they fit and join.
+                for (int id = 0; id < groupSize && groupSize > 1; ++id) {
+                    board->MovePiece(id,
+                                     board->pieces[static_cast<size_t>(id)].startPosition +
+                                         Vector3(0.5f, -0.3f, 0.0f),
+                                     false, 0.0f);
+                }
+                for (int id = 1; id < groupSize; ++id) {
+                    const int other = id % kSide == 0 ? id - kSide : id - 1;
+                    game::PuzzlePieceGroup::MergeGroupsOrPieces(
+                        board->pieces[static_cast<size_t>(id)],
+                        board->pieces[static_cast<size_t>(other)], *board);
+                }
+                phase = Phase::Gripping;
+                phaseFrame = frame;
+                return;
+            case Phase::Gripping: {
+                if (!board)
+                    return;
+                // A finger goes down on a piece of the group; a piece on top of it that is
+                // taken instead is let go, and the next piece of the group is tried.
+                if (frame == phaseFrame + 1 || frame == phaseFrame + 2)
+                    return;
+                if (frame > phaseFrame + 2) {
+                    const game::PuzzlePieceGroup* group = board->currentPieceGroup();
+                    const size_t taken = group ? group->puzzlePieces.size() : 1;
+                    if (board->currentPieceId() >= 0 &&
+                        (groupSize == 1 || taken == static_cast<size_t>(groupSize))) {
+                        phase = Phase::Dragging;
+                        phaseFrame = frame;
+                        allocationsAtStart = g_allocations.load();
+                        return;
+                    }
+                    engine.input().TouchUp(0);
+                    engine.input().SetPrimary(false);
+                    ++candidate;
+                }
+                // Pieces under the top bar or the trays are not tried.
+                const int tries = std::max(groupSize, 100);
+                for (; candidate < tries; ++candidate) {
+                    grip = OnScreen(engine, board->pieces[static_cast<size_t>(candidate)]);
+                    if (grip.x > 60 && grip.y > 60 && grip.x < 1100 && grip.y < 640)
+                        break;
+                }
+                if (candidate >= tries) {
+                    run.error = "no piece of the group could be taken";
+                    engine.Quit();
+                    return;
+                }
+                engine.input().TouchDown(0, grip);
+                engine.input().SetPrimary(true);
+                phaseFrame = frame;
+                return;
+            }
+            case Phase::Dragging: {
+                if (frame > phaseFrame + 1)
+                    run.frames.push_back(ms);
+                if (static_cast<int>(run.frames.size()) < kFrames) {
+                    const float a = static_cast<float>(frame - phaseFrame) * 0.05f;
+                    engine.input().TouchMove(
+                        0, grip + Vector2(std::cos(a) - 1.0f, std::sin(a)) * 60.0f);
+                    return;
+                }
+                run.allocations = g_allocations.load() - allocationsAtStart;
+                engine.input().TouchUp(0);
+                engine.input().SetPrimary(false);
+                if (board) {
+                    run.sprites = 2 * board->pieces.size();
+                    const Bounds box = board->pieces[0].renderer->bounds();
+                    const Vector3 a = engine.mainCamera()->WorldToScreenPoint(box.min());
+                    const Vector3 b = engine.mainCamera()->WorldToScreenPoint(box.max());
+                    run.pieceSide = std::fabs(b.y - a.y);
+                }
+                run.dragged = true;
+                phase = Phase::Done;
+                return;
+            }
+            case Phase::Done:
+                engine.Quit();
+                return;
+        }
+    };
+    game::RunGame(options, hooks);
+    std::filesystem::remove_all(dataDir);
+    return run;
+}
+
 void BM_DragOn35x35Board(benchmark::State& state) {
     const int groupSize = static_cast<int>(state.range(0));
+    Run run;
+    for (auto _ : state)
+        run = PlayGame(groupSize);
+    if (!run.error.empty() || !run.dragged) {
+        state.SkipWithError(run.error.empty() ? "no drag" : run.error.c_str());
+        return;
+    }
+    std::vector<double> peer;
     std::string error;
-    std::vector<double> peer, ours;
-    peer.reserve(kFrames + 5);
-    ours.reserve(kFrames + 5);
-    WindowSettings ws;
-    ws.headless = true;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    auto window = Window::Create(ws, &error);
-    if (!window) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
-    auto renderer = GlRenderer::Create(&Window::GetProcAddress, {}, &error);
-    if (!renderer) {
-        state.SkipWithError(("no renderer: " + error).c_str());
-        return;
-    }
-    size_t sprites = 0, sent = 0, allocations = 0;
-    float pieceSide = 20.0f;
-    for (auto _ : state) {
-        Engine engine(EngineConfig{kWidth, kHeight, {}});
-        SceneView view(*renderer);
-        engine.set_drawHook([&](Engine& e) { view.Render(e, kWidth, kHeight); });
-        GameObject* camObject = engine.CreateObject("Main Camera");
-        camObject->set_tag("MainCamera");
-        camObject->transform().set_position({0, 0, -10});
-        auto* camera = camObject->AddComponent<Camera>();
-        camera->orthographicSize = 6;
-
-        DecodedImage picture =
-            LoadImageFile((DataPath() / "pictures/default_picture.png").string());
-        DecodedImage tab = LoadImageFile((DataPath() / "textures/tab_template.png").string());
-        if (!picture || !tab) {
-            state.SkipWithError("assets missing");
-            return;
-        }
-        auto* generator =
-            engine.CreateObject("Generator")->AddComponent<game::PuzzleGenerator_Runtime>();
-        generator->subElement = tab.texture;
-        generator->cols = generator->rows = kSide;
-        generator->useShadows = true;
-        generator->bevel = true;
-        generator->shapeStyle = "curves";
-        game::PuzzleController* board = generator->CreatePuzzleFromImage(picture.texture);
-        if (!board) {
-            state.SkipWithError("generation failed");
-            return;
-        }
-        board->AlignWithCameraCenter(camera, true, 1.0f);
-        board->DecomposePuzzle(false, nullptr);
-        for (int id = 1; id < groupSize; ++id) {
-            const int other = id % kSide == 0 ? id - kSide : id - 1;
-            game::PuzzlePieceGroup::MergeGroupsOrPieces(board->pieces[static_cast<size_t>(id)],
-                                                        board->pieces[static_cast<size_t>(other)],
-                                                        *board);
-        }
-        // The whole table in view, as a board starts.
-        const Bounds table = board->TableBounds();
-        camera->transform().set_position({table.center.x, table.center.y, -10.0f});
-        camera->orthographicSize = std::max(table.size().y, table.size().x / camera->aspect()) / 2;
-        // The first frames upload every piece texture; they are not what a player waits for.
-        for (int i = 0; i < 5; ++i)
-            engine.Step(1.0f / 60.0f);
-        renderer->Finish();
-        // Taken by a piece of the group that lies on top where it is gripped; a piece picked
-        // instead is let go a little below, which puts it back where it was.
-        Vector3 grip(0.0f);
-        bool held = false;
-        for (int id = 0; id < groupSize && !held; ++id) {
-            grip = board->pieces[static_cast<size_t>(id)].bounds().center;
-            board->ProcessPuzzle(grip, true, 0.0f);
-            const game::PuzzlePieceGroup* group = board->currentPieceGroup();
-            const size_t taken = group ? group->puzzlePieces.size() : 1;
-            held = board->currentPieceId() >= 0 &&
-                   (groupSize == 1 || taken == static_cast<size_t>(groupSize));
-            if (!held) {
-                board->ProcessPuzzle(grip - Vector3(0.0f, 0.5f, 0.0f), false, 0.0f);
-                engine.Step(1.0f / 60.0f);
-            }
-        }
-        if (!held) {
-            state.SkipWithError("no piece of the group could be taken");
-            return;
-        }
-        const Bounds box = board->pieces[0].bounds();
-        pieceSide = box.size().y / (2.0f * camera->orthographicSize) * kHeight;
-        const size_t allocationsBefore = g_allocations.load();
-        for (int frame = 0; frame < kFrames; ++frame) {
-            const auto start = std::chrono::steady_clock::now();
-            const float t = static_cast<float>(frame) * 0.05f;
-            board->ProcessPuzzle(grip + Vector3(std::sin(t), 0.5f * std::cos(t), 0.0f), true, 0.0f);
-            engine.Step(1.0f / 60.0f);
-            renderer->Finish();
-            ours.push_back(Since(start));
-            sent = renderer->stats().vertexBytesSent;
-        }
-        allocations = g_allocations.load() - allocationsBefore;
-        sprites = static_cast<size_t>(renderer->stats().sprites);
-        board->ProcessPuzzle(grip, false, 0.0f);
-    }
-    renderer.reset();
-    window.reset();
-    if (!PeerFrames(static_cast<int>(sprites), groupSize, pieceSide, peer, error)) {
+    if (!PeerFrames(static_cast<int>(run.sprites), groupSize, std::max(run.pieceSide, 4.0f), peer,
+                    error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const FrameTimes o = Summary(ours), p = Summary(peer);
+    const FrameTimes o = Summary(run.frames), p = Summary(peer);
     state.counters["median_ms"] = o.median;
     state.counters["p99_ms"] = o.p99;
     state.counters["peer_median_ms"] = p.median;
     state.counters["peer_p99_ms"] = p.p99;
     state.counters["ratio_median"] = p.median > 0 ? o.median / p.median : 0;
     state.counters["ratio_p99"] = p.p99 > 0 ? o.p99 / p.p99 : 0;
-    state.counters["sprites"] = static_cast<double>(sprites);
-    state.counters["vertex_KB_per_frame"] = static_cast<double>(sent) / 1024.0;
-    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / kFrames;
+    state.counters["sprites"] = static_cast<double>(run.sprites);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(run.allocations) / static_cast<double>(run.frames.size());
 }
 BENCHMARK(BM_DragOn35x35Board)
     ->Arg(1)

@@ -63,8 +63,12 @@ void FrameContent::Gather(Engine& engine, const OverlaySource& overlay, int widt
         if (c->isActiveAndEnabled())
             cams.push_back(c);
     }
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A stable order by depth; a scene has a few cameras, which an insertion sort orders
+    // without the buffer a stable sort takes.
+    for (size_t i = 1; i < cams.size(); ++i) {
+        for (size_t k = i; k > 0 && cams[k]->depth < cams[k - 1]->depth; --k)
+            std::swap(cams[k], cams[k - 1]);
+    }
     passes_.resize(cams.size());
     std::vector<const Texture*>& cameraTargets = cameraTargets_;
     cameraTargets.clear();
