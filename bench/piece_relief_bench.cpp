@@ -4,8 +4,8 @@
 // bevelled copy of each piece and a blurred shadow picture each, as the board baker tool still
 // writes them), and the plain cut without any relief as the peer. One thread.
 //
-//   taskset -c 0 ./build/piece_relief_bench --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true
+//   taskset -c 0 ./build/piece_relief_bench --benchmark_repetitions=5
+//   (with --benchmark_report_aggregates_only=true for the medians alone)
 //
 // texture_MB is what the pieces' pictures hold (what goes to the GPU), peak_MB the most heap
 // memory held at once during one cut above what was held before it (every allocation of this
@@ -21,6 +21,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/log.h"
 #include "formats/picture_codec.h"
@@ -129,6 +130,8 @@ void CutWith(benchmark::State& state, Relief relief) {
         const size_t before = g_liveBytes.load();
         g_peakBytes = before;
         game::PictureCut cut = game::CutPicture(*Picture(), *Template(), request);
+        // Held with the board, as the game once held them.
+        std::vector<TexturePtr> shadows;
         textureBytes = 0;
         for (game::PuzzleElement& cell : cut.cells) {
             textureBytes += Bytes(*cell.texture);
@@ -139,12 +142,13 @@ void CutWith(benchmark::State& state, Relief relief) {
             const game::PieceShadow shadow = game::BakeShadow(
                 *cell.texture, cell.pivot, 2 * ((cut.relief.shadowMargin / 2 - 1) / 2));
             textureBytes += Bytes(*shadow.texture);
-            benchmark::DoNotOptimize(shadow.texture.get());
+            shadows.push_back(shadow.texture);
         }
         benchmark::DoNotOptimize(cut.cells.data());
         peak = std::max(peak, g_peakBytes.load() - before);
         state.PauseTiming();
         cut = {};
+        shadows = {};
         state.ResumeTiming();
     }
     state.counters["texture_MB"] = static_cast<double>(textureBytes) / (1024.0 * 1024.0);

@@ -19,6 +19,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_target.h"
 #include "platform/window/window.h"
+#include "support/mesa_driver_kept.h"
 
 namespace {
 
