@@ -126,8 +126,8 @@ class GlRenderer {
         uint8_t r, g, b, a;
         // The picture's tile on its page (u0, v0, u1, v1): a relief reads nothing beyond it.
         float tile[4];
-        // Bevel: one step of its taps (u, v), its strength. Shadow: one spread of the blur
-        // (u, v), its log2 in texels, the mip levels it may read.
+        // Bevel: one step of its taps (u, v), its strength, -1 (no mip bias). Shadow: its
+        // taps' offset (u, v), log2 of its spread in texels, the mip levels it may read.
         float relief[4];
         // One texel along u, in the world: how large a texel shows picks the mip level.
         float texel[3];
