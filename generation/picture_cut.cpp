@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "generation/piece_relief.h"
 #include "generation/piece_shaper.h"
 #include "imaging/texture_utility.h"
 #include "platform/random.h"
@@ -25,19 +24,6 @@ int RoundHalfEven(float v) {
 // -1 (blank) or 1 (tab) with equal chance: one draw from [-1, 1).
 int RandomEdge(platform::RandomSequence& random) {
     return 2 * random.Range(-1, 1) + 1;
-}
-
-void BakeRelief(PuzzleElement& element, const CutRequest& request, float cellSide) {
-    if (request.bevel)
-        BakeBevel(*element.texture, std::max(2, static_cast<int>(std::lround(cellSide * 0.045f))));
-    if (request.shadows) {
-        PieceShadow shadow =
-            BakeShadow(*element.texture, element.pivot,
-                       std::max(2, static_cast<int>(std::lround(cellSide * 0.06f))));
-        element.shadow = shadow.texture;
-        element.shadowPivot = shadow.pivot;
-        element.shadowScale = shadow.scale;
-    }
 }
 
 }  // namespace
@@ -72,6 +58,24 @@ CutRequest ClampedToLimits(CutRequest request, int templateWidth) {
     request.rows = std::clamp(request.rows, CutLimits::kMinCells, CutLimits::kMaxCells);
     request.curves = ClampedCurveShapes(request.curves);
     return request;
+}
+
+PieceReliefSizes ReliefSizesFor(const CutRequest& request, float cellSide) {
+    PieceReliefSizes sizes;
+    if (request.bevel) {
+        const int width = std::max(2, static_cast<int>(std::lround(cellSide * 0.045f)));
+        sizes.bevel = static_cast<float>(std::max(1, width / 2));
+    }
+    if (request.shadows) {
+        // Two box passes of this radius at half the piece's resolution, as the shadow was
+        // once baked: their spread and reach in piece pixels.
+        const int radius = std::max(2, static_cast<int>(std::lround(cellSide * 0.06f)));
+        const int box = std::max(1, radius / 2);
+        const float side = static_cast<float>(2 * box + 1);
+        sizes.shadowSpread = 2.0f * std::sqrt(2.0f * (side * side - 1.0f) / 12.0f);
+        sizes.shadowMargin = 2 * (2 * box + 1);
+    }
+    return sizes;
 }
 
 int ClampedPixelsPerUnit(int pixelsPerUnit) {
@@ -139,6 +143,7 @@ PictureCut CutPicture(const platform::Texture& picture, const platform::Texture&
     cut.ratio = {cut.cellSize.x / static_cast<float>(base),
                  cut.cellSize.y / static_cast<float>(base)};
     cut.cells.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    cut.relief = ReliefSizesFor(request, std::min(cut.cellSize.x, cut.cellSize.y));
 
     std::unique_ptr<PieceShaper> shaper;
     switch (request.style) {
@@ -169,7 +174,6 @@ PictureCut CutPicture(const platform::Texture& picture, const platform::Texture&
             cell.right = j == cols - 1 ? 0 : RandomEdge(random);
             shaper->Shape(cell, grid);
             assert(grid.size() == index + 1 && "a shape style appends exactly its own cell");
-            BakeRelief(grid.back(), request, std::min(cut.cellSize.x, cut.cellSize.y));
         }
     }
     return cut;

@@ -28,7 +28,7 @@ std::optional<ShapeStyle> ShapeStyleNamed(std::string_view name);
 const char* NameOf(ShapeStyle style);
 
 // What to cut: the grid, the side of a cell's square in element pixels, the seed of the edge
-// draws, the shape style with its curve settings, and the relief baked into each piece.
+// draws, the shape style with its curve settings, and the relief each piece is drawn with.
 struct CutRequest {
     int cols = 2;
     int rows = 2;
@@ -38,9 +38,20 @@ struct CutRequest {
     CurveShapes curves{};
     // A soft bevel along each piece's outline, lit from the top left.
     bool bevel = false;
-    // A soft shadow picture for each piece (PuzzleElement::shadow).
+    // A soft shadow under each piece.
     bool shadows = false;
 };
+
+// The relief a board's pieces are drawn with from their outlines, sized to its cells, in
+// pixels of the piece pictures; 0 where the request asked for none. The bevel's ramp reaches
+// `bevel` pixels each side of the outline; the shadow is the outline blurred with a spread of
+// `shadowSpread` pixels and reaches `shadowMargin` pixels beyond the piece picture.
+struct PieceReliefSizes {
+    float bevel = 0.0f;
+    float shadowSpread = 0.0f;
+    int shadowMargin = 0;
+};
+PieceReliefSizes ReliefSizesFor(const CutRequest& request, float cellSide);
 
 // The limits the generator holds its settings to.
 struct CutLimits {
@@ -68,6 +79,7 @@ struct PictureCut {
     // Row by row from the top-left: cell (column j, row i) is entry i * cols + j. Each holds
     // its edge kinds, its piece picture (`texture`) and its sprite `pivot`.
     std::vector<PuzzleElement> cells;
+    PieceReliefSizes relief;
 
     // Where the top-left corner of cell `index`'s square lies, relative to the picture's
     // top-left corner, in world units of `pixelsPerUnit` picture pixels (y up, so rows go

@@ -231,8 +231,11 @@ void PuzzleGenerator_Runtime::CreatePieceObject(platform::GameObject& board, siz
     auto* renderer = piece->AddComponent<platform::SpriteRenderer>();
     const platform::Rect whole{0.0f, 0.0f, static_cast<float>(cell.texture->width()),
                                static_cast<float>(cell.texture->height())};
-    renderer->set_sprite(platform::Sprite::Create(cell.texture, whole, cell.pivot,
-                                                  static_cast<float>(pixelsPerUnit)));
+    platform::SpritePtr sprite = platform::Sprite::Create(cell.texture, whole, cell.pivot,
+                                                          static_cast<float>(pixelsPerUnit));
+    if (cut.relief.bevel > 0.0f)
+        sprite->relief = {platform::ReliefKind::Bevel, cut.relief.bevel};
+    renderer->set_sprite(std::move(sprite));
     if (useShadows) {
         // Cloned beside the piece and then moved under it: the engine copies a tree while it
         // walks it, so a copy placed inside its own original would be copied again.
@@ -241,13 +244,17 @@ void PuzzleGenerator_Runtime::CreatePieceObject(platform::GameObject& board, siz
         shadow->transform().set_localPosition(shadowOffset);
         shadow->set_name(piece->name() + "_Shadow");
         auto* shadowRenderer = shadow->GetComponent<platform::SpriteRenderer>();
-        // The soft shadow baked with the piece, where the cut made one.
-        if (cell.shadow) {
-            const platform::Rect all{0.0f, 0.0f, static_cast<float>(cell.shadow->width()),
-                                     static_cast<float>(cell.shadow->height())};
-            shadowRenderer->set_sprite(
-                platform::Sprite::Create(cell.shadow, all, cell.shadowPivot,
-                                         static_cast<float>(pixelsPerUnit) * cell.shadowScale));
+        // The piece's own picture, blurred from its outline as it is drawn, over a quad
+        // grown by the blur's reach.
+        if (cut.relief.shadowSpread > 0.0f) {
+            const float m = static_cast<float>(cut.relief.shadowMargin);
+            const platform::Rect grown{-m, -m, whole.width + 2.0f * m, whole.height + 2.0f * m};
+            const platform::Vector2 pivot{(cell.pivot.x * whole.width + m) / grown.width,
+                                          (cell.pivot.y * whole.height + m) / grown.height};
+            platform::SpritePtr shadowSprite = platform::Sprite::Create(
+                cell.texture, grown, pivot, static_cast<float>(pixelsPerUnit));
+            shadowSprite->relief = {platform::ReliefKind::Shadow, cut.relief.shadowSpread};
+            shadowRenderer->set_sprite(std::move(shadowSprite));
         }
         shadowRenderer->set_color(shadowColor);
         shadowRenderer->set_sortingOrder(-1);
@@ -371,8 +378,6 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
             for (int made = 0; made < kPiecesPerFrame && index < cut.cells.size(); ++made) {
                 CreatePieceObject(*board, index);
                 uploads.Add(cut.cells[index].texture);
-                if (cut.cells[index].shadow)
-                    uploads.Add(cut.cells[index].shadow);
                 ++index;
                 if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >
                     kBuildMillisecondsPerFrame)

@@ -51,9 +51,9 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     std::string shapeStyle = "template";
     float tabSize = 0.20f;
     float tabJitter = 0.07f;
-    // A soft bevel baked into each piece.
+    // A soft bevel along each piece's outline, drawn from it.
     bool bevel = false;
-    // A shadow under each piece: its own soft shadow picture, baked with the piece.
+    // A shadow under each piece: its outline blurred as it is drawn.
     bool useShadows = false;
     platform::Vector3 shadowOffset{0.1f, -0.1f, 1.0f};
     platform::Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};

@@ -45,8 +45,9 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
         platform::Log::Warning("Labels can't be drawn: " + text.error());
     // The UI's list lives until the next frame, so its textures outlast the drawing.
     platform::UiDrawList ui;
+    platform::UiLayout uiLayout;  // kept with the list, so a frame's UI takes no memory
     app.set_overlay([&](platform::Engine& engine, std::vector<platform::SpriteDrawItem>& out) {
-        ui = platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr);
+        platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr, uiLayout, ui);
         // Toasts come last: they show over every panel.
         if (platform::ToastQueue* toasts = platform::Devices(engine).toastQueue()) {
             platform::AppendToastQuads(*toasts, engine.screenWidth(), engine.screenHeight(),

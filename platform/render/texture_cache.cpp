@@ -1,6 +1,7 @@
 #include "platform/render/texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -322,9 +323,12 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
     }
 
     const float size = static_cast<float>(settings_.atlasPageSize);
-    e.binding = TextureBinding{page.texture, static_cast<float>(e.tile.x + pad) / size,
+    e.binding = TextureBinding{page.texture,
+                               static_cast<float>(e.tile.x + pad) / size,
                                static_cast<float>(e.tile.y + pad) / size,
-                               static_cast<float>(w) / size, static_cast<float>(h) / size};
+                               static_cast<float>(w) / size,
+                               static_cast<float>(h) / size,
+                               std::log2(static_cast<float>(std::max(pad, 1)))};
 }
 
 void TextureCache::UploadStandalone(const Texture& t, Entry& e) {

@@ -39,6 +39,9 @@ enum class PreloadProgress { Complete, Partial, StorageMade };
 struct TextureBinding {
     GLuint texture = 0;
     float uOffset = 0, vOffset = 0, uScale = 1, vScale = 1;
+    // The mip levels that still hold only this picture: an atlas tile's extruded border
+    // keeps its neighbours out of the first few, a texture of its own has them all.
+    float cleanLevels = 16;
 };
 
 struct TextureCacheStats {
