@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/threads.h"
 #include "formats/format.h"
 #include "generation/piece_count_advisor.h"
 #include "platform/background_work.h"
@@ -325,30 +326,20 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
                  static_cast<int>(std::lround(_image->height() * imageScale)), request))
         co_return;
 
-    // Scaling and cutting touch every pixel; they run on a worker with their own copies of
-    // the inputs and hand back the finished cut.
-    struct Outcome {
-        platform::TexturePtr image;
-        PictureCut cut;
-    };
-    platform::BackgroundWork<Outcome> work(
-        [picture = _image, tab = subElement, scale = imageScale, request](platform::StopToken) {
-            Outcome outcome;
-            outcome.image = ScaledForCut(picture, scale);
-            outcome.cut = CutPicture(*outcome.image, *tab, request);
-            return outcome;
-        });
-    co_await platform::WaitUntil([&work] { return work.isDone(); });
+    // Scaling and cutting touch every pixel: they run on a worker with their own copies of
+    // the inputs and hand back the finished cut, or, where no thread can start (a page that
+    // is not cross-origin isolated), here a few cells per frame.
     try {
-        Outcome outcome = work.Take();
-        image = std::move(outcome.image);
-        cut = std::move(outcome.cut);
+        if (platform::ThreadsAvailable()) {
+            co_await CutOnWorker(_image, request);
+        } else {
+            co_await CutInSlices(_image, request);
+        }
     } catch (const std::exception& e) {
         cut = PictureCut{};
         GenerationFailed(e);
         co_return;
     }
-
     // Built out of sight, a share per frame; its textures go to the GPU as they are made.
     platform::Ref<platform::GameObject> board =
         engine().CreateObject(BoardNameOf(image->name(), cols, rows));
@@ -399,6 +390,47 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
     AttachBoard(*board);
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;
+}
+
+platform::Routine PuzzleGenerator_Runtime::CutOnWorker(platform::TexturePtr _image,
+                                                       CutRequest request) {
+    struct Outcome {
+        platform::TexturePtr image;
+        PictureCut cut;
+    };
+    platform::BackgroundWork<Outcome> work([picture = std::move(_image), tab = subElement,
+                                            scale = imageScale, request](platform::StopToken) {
+        Outcome outcome;
+        outcome.image = ScaledForCut(picture, scale);
+        outcome.cut = CutPicture(*outcome.image, *tab, request);
+        return outcome;
+    });
+    co_await platform::WaitUntil([&work] { return work.isDone(); });
+    Outcome outcome = work.Take();
+    image = std::move(outcome.image);
+    cut = std::move(outcome.cut);
+}
+
+platform::Routine PuzzleGenerator_Runtime::CutInSlices(platform::TexturePtr _image,
+                                                       CutRequest request) {
+    using Clock = std::chrono::steady_clock;
+    cut = PictureCut{};
+    platform::TexturePtr scaled = ScaledForCut(std::move(_image), imageScale);
+    const platform::TexturePtr tab = subElement;
+    PictureCutter cutter(*scaled, *tab, request);
+    co_await platform::NextFrame();
+    // The cells of a frame: as many as fit its share of time, measured cell by cell.
+    while (!cutter.done()) {
+        const Clock::time_point start = Clock::now();
+        while (!cutter.done() &&
+               std::chrono::duration<double, std::milli>(Clock::now() - start).count() <
+                   kBuildMillisecondsPerFrame)
+            cutter.Step(1);
+        if (!cutter.done())
+            co_await platform::NextFrame();
+    }
+    image = std::move(scaled);
+    cut = cutter.Take();
 }
 
 void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {

@@ -124,6 +124,10 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     // The downloaded picture's board: scaled and cut on a worker, its scene objects made and
     // its textures uploaded a share per frame; the board appears whole, when all is ready.
     platform::Routine CutAndBuild(platform::TexturePtr _image);
+    // The scaled picture and its cut into `image` and `cut`: on a worker thread, or where no
+    // thread can start, here a share of the cells per frame. Throws what the cut throws.
+    platform::Routine CutOnWorker(platform::TexturePtr _image, CutRequest request);
+    platform::Routine CutInSlices(platform::TexturePtr _image, CutRequest request);
     // The first steps of every generation, whichever way its picture came: no failure yet,
     // the last board forgotten, then PrepareGeneration. Throws std::invalid_argument without a
     // picture.
