@@ -104,7 +104,7 @@ PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
     }
     if (board) {
         puzzleSeed_ = request.seed;
-        AttachBoard(*board);
+        puzzle = AttachBoard(*board);
     }
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;
@@ -194,19 +194,21 @@ CutRequest PuzzleGenerator_Runtime::PrepareGeneration() {
     return request;
 }
 
-void PuzzleGenerator_Runtime::AttachBoard(platform::GameObject& board) {
+platform::Ref<PuzzleController> PuzzleGenerator_Runtime::AttachBoard(platform::GameObject& board) {
+    platform::Ref<PuzzleController> attached;
     try {
-        puzzle = board.AddComponent<PuzzleController>();
-        puzzle->Prepare();
+        attached = board.AddComponent<PuzzleController>();
+        attached->Prepare();
     } catch (const std::exception& e) {
         platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
     }
-    if (PuzzleController* controller = puzzle.get()) {
+    if (PuzzleController* controller = attached.get()) {
         controller->allowedDistance = allowedDistance;
         controller->allowedRotation = allowedRotation;
         controller->randomizeRotation = randomizeRotation;
         controller->spreadScattered = true;
     }
+    return attached;
 }
 
 platform::Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(const CutRequest& _request) {
@@ -384,10 +386,16 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         if (!board)
             co_return;
     }
+    // The board's controller measures every piece (its box, its pick shape from its picture)
+    // in a frame of its own, still out of sight; the play loop lays the board out in the next.
+    platform::Ref<PuzzleController> attached = AttachBoard(*board);
+    co_await platform::NextFrame();
+    if (!board)
+        co_return;
     unfinished.board = {};
     board->SetActive(true);
     puzzleSeed_ = request.seed;
-    AttachBoard(*board);
+    puzzle = attached;
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;
 }
