@@ -8,8 +8,12 @@ namespace game {
 PieceMask PieceMask::FromAlpha(const platform::Texture& texture, const platform::Rect& rect) {
     PieceMask mask;
     const int tw = texture.width(), th = texture.height();
+    if (tw <= 0 || th <= 0)
+        return mask;
+    // A picture whose colour went with its upload keeps its alpha, which is all a mask reads.
     const platform::PixelBuffer& pixels = texture.pixels32();
-    if (tw <= 0 || th <= 0 || pixels.size() < static_cast<size_t>(tw) * static_cast<size_t>(th))
+    const bool whole = pixels.size() >= static_cast<size_t>(tw) * static_cast<size_t>(th);
+    if (!whole && !texture.alphaOnly())
         return mask;
     const int x0 = std::clamp(static_cast<int>(std::floor(rect.x)), 0, tw);
     const int y0 = std::clamp(static_cast<int>(std::floor(rect.y)), 0, th);
@@ -27,7 +31,11 @@ PieceMask PieceMask::FromAlpha(const platform::Texture& texture, const platform:
     mask.bits_.assign((cells + 63) / 64, 0);
     for (int y = 0; y < h; ++y) {
         const platform::Color32* row =
-            pixels.data() + static_cast<size_t>(y0 + y) * static_cast<size_t>(tw) + x0;
+            whole ? pixels.data() + static_cast<size_t>(y0 + y) * static_cast<size_t>(tw) + x0
+                  : nullptr;
+        auto solid = [&](int x) {
+            return (row ? row[x].a : texture.AlphaAt(x0 + x, y0 + y)) >= 128;
+        };
         const size_t base = static_cast<size_t>(y / cell) * static_cast<size_t>(mask.width_);
         for (int cx = 0; cx < mask.width_; ++cx) {
             const size_t i = base + static_cast<size_t>(cx);
@@ -38,7 +46,7 @@ PieceMask PieceMask::FromAlpha(const platform::Texture& texture, const platform:
                 continue;
             const int end = std::min(w, (cx + 1) * cell);
             for (int x = cx * cell; x < end; ++x) {
-                if (row[x].a >= 128) {
+                if (solid(x)) {
                     word |= bit;
                     break;
                 }

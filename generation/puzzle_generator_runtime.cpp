@@ -15,6 +15,7 @@
 #include "formats/format.h"
 #include "generation/piece_count_advisor.h"
 #include "platform/background_work.h"
+#include "platform/memory_tuning.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -363,9 +364,15 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         try {
             for (int made = 0; made < kPiecesPerFrame && index < cut.cells.size(); ++made) {
                 CreatePieceObject(*board, index);
-                uploads.Add(cut.cells[index].texture);
-                if (cut.cells[index].shadow)
-                    uploads.Add(cut.cells[index].shadow);
+                // Once on the GPU a piece's colour is needed there only; its alpha stays for
+                // its pick shape and its looks.
+                for (const platform::TexturePtr& texture :
+                     {cut.cells[index].texture, cut.cells[index].shadow}) {
+                    if (!texture)
+                        continue;
+                    texture->set_dropsColourOnceUploaded(true);
+                    uploads.Add(texture);
+                }
                 ++index;
                 if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >
                     kBuildMillisecondsPerFrame)
@@ -378,6 +385,9 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         co_await platform::NextFrame();
         if (!board)
             co_return;  // the scene went away meanwhile
+        // The colour of the pieces uploaded meanwhile goes back to the system, not only to
+        // the heap, so the GPU's copies take its place instead of adding to it.
+        platform::ReturnFreedMemory();
     }
     // The background shows the picture itself.
     uploads.Add(image);
@@ -385,6 +395,7 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         co_await platform::NextFrame();
         if (!board)
             co_return;
+        platform::ReturnFreedMemory();
     }
     // The board's controller measures every piece (its box, its pick shape from its picture)
     // in a frame of its own, still out of sight; the play loop lays the board out in the next.

@@ -79,6 +79,16 @@ TextureCache::Entry& TextureCache::Update(const Texture& t, bool needsRepeat, ui
     auto [it, added] = entries_.try_emplace(t.id());
     Entry& e = it->second;
     e.lastUsed = frame;
+    if (t.alphaOnly()) {
+        // Its colour is gone from the CPU: what was uploaded is all there is.
+        if (added)
+            e.binding = TextureBinding{white_};
+        return e;
+    }
+    if (t.dropsColourOnceUploaded()) {
+        e.onlyCopy = true;
+        e.lifetime = t.lifetime();
+    }
     bool changedKind = e.wrap != t.wrapMode() || e.filter != t.filterMode() ||
                        e.mipmaps != t.mipmaps() || (needsRepeat && !e.repeatNeeded);
     if (added || e.version != t.version() || changedKind) {
@@ -92,7 +102,7 @@ TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_
     if (t.width() <= 0 || t.height() <= 0)
         return TextureBinding{white_};
     Entry& e = Update(t, needsRepeat, frame);
-    if (e.progress)
+    if (e.progress && !t.alphaOnly())
         ContinueBands(t, e, SIZE_MAX);
     return e.binding;
 }
@@ -107,7 +117,10 @@ PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t p
     auto found = entries_.find(t.id());
     const bool current = found != entries_.end() && found->second.version == t.version() &&
                          (found->second.own != 0 || found->second.page >= 0);
-    if (!banded || (current && !found->second.progress)) {
+    // Bands begun under a smaller budget go on in bands: the texture is complete only once
+    // its last band is up (a picture may drop its colour then).
+    const bool inBands = current && found->second.progress;
+    if (t.alphaOnly() || (!banded && !inBands) || (current && !inBands)) {
         Update(t, false, frame);
         return PreloadProgress::Complete;
     }
@@ -376,7 +389,9 @@ void TextureCache::ReleaseStorage(Entry& e) {
 void TextureCache::EvictUnused(uint64_t frame) {
     const uint64_t keep = static_cast<uint64_t>(std::max(settings_.evictAfterFrames, 1));
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame > it->second.lastUsed + keep) {
+        // A picture whose colour lives only here stays while it lives, drawn or not.
+        const bool onlyCopy = it->second.onlyCopy && !it->second.lifetime.expired();
+        if (frame > it->second.lastUsed + keep && !onlyCopy) {
             ReleaseStorage(it->second);
             it = entries_.erase(it);
         } else {

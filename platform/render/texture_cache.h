@@ -5,8 +5,9 @@
 // so neither filtering nor the first mipmap levels bleed into a neighbour, and writes its own
 // part of every mipmap level when it is uploaded, so a page's mipmaps are never rebuilt. Large
 // textures, point-filtered ones and ones drawn with repeating coordinates get their own GL texture.
-// Entries not drawn for a while are dropped; the cache never dereferences a texture outside
-// the call that passes it in, so a texture that died is simply never seen again.
+// Entries not drawn for a while are dropped (but a texture's only copy, once it has dropped its
+// colour, stays while the texture lives); the cache never dereferences a texture outside the
+// call that passes it in, so a texture that died is simply never seen again.
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,10 @@ class TextureCache {
         FilterMode filter = FilterMode::Bilinear;
         bool mipmaps = false;
         bool repeatNeeded = false;
+        // The texture drops its colour once uploaded: this is then its only copy, kept while
+        // the texture lives.
+        bool onlyCopy = false;
+        std::weak_ptr<const void> lifetime;
         uint64_t lastUsed = 0;
         TextureBinding binding;
         // A texture going up over several frames: the rows of each level done so far, and
