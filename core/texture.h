@@ -115,6 +115,8 @@ class Texture {
         const size_t i = static_cast<size_t>(Index(x, y));
         return alphaOnly_ ? alpha_[i] : pixels_[i].a;
     }
+    // The kept alpha, row by row from the bottom row; empty unless alphaOnly().
+    const std::vector<uint8_t>& keptAlpha() const { return alpha_; }
     // Expires with the texture (and its copies), for holders that must not keep it alive.
     std::weak_ptr<const void> lifetime() const { return alive_; }
 
