@@ -133,6 +133,8 @@ PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t p
         ++uploads_;
         return PreloadProgress::StorageMade;
     }
+    if (MakeLevels(e))
+        return PreloadProgress::StorageMade;
     return ContinueBands(t, e, pixelBudget) ? PreloadProgress::Complete : PreloadProgress::Partial;
 }
 
@@ -147,14 +149,17 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
         progress->height.push_back(h);
         progress->rowsDone.push_back(0);
         progress->levels.emplace_back();
-        if (level > 0)
-            progress->levels.back().resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        api_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (w == 1 && h == 1)
             break;
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
+    // The first level alone: a software GL makes the storage of each of the first two levels
+    // of a large picture in about a band's time, so the smaller ones come in a call of their
+    // own (MakeLevels).
+    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    nullptr);
+    progress->levelsMade = 1;
     const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                        mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
@@ -166,7 +171,23 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
     e.progress = std::move(progress);
 }
 
+bool TextureCache::MakeLevels(Entry& e) {
+    Entry::Progress& p = *e.progress;
+    if (p.levelsMade >= p.levels.size())
+        return false;
+    api_.BindTexture(GL_TEXTURE_2D, e.own);
+    for (size_t level = p.levelsMade; level < p.levels.size(); ++level) {
+        const int w = p.width[level], h = p.height[level];
+        p.levels[level].resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        api_.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, w, h, 0, GL_RGBA,
+                        GL_UNSIGNED_BYTE, nullptr);
+    }
+    p.levelsMade = p.levels.size();
+    return true;
+}
+
 bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget) {
+    MakeLevels(e);
     Entry::Progress& p = *e.progress;
     const int w = t.width(), h = t.height();
     api_.BindTexture(GL_TEXTURE_2D, e.own);

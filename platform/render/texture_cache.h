@@ -102,6 +102,7 @@ class TextureCache {
         struct Progress {
             std::vector<int> width, height, rowsDone;
             std::vector<std::vector<Color32>> levels;  // levels[0] stays empty
+            size_t levelsMade = 0;                     // levels with GL storage so far
         };
         std::shared_ptr<Progress> progress;
 
@@ -128,6 +129,9 @@ class TextureCache {
     void UploadStandalone(const Texture& t, Entry& e);
     void ReleaseStorage(Entry& e);
     void StartBands(const Texture& t, Entry& e);
+    // Makes the storage of the levels after the first, when not yet made; false when there
+    // was none to make.
+    bool MakeLevels(Entry& e);
     // Uploads the next band of about pixelBudget pixels; true once the texture is complete.
     bool ContinueBands(const Texture& t, Entry& e, size_t pixelBudget);
     int NewPage();

@@ -70,6 +70,7 @@ TEST_F(GlFixture, ATextureBegunInBandsIsCompleteOnlyWithItsLastBand) {
     large.set_dropsColourOnceUploaded(true);
     large.Apply();
     EXPECT_EQ(renderer_->PreloadTexture(large, 1000), platform::PreloadProgress::StorageMade);
+    EXPECT_EQ(renderer_->PreloadTexture(large, 1000), platform::PreloadProgress::StorageMade);
     EXPECT_EQ(renderer_->PreloadTexture(large, 1000), platform::PreloadProgress::Partial);
     EXPECT_EQ(renderer_->PreloadTexture(large, size_t{1} << 20),
               platform::PreloadProgress::Complete);
