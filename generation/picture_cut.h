@@ -107,6 +107,10 @@ class PictureCutter {
     bool done() const { return next_ >= total_; }
     size_t cellsCut() const { return next_; }
     size_t cellCount() const { return total_; }
+    // The cut as far as it has come: its grid, sizes and ratio from the start, and its cells
+    // below cellsCut(). Its cells never move while the cut goes on (their room is taken at
+    // the start), so another thread may read the cells it has been told are cut.
+    const PictureCut& cutSoFar() const { return cut_; }
     // The finished cut, moved out; only once done.
     PictureCut Take();
 

@@ -1,5 +1,6 @@
 #include "generation/puzzle_generator_runtime.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -220,18 +221,19 @@ platform::Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(const CutRequest
 platform::GameObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
     platform::GameObject* board = engine().CreateObject(BoardNameOf(image->name(), cols, rows));
     for (size_t index = 0; index < cut.cells.size(); ++index)
-        CreatePieceObject(*board, index);
+        CreatePieceObject(*board, cut, index);
     return board;
 }
 
-void PuzzleGenerator_Runtime::CreatePieceObject(platform::GameObject& board, size_t index) {
+void PuzzleGenerator_Runtime::CreatePieceObject(platform::GameObject& board, const PictureCut& from,
+                                                size_t index) {
     platform::Engine& scene = engine();
-    const PuzzleElement& cell = cut.cells[index];
+    const PuzzleElement& cell = from.cells[index];
     const int j = static_cast<int>(index % static_cast<size_t>(cols));
     const int i = static_cast<int>(index / static_cast<size_t>(cols));
     platform::GameObject* piece = scene.CreateObject(PieceNameOf(j, i), &board);
     // The picture extends right of and below the board's origin, its top-left corner.
-    piece->transform().set_position(cut.PositionOf(index, pixelsPerUnit));
+    piece->transform().set_position(from.PositionOf(index, pixelsPerUnit));
     auto* renderer = piece->AddComponent<platform::SpriteRenderer>();
     const platform::Rect whole{0.0f, 0.0f, static_cast<float>(cell.texture->width()),
                                static_cast<float>(cell.texture->height())};
@@ -329,23 +331,64 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
                  static_cast<int>(std::lround(_image->height() * imageScale)), request))
         co_return;
 
-    // Scaling and cutting touch every pixel: they run on a worker with their own copies of
-    // the inputs and hand back the finished cut, or, where no thread can start (a page that
-    // is not cross-origin isolated), here a few cells per frame.
+    // Scaling and cutting touch every pixel: they run on a worker with its own copies of the
+    // inputs, which hands the pieces over as it cuts them, so the first pieces are made into
+    // scene objects and go to the GPU while the last are still being cut. Where no thread can
+    // start (a page that is not cross-origin isolated) the frames cut a share each instead.
+    struct Progress {
+        platform::TexturePtr picture;  // the picture as cut, scaled
+        std::unique_ptr<PictureCutter> cutter;
+        std::atomic<bool> started{false};  // picture and cutter are set
+        std::atomic<size_t> ready{0};      // cells cut and handed over
+    };
+    auto progress = std::make_shared<Progress>();
+    const bool threads = platform::ThreadsAvailable();
+    auto prepare = [progress, picture = _image, tab = subElement, scale = imageScale, request] {
+        progress->picture = ScaledForCut(picture, scale);
+        progress->cutter = std::make_unique<PictureCutter>(*progress->picture, *tab, request);
+        progress->started.store(true, std::memory_order_release);
+    };
+    std::optional<platform::BackgroundWork<bool>> work;
+    using Clock = std::chrono::steady_clock;
     try {
-        if (platform::ThreadsAvailable()) {
-            co_await CutOnWorker(_image, request);
+        if (threads) {
+            work.emplace([progress, prepare](platform::StopToken stop) {
+                prepare();
+                PictureCutter& cutter = *progress->cutter;
+                while (!cutter.done() && !stop.stopRequested()) {
+                    cutter.Step(1);
+                    progress->ready.store(cutter.cellsCut(), std::memory_order_release);
+                }
+                return true;
+            });
         } else {
-            co_await CutInSlices(_image, request);
+            prepare();
         }
     } catch (const std::exception& e) {
-        cut = PictureCut{};
         GenerationFailed(e);
         co_return;
     }
+    // Until the worker has its picture and cutter, nothing of the cut can be read.
+    while (!progress->started.load(std::memory_order_acquire)) {
+        if (work && work->isDone())
+            break;
+        co_await platform::NextFrame();
+    }
+    if (!progress->started.load(std::memory_order_acquire)) {
+        try {
+            work->Take();  // rethrows why it stopped
+        } catch (const std::exception& e) {
+            GenerationFailed(e);
+        }
+        co_return;
+    }
+    PictureCutter& cutter = *progress->cutter;
+    const PictureCut& cutSoFar = cutter.cutSoFar();
+    const size_t total = cutter.cellCount();
+
     // Built out of sight, a share per frame; its textures go to the GPU as they are made.
     platform::Ref<platform::GameObject> board =
-        engine().CreateObject(BoardNameOf(image->name(), cols, rows));
+        engine().CreateObject(BoardNameOf(progress->picture->name(), cols, rows));
     board->SetActive(false);
     // A build that is stopped (a newer picture, the scene going away) or fails leaves no
     // half-made board behind.
@@ -357,25 +400,39 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         }
     } unfinished{board};
     platform::TextureUploadQueue& uploads = engine().textureUploads();
-    using Clock = std::chrono::steady_clock;
+    // The background shows the picture itself; it goes up first, while the cut goes on.
+    uploads.Add(progress->picture);
     size_t index = 0;
-    while (index < cut.cells.size()) {
+    while (index < total) {
         const Clock::time_point start = Clock::now();
+        auto spent = [&start] {
+            return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        };
+        size_t ready = 0;
         try {
-            for (int made = 0; made < kPiecesPerFrame && index < cut.cells.size(); ++made) {
-                CreatePieceObject(*board, index);
+            if (threads) {
+                ready = progress->ready.load(std::memory_order_acquire);
+                // A worker that ended before its last cell threw: its reason is the failure.
+                if (ready < total && work->isDone())
+                    work->Take();
+            } else {
+                while (!cutter.done() && spent() < kBuildMillisecondsPerFrame * 0.5)
+                    cutter.Step(1);
+                ready = cutter.cellsCut();
+            }
+            for (int made = 0; made < kPiecesPerFrame && index < ready; ++made) {
+                CreatePieceObject(*board, cutSoFar, index);
                 // Once on the GPU a piece's colour is needed there only; its alpha stays for
                 // its pick shape and its looks.
                 for (const platform::TexturePtr& texture :
-                     {cut.cells[index].texture, cut.cells[index].shadow}) {
+                     {cutSoFar.cells[index].texture, cutSoFar.cells[index].shadow}) {
                     if (!texture)
                         continue;
                     texture->set_dropsColourOnceUploaded(true);
                     uploads.Add(texture);
                 }
                 ++index;
-                if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >
-                    kBuildMillisecondsPerFrame)
+                if (spent() > kBuildMillisecondsPerFrame)
                     break;
             }
         } catch (const std::exception& e) {
@@ -389,8 +446,16 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         // the heap, so the GPU's copies take its place instead of adding to it.
         platform::ReturnFreedMemory();
     }
-    // The background shows the picture itself.
-    uploads.Add(image);
+    try {
+        if (work)
+            work->Take();
+        image = progress->picture;
+        cut = cutter.Take();
+    } catch (const std::exception& e) {
+        cut = PictureCut{};
+        GenerationFailed(e);
+        co_return;
+    }
     while (!uploads.empty()) {
         co_await platform::NextFrame();
         if (!board)
@@ -409,47 +474,6 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
     puzzle = attached;
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;
-}
-
-platform::Routine PuzzleGenerator_Runtime::CutOnWorker(platform::TexturePtr _image,
-                                                       CutRequest request) {
-    struct Outcome {
-        platform::TexturePtr image;
-        PictureCut cut;
-    };
-    platform::BackgroundWork<Outcome> work([picture = std::move(_image), tab = subElement,
-                                            scale = imageScale, request](platform::StopToken) {
-        Outcome outcome;
-        outcome.image = ScaledForCut(picture, scale);
-        outcome.cut = CutPicture(*outcome.image, *tab, request);
-        return outcome;
-    });
-    co_await platform::WaitUntil([&work] { return work.isDone(); });
-    Outcome outcome = work.Take();
-    image = std::move(outcome.image);
-    cut = std::move(outcome.cut);
-}
-
-platform::Routine PuzzleGenerator_Runtime::CutInSlices(platform::TexturePtr _image,
-                                                       CutRequest request) {
-    using Clock = std::chrono::steady_clock;
-    cut = PictureCut{};
-    platform::TexturePtr scaled = ScaledForCut(std::move(_image), imageScale);
-    const platform::TexturePtr tab = subElement;
-    PictureCutter cutter(*scaled, *tab, request);
-    co_await platform::NextFrame();
-    // The cells of a frame: as many as fit its share of time, measured cell by cell.
-    while (!cutter.done()) {
-        const Clock::time_point start = Clock::now();
-        while (!cutter.done() &&
-               std::chrono::duration<double, std::milli>(Clock::now() - start).count() <
-                   kBuildMillisecondsPerFrame)
-            cutter.Step(1);
-        if (!cutter.done())
-            co_await platform::NextFrame();
-    }
-    image = std::move(scaled);
-    cut = cutter.Take();
 }
 
 void PuzzleGenerator_Runtime::Bind(platform::ComponentType& t) {

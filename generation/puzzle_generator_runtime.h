@@ -124,10 +124,6 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     // The downloaded picture's board: scaled and cut on a worker, its scene objects made and
     // its textures uploaded a share per frame; the board appears whole, when all is ready.
     platform::Routine CutAndBuild(platform::TexturePtr _image);
-    // The scaled picture and its cut into `image` and `cut`: on a worker thread, or where no
-    // thread can start, here a share of the cells per frame. Throws what the cut throws.
-    platform::Routine CutOnWorker(platform::TexturePtr _image, CutRequest request);
-    platform::Routine CutInSlices(platform::TexturePtr _image, CutRequest request);
     // The first steps of every generation, whichever way its picture came: no failure yet,
     // the last board forgotten, then PrepareGeneration. Throws std::invalid_argument without a
     // picture.
@@ -140,8 +136,8 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     // Cuts image into the cells; returns (ratioX, ratioY), image pixels per element pixel.
     platform::Vector2 GeneratePuzzlePieces(const CutRequest& _request);
     platform::GameObject* CreateSceneObjects();
-    // The scene objects of one cell (the piece and its shadow) under the board.
-    void CreatePieceObject(platform::GameObject& board, size_t index);
+    // The scene objects of cell `index` of `from` (the piece and its shadow) under the board.
+    void CreatePieceObject(platform::GameObject& board, const PictureCut& from, size_t index);
     // Brings the request's grid within what a width x height picture holds (with
     // fitGridToPicture); false, with the failure logged, when the picture is too small.
     bool FitGrid(int width, int height, CutRequest& request);
