@@ -401,6 +401,9 @@ void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo,
     const double cut = CutSeconds(photo);
     const double decode = FormatsDecodeSeconds(bytes);
     const double added = static_cast<double>(run.peakKb - run.startKb) * 1024.0;
+    // The next run's process is forked from this one: freed memory kept warm here would be
+    // its to fault in again, page by page, as it writes.
+    ReturnFreedMemory();
     state.counters["total_ms"] = run.totalSeconds * 1e3;
     state.counters["load_frames"] = run.loadFrames;
     state.counters["longest_frame_ms"] = run.longestFrameSeconds * 1e3;
