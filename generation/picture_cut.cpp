@@ -120,11 +120,10 @@ platform::TexturePtr CopyPictureBlock(const platform::Texture& image, int x, int
     return texture;
 }
 
-PictureCut CutPicture(const platform::Texture& picture, const platform::Texture& tabTemplate,
-                      const CutRequest& request) {
-    const int subW = tabTemplate.width();
-    const int subH = tabTemplate.height();
-    if (subW < 1 || subH < 1)
+PictureCutter::PictureCutter(const platform::Texture& picture, const platform::Texture& tabTemplate,
+                             const CutRequest& request)
+    : request_(request), random_(request.seed) {
+    if (tabTemplate.width() < 1 || tabTemplate.height() < 1)
         throw std::invalid_argument("the tab template has no pixels");
     if (request.cols < 1 || request.rows < 1) {
         throw std::invalid_argument("a board needs at least one column and one row, not " +
@@ -135,48 +134,67 @@ PictureCut CutPicture(const platform::Texture& picture, const platform::Texture&
     const int rows = request.rows;
     const int base = request.elementBaseSize;
 
-    PictureCut cut;
-    cut.cols = cols;
-    cut.rows = rows;
-    cut.cellSize = {static_cast<float>(picture.width()) / static_cast<float>(cols),
-                    static_cast<float>(picture.height()) / static_cast<float>(rows)};
-    cut.ratio = {cut.cellSize.x / static_cast<float>(base),
-                 cut.cellSize.y / static_cast<float>(base)};
-    cut.cells.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
-    cut.relief = ReliefSizesFor(request, std::min(cut.cellSize.x, cut.cellSize.y));
+    cut_.cols = cols;
+    cut_.rows = rows;
+    cut_.cellSize = {static_cast<float>(picture.width()) / static_cast<float>(cols),
+                     static_cast<float>(picture.height()) / static_cast<float>(rows)};
+    cut_.ratio = {cut_.cellSize.x / static_cast<float>(base),
+                  cut_.cellSize.y / static_cast<float>(base)};
+    total_ = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    cut_.cells.reserve(total_);
+    cut_.relief = ReliefSizesFor(request, std::min(cut_.cellSize.x, cut_.cellSize.y));
 
-    std::unique_ptr<PieceShaper> shaper;
     switch (request.style) {
         case ShapeStyle::Curves:
-            shaper = MakeCurveShaper(picture, request, cut);
+            shaper_ = MakeCurveShaper(picture, request, cut_);
             break;
         case ShapeStyle::Wobbly:
-            shaper = MakeWobblyShaper(picture, request, cut);
+            shaper_ = MakeWobblyShaper(picture, request, cut_);
             break;
         case ShapeStyle::Template:
-            shaper = MakeTemplateShaper(picture, tabTemplate, request, cut);
+            shaper_ = MakeTemplateShaper(picture, tabTemplate, request, cut_);
             break;
     }
+}
+
+PictureCutter::~PictureCutter() = default;
+
+bool PictureCutter::Step(size_t cells) {
+    const size_t cols = static_cast<size_t>(request_.cols);
+    const size_t rows = static_cast<size_t>(request_.rows);
     // Every style's edge kinds come from this one walk: row by row from the top-left, each
     // cell's bottom edge drawn before its right edge, outer edges flat and each inner edge the
     // opposite of its neighbour's. Changing this order changes every seed's board.
-    platform::RandomSequence random(request.seed);
-    std::vector<PuzzleElement>& grid = cut.cells;
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            const size_t index = static_cast<size_t>(i) * cols + j;
-            CellEdges cell;
-            cell.column = j;
-            cell.row = i;
-            cell.top = i == 0 ? 0 : -grid[index - cols].bottom;
-            cell.left = j == 0 ? 0 : -grid[index - 1].right;
-            cell.bottom = i == rows - 1 ? 0 : RandomEdge(random);
-            cell.right = j == cols - 1 ? 0 : RandomEdge(random);
-            shaper->Shape(cell, grid);
-            assert(grid.size() == index + 1 && "a shape style appends exactly its own cell");
-        }
+    std::vector<PuzzleElement>& grid = cut_.cells;
+    for (size_t made = 0; (made == 0 || made < cells) && next_ < total_; ++made) {
+        const size_t index = next_;
+        const size_t i = index / cols;
+        const size_t j = index % cols;
+        CellEdges cell;
+        cell.column = static_cast<int>(j);
+        cell.row = static_cast<int>(i);
+        cell.top = i == 0 ? 0 : -grid[index - cols].bottom;
+        cell.left = j == 0 ? 0 : -grid[index - 1].right;
+        cell.bottom = i == rows - 1 ? 0 : RandomEdge(random_);
+        cell.right = j == cols - 1 ? 0 : RandomEdge(random_);
+        shaper_->Shape(cell, grid);
+        assert(grid.size() == index + 1 && "a shape style appends exactly its own cell");
+        ++next_;
     }
-    return cut;
+    return done();
+}
+
+PictureCut PictureCutter::Take() {
+    if (!done())
+        throw std::logic_error("PictureCutter::Take before every cell is cut");
+    return std::move(cut_);
+}
+
+PictureCut CutPicture(const platform::Texture& picture, const platform::Texture& tabTemplate,
+                      const CutRequest& request) {
+    PictureCutter cutter(picture, tabTemplate, request);
+    cutter.Step(cutter.cellCount());
+    return cutter.Take();
 }
 
 std::string BoardNameOf(const std::string& pictureName, int cols, int rows) {
