@@ -1,8 +1,11 @@
 #include "platform/audio/clip_asset_loader.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "core/log.h"
+#include "platform/asset_packs.h"
 #include "platform/audio/mixer_backend.h"
 #include "platform/audio/silent_clip.h"
 #include "platform/files.h"
@@ -17,7 +20,16 @@ void Register(std::function<AudioClipPtr(const std::string&)> load) {
     reg.RegisterAssetType<AudioClip>([load = std::move(load)](const std::string& path,
                                                               FieldContext&,
                                                               std::string& error) -> AudioClipPtr {
-        AudioClipPtr clip = load((DataPath() / path).string());
+        const std::filesystem::path file = DataPath() / path;
+        // A sound still downloading (the browser fetches the sounds after the menu is up) is
+        // silent until the scene is built again.
+        if (AssetsStillComing() && !std::filesystem::exists(file)) {
+            auto late = std::make_shared<AudioClip>();
+            late->name = path;
+            Log::Info("Sound " + path + " is still downloading: silent for now");
+            return late;
+        }
+        AudioClipPtr clip = load(file.string());
         if (!clip) {
             error = "sound '" + path + "' could not be loaded";
             return nullptr;
