@@ -1,0 +1,141 @@
+// Browser tests of how the page loads: the program it chooses (threaded where the page is
+// cross-origin isolated), the first visit's download and start-up against their budgets, the
+// later pack, offline play through the service worker, and the two-finger gestures.
+// run.mjs hands over its helpers: run({ browser, server, serve, test, openGame, shots }).
+import path from "node:path";
+
+// The first visit: at most this much over the network (compressed) before the first menu frame.
+const firstVisitBudget = 6 * 1000 * 1000;
+// Page start to the first menu frame.
+const startBudgetMs = 3000;
+
+// Marks the first frame drawn after the menu's scene opened (two animation frames on: the game
+// builds the scene at the end of one frame and draws it in the next) with a console line.
+function markMenuFrame() {
+  const print = console.log.bind(console);
+  let marked = false;
+  // The game's log reaches the console through both (its warnings and errors as errors).
+  for (const kind of ["log", "error"]) {
+    const write = console[kind].bind(console);
+    console[kind] = (...parts) => {
+      write(...parts);
+      if (marked || !String(parts[0]).includes("Scene opened: MainMenu")) return;
+      marked = true;
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        print("First menu frame at " + Math.round(performance.now()) + " ms");
+      }));
+    };
+  }
+}
+
+// Every byte that came over the network for the page and its workers (CDP's count, headers
+// included); bytes() is the sum so far.
+async function countBytes(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Network.enable");
+  let total = 0;
+  cdp.on("Network.loadingFinished", (e) => { total += e.encodedDataLength; });
+  return () => total;
+}
+
+async function waitFor(what, condition, ms) {
+  const started = Date.now();
+  while (!(await condition())) {
+    if (Date.now() - started > ms) throw new Error(what + " within " + ms / 1000 + " s");
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export async function run({ browser, server, serve, test, openGame, shots }) {
+  await test("first visit: the threaded program, at most 6 MB and 3 s to the menu", async () => {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 },
+      hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(markMenuFrame);
+      const bytes = await countBytes(page);
+      const log = [];
+      let atMenu = null;
+      page.on("console", (m) => {
+        log.push(m.text());
+        const frame = /^First menu frame at (\d+) ms/.exec(m.text());
+        if (frame) atMenu = { ms: Number(frame[1]), bytes: bytes() };
+      });
+      // The splash is a timed show of its own: the menu comes first here.
+      await page.goto(server.url + "?args=" + encodeURIComponent("--no-ads --scene MainMenu"));
+      await waitFor("no first menu frame", () => atMenu !== null, 60000);
+      if (!log.includes("Program: jigsaw-threads.js")) {
+        throw new Error("the isolated page did not choose the threaded program:\n  " +
+          log.slice(0, 10).join("\n  "));
+      }
+      if (!(await page.evaluate(() => self.crossOriginIsolated))) {
+        throw new Error("the page is not cross-origin isolated");
+      }
+      console.log(`     first visit: ${(atMenu.bytes / 1e6).toFixed(2)} MB to the first menu ` +
+        `frame, at ${atMenu.ms} ms`);
+      if (atMenu.bytes > firstVisitBudget) {
+        throw new Error(`${atMenu.bytes} bytes before the menu, over ${firstVisitBudget}`);
+      }
+      if (atMenu.ms > startBudgetMs) {
+        throw new Error(`the first menu frame came at ${atMenu.ms} ms, over ${startBudgetMs}`);
+      }
+      // The rest follows in the background, once the menu is up.
+      await waitFor("the later pack did not arrive",
+        () => log.some((l) => l.startsWith("Assets downloaded: jigsaw-play")), 60000);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // A page that is not cross-origin isolated (a phone opening the desktop's address on the
+  // home network) runs the single-threaded program, whose background work runs inline.
+  const plain = await serve(["--no-isolation"]);
+  try {
+    await test("without the isolation headers: level 1 played to its win", async () => {
+      const game = await openGame(browser, plain.url,
+        { width: 844, height: 390, args: "--no-ads --seed 7 --scene Nivel1 --autoplay" });
+      await game.waitForLog("Program: jigsaw.js");
+      // The level waits for its pictures, which the later pack brings.
+      await game.waitForLog("Assets downloaded: jigsaw-play");
+      await game.waitForLog("Level 1 plays Board1");
+      await game.waitForLog("Board solved: Board1", 120000);
+      if (await game.page.evaluate(() => self.crossOriginIsolated)) {
+        throw new Error("the page is cross-origin isolated");
+      }
+      await game.page.waitForTimeout(1000);
+      await game.page.screenshot({ path: path.join(shots, "win_not_isolated_844x390.png") });
+      await game.close();
+    });
+  } finally {
+    plain.stop();
+  }
+
+  // After a first visit the service worker has kept every file: the page comes back with the
+  // network cut and its server gone, and a level opens.
+  const own = await serve();
+  try {
+    await test("offline after the first visit: the menu and level 1", async () => {
+      const game = await openGame(browser, own.url, { width: 844, height: 390, args: "--no-ads" });
+      const { page, log, waitForLog } = game;
+      await waitForLog("Levels open: 1 of 8");
+      await waitForLog("Assets downloaded: jigsaw-play");
+      const arrived = log.findIndex((l) => l.startsWith("Assets downloaded"));
+      await waitFor("the service worker did not keep every file", () => log.slice(arrived)
+        .some((l) => /^Kept for offline play: (\d+) of \1 files/.test(l)), 60000);
+      own.stop();
+      await page.context().setOffline(true);
+      const before = log.length;
+      await page.reload();
+      await waitFor("no menu offline", () => log.slice(before)
+        .some((l) => l.includes("Levels open: 1 of 8")), 60000);
+      await page.waitForTimeout(1000);
+      await page.touchscreen.tap(194, 130);  // Level 1
+      await waitFor("level 1 did not open offline", () => log.slice(before)
+        .some((l) => l.includes("Level 1 plays Board1")), 60000);
+      await page.screenshot({ path: path.join(shots, "offline_level1_844x390.png") });
+      await game.close();
+    });
+  } finally {
+    own.stop();
+  }
+}
