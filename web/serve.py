@@ -92,12 +92,15 @@ def main():
     parser.add_argument("--port", type=int,
                         default=int(os.environ.get("JIGSAW_WEB_PORT", "8080")))
     parser.add_argument("--no-isolation", action="store_true")
+    # 0.0.0.0 serves the home network too (a phone there runs the single-threaded program).
+    parser.add_argument("--host", default="127.0.0.1")
     options = parser.parse_args()
     handler = functools.partial(
         type("PageHandler", (Handler,), {"isolated": not options.no_isolation}),
         directory=options.folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler)
-    print(f"Serving the game at http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    server = http.server.ThreadingHTTPServer((options.host, options.port), handler)
+    shown = "127.0.0.1" if options.host in ("0.0.0.0", "") else options.host
+    print(f"Serving the game at http://{shown}:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

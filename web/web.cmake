@@ -73,6 +73,9 @@ if(JIGSAW_WEB_THREADS)
   # event loop (the main thread may wait for it): the thumbnails' four, the house adverts', a
   # board's cut and a download, with room to spare.
   add_link_options(-pthread -sPTHREAD_POOL_SIZE=8)
+  # A heap that grows is read through a check from JavaScript; the game's JavaScript is small
+  # (the page's loader, SDL's events), so that cost does not show.
+  add_link_options(-Wno-pthreads-mem-growth)
 endif()
 
 # The page's program: jigsaw.js and jigsaw.wasm; the assets in packs (web/pack_assets.py), where

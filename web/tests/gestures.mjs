@@ -48,7 +48,7 @@ async function savedPlaces(page, board) {
 
 // A page of the game at 844 x 390 with its log, started with flags, an input script and, when
 // given, a level file.
-async function openLevelPage(browser, base, { args, script, levelFile }) {
+export async function openLevelPage(browser, base, { args, script = "", levelFile }) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 },
     hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
   const page = await context.newPage();

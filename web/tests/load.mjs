@@ -3,6 +3,7 @@
 // later pack, offline play through the service worker, and the two-finger gestures.
 // run.mjs hands over its helpers: run({ browser, server, serve, test, openGame, shots }).
 import path from "node:path";
+import { openLevelPage } from "./gestures.mjs";
 
 // The first visit: at most this much over the network (compressed) before the first menu frame.
 const firstVisitBudget = 6 * 1000 * 1000;
@@ -79,21 +80,39 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
       if (atMenu.ms > startBudgetMs) {
         throw new Error(`the first menu frame came at ${atMenu.ms} ms, over ${startBudgetMs}`);
       }
+      // The manifest as the browser reads it, and its icons.
+      const cdp = await context.newCDPSession(page);
+      const manifest = await cdp.send("Page.getAppManifest");
+      if (manifest.errors.length > 0 || !manifest.data) {
+        throw new Error("the manifest: " + JSON.stringify(manifest.errors));
+      }
+      for (const icon of JSON.parse(manifest.data).icons) {
+        const type = await page.evaluate(async (src) => {
+          const r = await fetch(src);
+          return r.ok ? r.headers.get("Content-Type") : "HTTP " + r.status;
+        }, icon.src);
+        if (type !== "image/png") throw new Error(`icon ${icon.src}: ${type}`);
+      }
       // The rest follows in the background, once the menu is up.
       await waitFor("the later pack did not arrive",
         () => log.some((l) => l.startsWith("Assets downloaded: jigsaw-play")), 60000);
+      // The menu's music, silent until then, plays.
+      await waitFor("the menu's music did not arrive",
+        () => log.some((l) => l.includes("Sound sounds/music_main.wav has arrived")), 5000);
     } finally {
       await context.close();
     }
   });
 
   // A page that is not cross-origin isolated (a phone opening the desktop's address on the
-  // home network) runs the single-threaded program, whose background work runs inline.
+  // home network) runs the single-threaded program, whose background work runs inline: the
+  // board, and the house advert's picture after the win.
   const plain = await serve(["--no-isolation"]);
   try {
-    await test("without the isolation headers: level 1 played to its win", async () => {
-      const game = await openGame(browser, plain.url,
-        { width: 844, height: 390, args: "--no-ads --seed 7 --scene Nivel1 --autoplay" });
+    await test("without the isolation headers: level 1 won, then the advert", async () => {
+      const game = await openLevelPage(browser, plain.url,
+        { args: "--seed 7 --scene Nivel1 --autoplay",
+          script: "wait Continue\n+ 120\nclick Continue\n" });
       await game.waitForLog("Program: jigsaw.js");
       // The level waits for its pictures, which the later pack brings.
       await game.waitForLog("Assets downloaded: jigsaw-play");
@@ -102,8 +121,11 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
       if (await game.page.evaluate(() => self.crossOriginIsolated)) {
         throw new Error("the page is cross-origin isolated");
       }
-      await game.page.waitForTimeout(1000);
+      await game.page.waitForTimeout(700);
       await game.page.screenshot({ path: path.join(shots, "win_not_isolated_844x390.png") });
+      await game.waitForLog("Full-screen advert shown");
+      await game.page.waitForTimeout(500);
+      await game.page.screenshot({ path: path.join(shots, "advert_not_isolated_844x390.png") });
       await game.close();
     });
   } finally {
