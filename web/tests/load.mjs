@@ -2,6 +2,9 @@
 // cross-origin isolated), the first visit's download and start-up against their budgets, the
 // later pack, offline play through the service worker, and the two-finger gestures.
 // run.mjs hands over its helpers: run({ browser, server, serve, test, openGame, shots }).
+import { spawn } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { openLevelPage } from "./gestures.mjs";
 
@@ -9,6 +12,8 @@ import { openLevelPage } from "./gestures.mjs";
 const firstVisitBudget = 6 * 1000 * 1000;
 // Page start to the first menu frame.
 const startBudgetMs = 3000;
+// A 4000 x 3000 photo to a 35 x 35 board: at most this many times the desktop build's time.
+const photoBudgetRatio = 3;
 
 // Marks the first frame drawn after the menu's scene opened (two animation frames on: the game
 // builds the scene at the end of one frame and draws it in the next) with a console line.
@@ -45,6 +50,102 @@ async function waitFor(what, condition, ms) {
     if (Date.now() - started > ms) throw new Error(what + " within " + ms / 1000 + " s");
     await new Promise((r) => setTimeout(r, 50));
   }
+}
+
+// A 4000 x 3000 JPEG painted by the browser: a sky and a meadow with a little grain, as a
+// camera's photo has.
+async function paintPhoto(browser, base) {
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(base + "jigsaw-packs.json");
+    const base64 = await page.evaluate(async () => {
+      const canvas = new OffscreenCanvas(4000, 3000);
+      const g = canvas.getContext("2d");
+      const sky = g.createLinearGradient(0, 0, 0, 3000);
+      sky.addColorStop(0, "#6fa8dc");
+      sky.addColorStop(0.55, "#d9ecff");
+      sky.addColorStop(0.56, "#5f8f3a");
+      sky.addColorStop(1, "#2f5a1c");
+      g.fillStyle = sky;
+      g.fillRect(0, 0, 4000, 3000);
+      const pixels = g.getImageData(0, 0, 4000, 3000);
+      let seed = 7;
+      for (let i = 0; i < pixels.data.length; i += 4) {
+        seed = (seed * 1103515245 + 12345) >>> 0;
+        const grain = ((seed >>> 24) & 31) - 16;
+        for (let c = 0; c < 3; ++c) pixels.data[i + c] += grain;
+      }
+      g.putImageData(pixels, 0, 0);
+      const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.9 });
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      }
+      return btoa(text);
+    });
+    return Buffer.from(base64, "base64");
+  } finally {
+    await context.close();
+  }
+}
+
+// Ahead of the page's own script: a preRun step that fetches the photo into the page's file
+// system before the game starts (the page sets window.Module; this catches it as it is set).
+function withPhoto([address, file]) {
+  let module;
+  Object.defineProperty(window, "Module", {
+    configurable: true,
+    get: () => module,
+    set: (value) => {
+      if (value && value !== module) {
+        (value.preRun = value.preRun || []).push(() => {
+          value.addRunDependency("photo");
+          fetch(address).then((r) => r.arrayBuffer()).then((bytes) => {
+            FS.writeFile(file, new Uint8Array(bytes));
+            value.removeRunDependency("photo");
+          });
+        });
+      }
+      module = value;
+    },
+  });
+}
+
+const photoArgs = (file) => ["--no-ads", "--seed", "7", "--scene", "RuntimeGeneration",
+  "--picture", file, "--grid", "35x35", "--size", "844x390"];
+// The board is there when its saved state is asked for (the picture is kept in the game's own
+// store under a name of its own: photo-<hash>).
+const boardShown = /No saved data found for: Puzzle_photo\S*_35x35$/m;
+
+// Seconds from the generation screen opening to the board, in the desktop build headless.
+function desktopPhotoToBoard(program, file) {
+  const dataDir = mkdtempSync(path.join(os.tmpdir(), "jigsaw-photo-"));
+  return new Promise((resolve, reject) => {
+    const game = spawn(program, ["--headless", "--data-dir", dataDir, ...photoArgs(file)],
+      { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" } });
+    let opened = null, text = "";
+    const timer = setTimeout(() => game.kill(), 120000);
+    const read = (chunk) => {
+      text += chunk.toString();
+      if (opened === null && text.includes("Scene opened: RuntimeGeneration")) {
+        opened = performance.now();
+      }
+      if (opened !== null && boardShown.test(text)) {
+        const seconds = (performance.now() - opened) / 1000;
+        game.kill();
+        resolve(seconds);
+      }
+    };
+    game.stdout.on("data", read);
+    game.stderr.on("data", read);
+    game.on("exit", () => {
+      clearTimeout(timer);
+      rmSync(dataDir, { recursive: true, force: true });
+      reject(new Error("the desktop build showed no board:\n" + text.slice(-1500)));
+    });
+  });
 }
 
 export async function run({ browser, server, serve, test, openGame, shots }) {
@@ -160,4 +261,52 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
   } finally {
     own.stop();
   }
+
+  // The same photo cut into 35 x 35 by the page's threaded program and by the desktop build
+  // (when ./build holds one), from the generation screen opening to the board.
+  await test("a 4000 x 3000 photo to a 35 x 35 board, against the desktop build", async () => {
+    const photo = path.join(shots, "photo_4000x3000.jpg");
+    writeFileSync(photo, await paintPhoto(browser, server.url));
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 },
+      hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    try {
+      const page = await context.newPage();
+      const log = [];
+      let opened = null, shown = null;
+      page.on("console", (m) => {
+        log.push(m.text());
+        if (opened === null && m.text().includes("Scene opened: RuntimeGeneration")) {
+          opened = performance.now();
+        }
+        if (opened !== null && shown === null && boardShown.test(m.text())) {
+          shown = performance.now();
+        }
+      });
+      await page.addInitScript(withPhoto, ["screenshots/photo_4000x3000.jpg", "/tmp/photo.jpg"]);
+      await page.goto(server.url + "?args=" +
+        encodeURIComponent(photoArgs("/tmp/photo.jpg").slice(0, -2).join(" ")));
+      await waitFor("no board from the photo", () => shown !== null, 120000).catch((e) => {
+        throw new Error(e.message + "; the log:\n  " + log.slice(-10).join("\n  "));
+      });
+      const browserSeconds = (shown - opened) / 1000;
+      await page.waitForTimeout(500);
+      await page.screenshot({ path: path.join(shots, "photo_35x35_844x390.png") });
+      const desktop = path.join(path.dirname(path.dirname(shots)), "build", "jigsaw");
+      if (!existsSync(desktop)) {
+        console.log(`     photo to board: ${browserSeconds.toFixed(2)} s in the browser ` +
+          "(no desktop build to compare)");
+        return;
+      }
+      const desktopSeconds = await desktopPhotoToBoard(desktop, photo);
+      const ratio = browserSeconds / desktopSeconds;
+      console.log(`     photo to board: ${browserSeconds.toFixed(2)} s in the browser, ` +
+        `${desktopSeconds.toFixed(2)} s on the desktop: ${ratio.toFixed(2)} x`);
+      if (ratio > photoBudgetRatio) {
+        throw new Error(`${ratio.toFixed(2)} times the desktop's time, over ${photoBudgetRatio}`);
+      }
+    } finally {
+      await context.close();
+      rmSync(photo, { force: true });
+    }
+  });
 }
