@@ -8,7 +8,9 @@ import path from "node:path";
 const dataDir = "/home/web_user/.local/share/jigsaw";
 
 // Ahead of the page's own script: a preRun step that puts a level file in place before the
-// game reads it (the page sets window.Module; this catches it as it is set).
+// game reads it (the page sets window.Module; this catches it as it is set). Where the
+// player's folder is read in from the browser's storage (Module.jigsawStorage), the file goes
+// in once that is done, so the reading does not take it away again.
 function withLevelFile([folder, bytes]) {
   let module;
   Object.defineProperty(window, "Module", {
@@ -17,8 +19,18 @@ function withLevelFile([folder, bytes]) {
     set: (value) => {
       if (value && value !== module) {
         (value.preRun = value.preRun || []).push(() => {
-          FS.mkdirTree(folder);
-          FS.writeFile(folder + "/datos.dat", new Uint8Array(bytes));
+          value.addRunDependency("level file");
+          const put = () => {
+            const storage = value.jigsawStorage;
+            if (storage && !storage.readable && !storage.problem) {
+              setTimeout(put, 20);
+              return;
+            }
+            FS.mkdirTree(folder);
+            FS.writeFile(folder + "/datos.dat", new Uint8Array(bytes));
+            value.removeRunDependency("level file");
+          };
+          put();
         });
       }
       module = value;
