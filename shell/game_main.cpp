@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "platform/audio/clip_asset_loader.h"
+#include "platform/audio/late_clips.h"
 #include "platform/audio/mixer_backend.h"
 #include "platform/files.h"
 #include "platform/runtime/application.h"
@@ -30,7 +31,9 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
     platform::InstallDesktopServices(app, options.picturesDir);
     // The sound output comes before the scenes, so their clips load through the mixer.
     auto mixer = std::make_unique<platform::MixerBackend>();
-    platform::RegisterAudioClipLoader(*mixer);
+    // Sounds the browser is still downloading play once they arrive.
+    auto lateClips = std::make_shared<platform::LateClips>(mixer->ClipLoader());
+    platform::RegisterAudioClipLoader(*mixer, lateClips);
     app.set_audio(std::move(mixer));
     std::string error;
     auto scenes = platform::RegisterBuildList(
@@ -95,8 +98,13 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
         app.set_onBeforeStep(hooks.onBeforeStep);
     if (hooks.onFrame)
         app.set_onFrame(hooks.onFrame);
-    if (hooks.onFrameStart)
-        app.set_onFrameStart(hooks.onFrameStart);
+    app.set_onFrameStart(
+        [lateClips, next = hooks.onFrameStart](platform::Engine& engine, long long frame) {
+            if (!lateClips->empty())
+                platform::ReplayArrived(engine, lateClips->Deliver());
+            if (next)
+                next(engine, frame);
+        });
     const int code = app.Run();
     platform::Devices(app.engine()).set_adverts(nullptr);
     return code;

@@ -4,6 +4,8 @@
 // whenever the game asks (after each save) and when the page is hidden. A folder that could
 // not be read at the start is never written: what the browser kept for the player stays.
 (function () {
+  // A thread's worker loads the program too; the player's folder is the page's alone.
+  if (typeof document === "undefined") return;
   const folder = "/home/web_user/.local/share/jigsaw";
   const storage = {
     folder,

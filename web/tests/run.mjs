@@ -185,6 +185,9 @@ try {
   } finally {
     plain.stop();
   }
+  for (const m of ["./load.mjs", "./gestures.mjs"]) {
+    await (await import(m)).run({ browser, server, serve, test, openGame, shots });
+  }
 } finally {
   server.stop();
   await browser.close();
