@@ -47,9 +47,12 @@ UiDrawList BuildUiDrawList(Engine& engine, TextRenderer* text) {
         if (e.alpha <= 0.0f)
             continue;
         UiDrawContext ctx{e.rect, e.toScreen, e.canvasScale, e.alpha, text, &engine.translator()};
+        const size_t first = out.size();
         e.graphic->AppendQuads(ctx, out);
         if (IsFocusedTarget(e))
             AppendFocusOutline(e, out);
+        if (e.clipped)
+            ClipQuads(out, first, e.clipMin, e.clipMax);
     }
     for (size_t i = 0; i < out.size(); ++i)
         out[i].order = static_cast<int>(i);

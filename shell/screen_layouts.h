@@ -1,0 +1,128 @@
+#pragma once
+// Where each screen's widgets stand on a phone held upright or sideways: plain functions of
+// the canvas's size (in the device's points), the safe insets and the advert banner's strip.
+// The components in shell/screen_layout.h only put their results on the scenes' widgets; on a
+// desktop-sized screen the scenes keep the layout they were drawn with.
+
+#include <vector>
+
+#include "core/math.h"
+#include "platform/ui/screen_form.h"
+
+namespace game {
+
+using platform::Rect;
+using platform::ScreenForm;
+
+// The screen as a layout sees it, in canvas units (y up, origin bottom-left).
+struct LayoutFrame {
+    ScreenForm form = ScreenForm::Wide;
+    platform::Vector2 canvas{platform::kDesignWidth, platform::kDesignHeight};
+    // Clear of the safe insets.
+    Rect safe{0.0f, 0.0f, platform::kDesignWidth, platform::kDesignHeight};
+    // The banner's own box (zero size when no banner shows); it stands at the bottom middle.
+    Rect banner;
+    bool compact() const { return form != ScreenForm::Wide; }
+};
+
+// The frame of a screen of that many pixels, its pixels per point, insets (pixels) and
+// banner strip (pixels high, its width following from the banner's shape; 0: no banner).
+LayoutFrame FrameFor(int width, int height, float pixelRatio, const platform::SafeInsets& insets,
+                     float bannerStripPixels, float bannerWidthPixels);
+
+// Canvas units kept between widgets and from the edges.
+inline constexpr float kGap = 8.0f;
+inline constexpr float kEdge = 12.0f;
+// A button's height on a phone: a finger's width and a little.
+inline constexpr float kTouchRow = 48.0f;
+
+// Rows stacked from the top of a box: each row `height` high (a flexible one takes what is
+// left, at least its height), split into `cells` equal cells side by side.
+struct StackRow {
+    float height = kTouchRow;
+    int cells = 1;
+    bool flexible = false;
+};
+// The cells row by row, and the height the rows need (padding included).
+struct Stack {
+    std::vector<std::vector<Rect>> cells;
+    float needed = 0.0f;
+};
+Stack StackRows(const Rect& box, const std::vector<StackRow>& rows, float pad = 16.0f,
+                float gap = kGap);
+// The height rows need inside a box, their flexible ones at their least.
+float StackHeight(const std::vector<StackRow>& rows, float pad = 16.0f, float gap = kGap);
+
+// The main menu. Level buttons are placed inside the scrolling box `levels`, measured from
+// its top-left corner down (y of each button: its top's distance below the box's top).
+struct MenuLayout {
+    Rect title, subtitle, language, music, sound;
+    Rect levels;
+    std::vector<Rect> levelButtons;  // x from the box's left, y = top's depth below its top
+    platform::Vector2 levelSize{0.0f};
+    float contentHeight = 0.0f;  // of all the rows
+    int columns = 4;
+    Rect library, create, quit;
+};
+MenuLayout LayOutMenu(const LayoutFrame& frame, int levelCount);
+
+// Inside one level button of that size: the picture (and the lock over it), caption, notes.
+struct LevelButtonLayout {
+    Rect picture, caption, notes;
+};
+LevelButtonLayout LayOutLevelButton(platform::Vector2 size);
+
+// A bar along the top of the screen. Its items stand left to right in their order when they
+// all fit; otherwise a menu button comes first, the items marked `keep` follow it in the bar,
+// and the rest fold into a column that the menu button opens below the bar.
+struct BarItem {
+    float width = 0.0f;
+    bool keep = false;
+};
+struct BarLayout {
+    Rect bar;  // the bar itself, on the canvas
+    bool folded = false;
+    Rect menuButton;           // on the canvas; empty when not folded
+    Rect menuPanel;            // the opened column, on the canvas
+    std::vector<Rect> items;   // each item on the canvas (folded ones inside the column)
+    std::vector<bool> inMenu;  // which items are folded into the column
+};
+BarLayout LayOutBar(const LayoutFrame& frame, float barHeight, const std::vector<BarItem>& items);
+
+// A panel over play: centred in the free part of the screen below the top bar, as wide as
+// it was drawn or as the screen allows, as high as its rows need.
+Rect CentredPanel(const LayoutFrame& frame, float width, float height, float topBar);
+
+// A panel and its parts, each named by its path under the panel as the scene has it
+// ("Title", "PictureButtons/SavePicture"), placed from the panel's bottom-left corner.
+struct PanelPart {
+    const char* path;
+    Rect rect;
+    bool button = false;
+};
+struct PanelLayout {
+    Rect panel;  // on the canvas
+    std::vector<PanelPart> parts;
+};
+// The pause panel: title with the camera button, the share done, Resume, Start again, Menu.
+PanelLayout LayOutPausePanel(const LayoutFrame& frame, float topBar);
+// The loss panel: title, Try again, Menu.
+PanelLayout LayOutLosePanel(const LayoutFrame& frame, float topBar);
+// The win panel beside the finished picture: below it when upright (buttons two to a row),
+// at the right sideways (the words at the left, the buttons beside them).
+PanelLayout LayOutWinPanel(const LayoutFrame& frame, float topBar);
+
+// A dialogue's message window at the bottom of the screen, above the banner: the speaker at
+// its left, the message beside it, Skip and Next along its bottom right.
+struct DialogLayout {
+    Rect window;                        // on the canvas
+    Rect speaker, message, skip, next;  // inside the window
+    int fontSize = 22;
+};
+DialogLayout LayOutDialog(const LayoutFrame& frame);
+
+// The part of the canvas free for widgets: inside the safe insets and above the banner (a
+// box at the bottom middle; where `fullWidth`, above it across the whole width).
+Rect FreeArea(const LayoutFrame& frame, float topBar = 0.0f);
+
+}  // namespace game
