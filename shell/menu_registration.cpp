@@ -25,6 +25,7 @@ void RegisterMenuComponents() {
         platform::RegisterComponent<LevelLoadingScreen>();
         platform::RegisterComponent<MenuScreenLayout>();
         platform::RegisterComponent<LevelScreenLayout>();
+        platform::RegisterComponent<PictureFit>();
         return true;
     }();
     (void)registered;

@@ -289,27 +289,6 @@ void MenuScreenLayout::Bind(platform::ComponentType&) {}
 
 // --- the level
 
-namespace {
-
-struct BarEntry {
-    const char* name;
-    float width;
-    bool keep;
-    bool toggle;
-};
-
-// The level's bar on a phone, in the order it shows: what play needs most is kept in the bar.
-constexpr BarEntry kBar[] = {
-    {"PauseButton", 90.0f, true, false},   {"HintButton", 120.0f, false, false},
-    {"GatherButton", 96.0f, false, false}, {"FindButton", 70.0f, false, false},
-    {"UndoButton", 70.0f, false, false},   {"RedoButton", 70.0f, false, false},
-    {"Progress", 72.0f, true, false},      {"Timer", 84.0f, true, false},
-    {"EdgesToggle", 124.0f, false, true},  {"MusicToggle", 124.0f, false, true},
-    {"SoundToggle", 124.0f, false, true},
-};
-
-}  // namespace
-
 void LevelScreenLayout::OnFrame() {
     bool changed = false;
     const LayoutFrame frame = CurrentFrame(*this, last_, &changed);
@@ -403,7 +382,7 @@ void LevelScreenLayout::PlaceBar(const LayoutFrame& frame) {
         return;
     std::vector<BarItem> items;
     std::vector<GameObject*> objects;
-    for (const BarEntry& entry : kBar) {
+    for (const LevelBarEntry& entry : LevelBarEntries()) {
         GameObject* go = Child(bar, entry.name);
         if (!go || !go->activeSelf())
             continue;
@@ -489,6 +468,24 @@ void DialogScreenLayout::OnFrame() {
     placed_.SetFontSize(Child(window, "Message"), d.fontSize);
     placed_.Place(RectOf(Child(window, "SkipButton")), d.skip);
     placed_.Place(RectOf(Child(window, "NextButton")), d.next);
+}
+
+void PictureFit::OnLateFrame() {
+    platform::Engine& e = engine();
+    if (e.screenWidth() == width_ && e.screenHeight() == height_)
+        return;
+    width_ = e.screenWidth();
+    height_ = e.screenHeight();
+    if (RectTransform* rt = GetComponent<RectTransform>()) {
+        const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+        rt->sizeDelta = pictureSize * CoverKeeping(pictureSize, screen, keep);
+        e.frames().MarkChanged();
+    }
+}
+
+void PictureFit::Bind(platform::ComponentType& t) {
+    platform::AddField(t, "pictureSize", &PictureFit::pictureSize);
+    platform::AddField(t, "keep", &PictureFit::keep);
 }
 
 void DialogScreenLayout::Bind(platform::ComponentType&) {}

@@ -129,4 +129,22 @@ class DialogScreenLayout : public platform::ComponentBase<DialogScreenLayout> {
     LayoutKey last_;
 };
 
+// A full-screen picture (the splash) that covers the screen at any shape without being
+// stretched, keeping its middle in view (CoverKeeping). Put on the picture's RectTransform,
+// centred on a canvas of constant pixel size.
+class PictureFit : public platform::ComponentBase<PictureFit> {
+  public:
+    static constexpr const char* kTypeName = "PictureFit";
+    static void Bind(platform::ComponentType& t);
+
+    platform::Vector2 pictureSize{1280.0f, 720.0f};
+    platform::Vector2 keep{420.0f, 640.0f};
+
+  protected:
+    void OnLateFrame() override;
+
+  private:
+    int width_ = 0, height_ = 0;
+};
+
 }  // namespace game

@@ -204,6 +204,18 @@ BarLayout LayOutBar(const LayoutFrame& frame, float barHeight, const std::vector
     return b;
 }
 
+const std::vector<LevelBarEntry>& LevelBarEntries() {
+    static const std::vector<LevelBarEntry> entries = {
+        {"PauseButton", 90.0f, true, false},   {"HintButton", 120.0f, false, false},
+        {"GatherButton", 96.0f, false, false}, {"FindButton", 70.0f, false, false},
+        {"UndoButton", 70.0f, false, false},   {"RedoButton", 70.0f, false, false},
+        {"Progress", 72.0f, true, false},      {"Timer", 84.0f, true, false},
+        {"EdgesToggle", 124.0f, false, true},  {"MusicToggle", 124.0f, false, true},
+        {"SoundToggle", 124.0f, false, true},
+    };
+    return entries;
+}
+
 Rect CentredPanel(const LayoutFrame& frame, float width, float height, float topBar) {
     const Rect free = FreeArea(frame, topBar);
     const float w = std::min(width, std::max(0.0f, free.width - 2.0f * kEdge));
@@ -291,7 +303,8 @@ PanelLayout LayOutWinPanel(const LayoutFrame& frame, float topBar) {
     const float body = StackHeight(buttons, 0.0f);
     const float h =
         std::min(pad + 48.0f + kGap + body + pad, std::max(0.0f, free.height - 2.0f * kGap));
-    const float w = std::min(540.0f, std::max(0.0f, free.width - 2.0f * kEdge));
+    // Two thirds of the width at most: the picture keeps the rest.
+    const float w = std::min(540.0f, std::max(0.0f, 0.66f * free.width - kEdge));
     l.panel = {free.xMax() - kEdge - w, free.y + 0.5f * (free.height - h), w, h};
     const float bodyTop = h - pad - 48.0f - kGap;
     l.parts.push_back({"Title", {pad, h - pad - 48.0f, w - 2.0f * pad, 48.0f}});
@@ -305,6 +318,15 @@ PanelLayout LayOutWinPanel(const LayoutFrame& frame, float topBar) {
     AddRow(l, s.cells[1], {"PlayAgainButton", "MenuButton"}, true);
     AddRow(l, s.cells[2], {"PictureButtons/SavePicture", "PictureButtons/SetWallpaper"}, true);
     return l;
+}
+
+float CoverKeeping(Vector2 picture, Vector2 screen, Vector2 keep) {
+    if (picture.x <= 0.0f || picture.y <= 0.0f)
+        return 1.0f;
+    const float cover = std::max(screen.x / picture.x, screen.y / picture.y);
+    const float kept = std::min(keep.x > 0.0f ? screen.x / keep.x : cover,
+                                keep.y > 0.0f ? screen.y / keep.y : cover);
+    return std::min(cover, kept);
 }
 
 DialogLayout LayOutDialog(const LayoutFrame& frame) {

@@ -88,6 +88,16 @@ struct BarLayout {
     std::vector<bool> inMenu;  // which items are folded into the column
 };
 BarLayout LayOutBar(const LayoutFrame& frame, float barHeight, const std::vector<BarItem>& items);
+// The level's bar on a phone, in the order it shows, by the names of the scene's widgets:
+// each one's width there, whether it is kept in the bar when the rest fold (what play needs
+// most), and whether it is a switch (its box, then its label).
+struct LevelBarEntry {
+    const char* name;
+    float width;
+    bool keep;
+    bool toggle;
+};
+const std::vector<LevelBarEntry>& LevelBarEntries();
 
 // A panel over play: centred in the free part of the screen below the top bar, as wide as
 // it was drawn or as the screen allows, as high as its rows need.
@@ -120,6 +130,11 @@ struct DialogLayout {
     int fontSize = 22;
 };
 DialogLayout LayOutDialog(const LayoutFrame& frame);
+
+// How much a full-screen picture of `picture` size is scaled on a `screen`: enough to cover
+// it, unless that would cut into the `keep` box at the picture's middle (its words and its
+// emblem), which then just fits.
+float CoverKeeping(platform::Vector2 picture, platform::Vector2 screen, platform::Vector2 keep);
 
 // The part of the canvas free for widgets: inside the safe insets and above the banner (a
 // box at the bottom middle; where `fullWidth`, above it across the whole width).

@@ -102,6 +102,7 @@ void Text::AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const {
                 break;
             size = std::max(smallest, size * 9 / 10);
         }
+        fittedSize_ = size;
         cachedText_ = text;
         cachedSize_ = pixelSize;
         cachedBy_ = ctx.text;

@@ -105,7 +105,8 @@ TEST_P(BannerStrip, NoPieceAndNoHomePlaceLiesInItOnTheLevels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BannerStrip,
-                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 600}),
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 600},
+                                           ScreenSize{390, 844}, ScreenSize{844, 390}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
                              return Name(info.param);
                          });
