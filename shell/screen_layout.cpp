@@ -452,6 +452,39 @@ void LevelScreenLayout::PlacePanels(const LayoutFrame& frame) {
     }
 }
 
+void LibraryScreenLayout::OnFrame() {
+    bool changed = false;
+    const LayoutFrame frame = CurrentFrame(*this, last_, &changed);
+    if (!changed)
+        return;
+    placed_.RestoreAll();
+    // The clearances of the panel's own Cancel stay with the library's panel.
+    for (const char* name : {"Viewport", "Status"}) {
+        if (GameObject* go = NamedUnder(*this, name)) {
+            if (auto* b = go->GetComponent<BannerClearance>())
+                b->set_enabled(!frame.compact());
+        }
+    }
+    if (!frame.compact())
+        return;
+    const LibraryBar b = LayOutLibraryBar(frame);
+    GameObject* bar = NamedUnder(*this, "TopBar");
+    placed_.Place(RectOf(bar), b.bar);
+    placed_.Place(RectOf(Child(bar, "BackButton")), Within(b.back, b.bar));
+    placed_.Place(RectOf(Child(bar, "Title")), Within(b.title, b.bar));
+    placed_.Place(RectOf(Child(bar, "AddressField")), Within(b.address, b.bar));
+    placed_.Place(RectOf(Child(bar, "AddressOpen")), Within(b.open, b.bar));
+    const Rect free = FreeArea(frame);
+    const float status = 26.0f;
+    placed_.Place(RectUnder(*this, "Status"), {free.x + kEdge, free.y + 2.0f,
+                                               std::max(0.0f, free.width - 2.0f * kEdge), status});
+    const float bottom = free.y + status + 4.0f;
+    placed_.Place(RectUnder(*this, "Viewport"),
+                  {free.x, bottom, free.width, std::max(0.0f, b.bar.y - bottom)});
+}
+
+void LibraryScreenLayout::Bind(platform::ComponentType&) {}
+
 void DialogScreenLayout::OnFrame() {
     bool changed = false;
     const LayoutFrame frame = CurrentFrame(*this, last_, &changed);

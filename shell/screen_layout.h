@@ -115,6 +115,21 @@ class LevelScreenLayout : public platform::ComponentBase<LevelScreenLayout> {
     bool folded_ = false, menuOpen_ = false;
 };
 
+// The picture library's bar (Back, title, the address and Open), its list below it and the
+// status line above the banner. Its tiles and piece-count panel are the library's own.
+class LibraryScreenLayout : public platform::ComponentBase<LibraryScreenLayout> {
+  public:
+    static constexpr const char* kTypeName = "LibraryScreenLayout";
+    static void Bind(platform::ComponentType& t);
+
+  protected:
+    void OnFrame() override;
+
+  private:
+    PlacedWidgets placed_;
+    LayoutKey last_;
+};
+
 // The first-play tour's message window (and any dialogue laid out like it).
 class DialogScreenLayout : public platform::ComponentBase<DialogScreenLayout> {
   public:

@@ -329,6 +329,104 @@ float CoverKeeping(Vector2 picture, Vector2 screen, Vector2 keep) {
     return std::min(cover, kept);
 }
 
+LibraryGrid LayOutLibraryGrid(float listWidth, ScreenForm form) {
+    LibraryGrid g;
+    if (form == ScreenForm::Wide)
+        return g;
+    g.margin = kEdge;
+    g.gap = 10.0f;
+    const float widest = form == ScreenForm::Upright ? 180.0f : 150.0f;
+    const float inner = std::max(0.0f, listWidth - 2.0f * g.margin);
+    g.columns = std::max(2, static_cast<int>((inner + g.gap) / (widest + g.gap)));
+    g.tileWidth = std::min(widest, (inner - g.gap * static_cast<float>(g.columns - 1)) /
+                                       static_cast<float>(g.columns));
+    g.thumbHeight = g.tileWidth * 120.0f / 180.0f;
+    g.tileHeight = g.thumbHeight + 50.0f;
+    g.deleteSide = 44.0f;
+    return g;
+}
+
+LibraryBar LayOutLibraryBar(const LayoutFrame& frame) {
+    LibraryBar b;
+    const Rect& safe = frame.safe;
+    const float x0 = safe.x + kEdge, width = std::max(0.0f, safe.width - 2.0f * kEdge);
+    const float top = safe.yMax() - kGap;
+    const float row = 44.0f, open = 80.0f, back = 100.0f;
+    b.back = {x0, top - row, back, row};
+    if (frame.form == ScreenForm::Upright) {
+        b.title = {b.back.xMax() + kGap, b.back.y, std::max(0.0f, width - back - kGap), row};
+        b.address = {x0, b.back.y - kGap - row, std::max(0.0f, width - open - kGap), row};
+    } else {
+        const float title = 200.0f;
+        b.title = {b.back.xMax() + kGap, b.back.y, title, row};
+        b.address = {b.title.xMax() + kGap, b.back.y,
+                     std::max(0.0f, width - back - title - open - 3.0f * kGap), row};
+    }
+    b.open = {b.address.xMax() + kGap, b.address.y, open, row};
+    const float bottom = b.address.y - kGap;
+    b.bar = {0.0f, bottom, frame.canvas.x, frame.canvas.y - bottom};
+    return b;
+}
+
+PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenForm form) {
+    PieceChoiceLayout l;
+    const int n = std::max(0, choiceCount);
+    if (form == ScreenForm::Wide) {
+        // As the desktop's panel was drawn: one row of shapes, the choices four to a row.
+        l.styleRow = {20.0f, 88.0f, 900.0f, 48.0f};
+        l.heading = {0.0f, 0.0f, 220.0f, 48.0f};
+        for (int k = 0; k < 3; ++k)
+            l.styles.push_back({222.0f + static_cast<float>(k) * 222.0f, 0.0f, 206.0f, 48.0f});
+        l.holder = {20.0f, 148.0f, 900.0f, 260.0f};
+        for (int c = 0; c < n; ++c)
+            l.choices.push_back({static_cast<float>(c % 4) * 222.0f,
+                                 static_cast<float>(c / 4) * 128.0f, 206.0f, 116.0f});
+        l.height = 480.0f;
+        l.cancel = {0.5f * (panelWidth - 200.0f), l.height - 16.0f - 44.0f, 200.0f, 44.0f};
+        return l;
+    }
+    const bool upright = form == ScreenForm::Upright;
+    // Sideways the screen is low: closer rows.
+    const float pad = upright ? 14.0f : 10.0f, gap = upright ? kGap : 6.0f;
+    const float inner = std::max(0.0f, panelWidth - 2.0f * pad);
+    const float titleHeight = upright ? 48.0f : 40.0f;
+    float y = pad + titleHeight + gap;
+    if (upright) {
+        // The heading on a line of its own, the three shapes under it.
+        l.styleRow = {pad, y, inner, 28.0f + 4.0f + kTouchRow};
+        l.heading = {0.0f, 0.0f, inner, 28.0f};
+        const float w = (inner - 2.0f * kGap) / 3.0f;
+        for (int k = 0; k < 3; ++k)
+            l.styles.push_back({static_cast<float>(k) * (w + kGap), 32.0f, w, kTouchRow});
+    } else {
+        l.styleRow = {pad, y, inner, kTouchRow};
+        l.heading = {0.0f, 0.0f, 160.0f, kTouchRow};
+        const float w = (inner - 160.0f - 3.0f * kGap) / 3.0f;
+        for (int k = 0; k < 3; ++k)
+            l.styles.push_back(
+                {160.0f + kGap + static_cast<float>(k) * (w + kGap), 0.0f, w, kTouchRow});
+    }
+    y = l.styleRow.yMax() + gap;
+    const int perRow = upright ? 2 : 4;
+    const float cellHeight = 96.0f;
+    const float w = (inner - gap * static_cast<float>(perRow - 1)) / static_cast<float>(perRow);
+    const int rows = (n + perRow - 1) / perRow;
+    l.holder = {pad, y, inner,
+                static_cast<float>(rows) * (cellHeight + gap) - (rows > 0 ? gap : 0.0f)};
+    for (int c = 0; c < n; ++c)
+        l.choices.push_back({static_cast<float>(c % perRow) * (w + gap),
+                             static_cast<float>(c / perRow) * (cellHeight + gap), w, cellHeight});
+    if (upright) {
+        l.height = l.holder.yMax() + kGap + 44.0f + pad;
+        l.cancel = {0.5f * (panelWidth - 200.0f), l.height - pad - 44.0f, 200.0f, 44.0f};
+    } else {
+        // Low screens: Cancel stands beside the title.
+        l.height = l.holder.yMax() + pad;
+        l.cancel = {panelWidth - pad - 160.0f, pad, 160.0f, 44.0f};
+    }
+    return l;
+}
+
 DialogLayout LayOutDialog(const LayoutFrame& frame) {
     DialogLayout d;
     const Rect free = FreeArea(frame);

@@ -136,6 +136,37 @@ DialogLayout LayOutDialog(const LayoutFrame& frame);
 // emblem), which then just fits.
 float CoverKeeping(platform::Vector2 picture, platform::Vector2 screen, platform::Vector2 keep);
 
+// The picture library's tiles, in rows across the list's width: six of the desktop's size on a
+// wide screen, as many as fit (at least two, narrowed to fit) on a phone; smaller sideways,
+// where a row and its headings must fit the low screen.
+struct LibraryGrid {
+    int columns = 6;
+    float margin = 24.0f, gap = 18.0f;
+    float tileWidth = 180.0f, tileHeight = 170.0f, thumbHeight = 120.0f;
+    float deleteSide = 30.0f;  // the X that deletes a puzzle in progress
+};
+LibraryGrid LayOutLibraryGrid(float listWidth, ScreenForm form);
+
+// The library's bar: Back and the title, then the address field and its Open button (on a
+// row of their own when upright). Boxes on the canvas; `height` is the bar's.
+struct LibraryBar {
+    Rect bar, back, title, address, open;
+};
+LibraryBar LayOutLibraryBar(const LayoutFrame& frame);
+
+// The piece-count panel, measured from the panel's top-left corner downwards as the library
+// builds it: the shape row (its heading and three styles inside it), the choices (inside
+// their holder), the panel's height; Cancel stands along its bottom.
+struct PieceChoiceLayout {
+    Rect styleRow, heading;
+    std::vector<Rect> styles;
+    Rect holder;
+    std::vector<Rect> choices;
+    float height = 480.0f;
+    Rect cancel;  // from the panel's top-left, y down
+};
+PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenForm form);
+
 // The part of the canvas free for widgets: inside the safe insets and above the banner (a
 // box at the bottom middle; where `fullWidth`, above it across the whole width).
 Rect FreeArea(const LayoutFrame& frame, float topBar = 0.0f);

@@ -27,6 +27,8 @@ struct UiDrawContext {
     TextRenderer* text = nullptr;
     // The run's language; none: texts are drawn as they are written.
     const Translator* translator = nullptr;
+    // Labels are never drawn smaller than this many pixels (0: as small as they must).
+    int minTextPixels = 0;
 };
 
 class Graphic : public Component {
@@ -123,6 +125,7 @@ class Text : public Graphic {
     mutable int cachedBoxHeight_ = 0;
     mutable Vector2 drawnSize_{0.0f, 0.0f};
     mutable int fittedSize_ = 0;
+    mutable int cachedMinSize_ = 0;
 };
 
 }  // namespace platform

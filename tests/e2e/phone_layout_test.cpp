@@ -148,6 +148,12 @@ TEST(PhoneLayout, EveryScreenFitsAPhoneUprightAndSideways) {
          "@ 25\nclick SkipButton\n+ 10\nkey press Escape\n+ 40\n",
          false,
          {"ResumeButton", "RestartButton", "MenuButton", "Capture"}},
+        {"library", "Library", "", false, {"BackButton", "AddressField", "AddressOpen"}},
+        {"piece count",
+         "Library",
+         "wait Picture1\nclick Picture1\n+ 20\n",
+         false,
+         {"StyleCurves", "StyleWobbly", "Pieces24", "Pieces1000", "ChoiceCancel"}},
         {"won",
          "Nivel1",
          "wait Continue\n+ 40\n",
@@ -163,6 +169,9 @@ TEST(PhoneLayout, EveryScreenFitsAPhoneUprightAndSideways) {
             o.width = size.width;
             o.height = size.height;
             o.autoplay = s.autoplay;
+            // The library shows the game's own pictures alone, the same on every machine.
+            std::filesystem::create_directories(dir / "pictures");
+            o.picturesDir = (dir / "pictures").string();
             if (*s.script) {
                 std::ofstream(dir / "script.txt") << s.script << "quit\n";
                 o.script = (dir / "script.txt").string();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/text/text_renderer.h"
 #include "platform/ui/screen_form.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_renderer.h"
@@ -123,6 +124,33 @@ TEST_F(RectMaskTest, APressThatTurnsIntoAScrollClicksNothing) {
     EXPECT_FALSE(button->pressed());
     Release();
     EXPECT_EQ(clicks, 0);
+}
+
+using PhoneLabels = UiFixture;
+
+TEST_F(PhoneLabels, ALabelTooLongForItsBoxKeepsAReadableSizeOnAPhoneAndLosesItsEnd) {
+    TextRenderer text;
+    ASSERT_TRUE(text.ok()) << text.error();
+    canvas->GetComponent<Canvas>()->scaleMode = Canvas::ScaleMode::FollowScreenForm;
+    auto* label = Box("Label", {0, 0}, {120, 30})->AddComponent<Text>();
+    label->text = "file:///home/someone/Pictures/a-very-long-name.png";
+    label->fontSize = 20;
+    label->wrap = false;
+    // The desktop as drawn: shrunk as far as half its size, spilling out beyond that.
+    BuildUiDrawList(engine, &text);
+    EXPECT_EQ(label->drawnPixelSize(), 10);
+    // Upright on a phone: no smaller than the readable size, and cut to its box.
+    engine.SetScreenSize(390, 844);
+    const UiDrawList list = BuildUiDrawList(engine, &text);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(label->drawnPixelSize(), static_cast<int>(kMinTextPoints));
+    EXPECT_LE(label->drawnSize().x, 121.0f);
+    EXPECT_GT(label->drawnSize().x, 60.0f) << "as much of it as fits";
+    // Three pixels a point: the readable size in points.
+    engine.SetScreenSize(1170, 2532);
+    engine.SetScreenMetrics(3.0f, {});
+    BuildUiDrawList(engine, &text);
+    EXPECT_EQ(label->drawnPixelSize(), static_cast<int>(3 * kMinTextPoints));
 }
 
 }  // namespace
