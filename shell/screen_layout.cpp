@@ -292,7 +292,7 @@ void MenuScreenLayout::Bind(platform::ComponentType&) {}
 void LevelScreenLayout::OnFrame() {
     bool changed = false;
     const LayoutFrame frame = CurrentFrame(*this, last_, &changed);
-    if (changed)
+    if (changed || ShownWidgets() != shown_)
         Apply(frame);
     if (!folded_ || !menuOpen_)
         return;
@@ -349,19 +349,38 @@ void LevelScreenLayout::SetMenuOpen(bool open) {
     menuOpen_ = folded_ && open;
     if (GameObject* panel = menuPanel_.get())
         panel->SetActive(menuOpen_);
-    for (const auto& item : foldedItems_) {
-        if (GameObject* go = item.get())
-            go->SetActive(menuOpen_);
-    }
     engine().frames().MarkChanged();
 }
 
+GameObject* LevelScreenLayout::BarWidget(const std::string& name) const {
+    if (GameObject* go = Child(NamedUnder(*this, "TopBar"), name))
+        return go;
+    return Child(menuPanel_.get(), name);
+}
+
+unsigned LevelScreenLayout::ShownWidgets() const {
+    // Which of the bar's widgets the screen shows now (the generation screen swaps its tools
+    // when a board is cut): a change is laid out again.
+    unsigned shown = 0, bit = 1;
+    for (const LevelBarEntry& entry : LevelBarEntries()) {
+        if (GameObject* go = BarWidget(entry.name); go && go->activeSelf())
+            shown |= bit;
+        bit <<= 1;
+    }
+    return shown;
+}
+
 void LevelScreenLayout::Apply(const LayoutFrame& frame) {
-    // Folded items come back before the scene's own placing is restored.
+    // Folded widgets go back into the bar, where the scene had them, before its placing is
+    // restored.
     SetMenuOpen(false);
-    for (const auto& item : foldedItems_) {
-        if (GameObject* go = item.get())
-            go->SetActive(true);
+    if (GameObject* bar = NamedUnder(*this, "TopBar")) {
+        for (const auto& [item, index] : foldedItems_) {
+            if (GameObject* go = item.get()) {
+                go->transform().SetParent(&bar->transform(), false);
+                go->transform().SetSiblingIndex(index);
+            }
+        }
     }
     foldedItems_.clear();
     placed_.RestoreAll();
@@ -369,6 +388,7 @@ void LevelScreenLayout::Apply(const LayoutFrame& frame) {
     SetClearancesEnabled(*this, !frame.compact());
     if (GameObject* b = menuButton_.get())
         b->SetActive(false);
+    shown_ = ShownWidgets();
     if (!frame.compact())
         return;
     MakeMenu();
@@ -378,6 +398,7 @@ void LevelScreenLayout::Apply(const LayoutFrame& frame) {
 
 void LevelScreenLayout::PlaceBar(const LayoutFrame& frame) {
     GameObject* bar = NamedUnder(*this, "TopBar");
+    GameObject* panel = menuPanel_.get();
     if (!bar)
         return;
     std::vector<BarItem> items;
@@ -393,7 +414,14 @@ void LevelScreenLayout::PlaceBar(const LayoutFrame& frame) {
     placed_.Place(RectOf(bar), layout.bar);
     for (size_t i = 0; i < objects.size(); ++i) {
         GameObject* go = objects[i];
-        const Rect r = Within(layout.items[i], layout.bar);
+        // A folded widget lives in the menu's column, shown and hidden with it.
+        const bool folded = layout.inMenu[i] && panel;
+        const Rect r = Within(layout.items[i], folded ? layout.menuPanel : layout.bar);
+        if (folded) {
+            foldedItems_.emplace_back(platform::Ref<GameObject>(go),
+                                      go->transform().GetSiblingIndex());
+            go->transform().SetParent(&panel->transform(), false);
+        }
         if (go->GetComponent<platform::Toggle>()) {
             placed_.Place(RectOf(go), {r.x, r.y, 44.0f, r.height});
             placed_.Place(RectOf(Child(go, "Checkmark")),
@@ -402,38 +430,95 @@ void LevelScreenLayout::PlaceBar(const LayoutFrame& frame) {
         } else {
             placed_.Place(RectOf(go), r);
         }
-        if (layout.inMenu[i]) {
-            foldedItems_.emplace_back(go);
-            go->SetActive(false);
-        }
     }
     folded_ = layout.folded;
     if (layout.folded) {
         placed_.Place(RectOf(menuButton_.get()), Within(layout.menuButton, layout.bar));
-        placed_.Place(RectOf(menuPanel_.get()), Within(layout.menuPanel, layout.bar));
+        placed_.Place(RectOf(panel), Within(layout.menuPanel, layout.bar));
         if (GameObject* b = menuButton_.get())
             b->SetActive(true);
     }
 }
 
+namespace {
+
+// The panel's parts as the scene drew them, for a layout of its own.
+std::vector<DrawnPart> DrawnParts(GameObject& panel) {
+    std::vector<DrawnPart> parts;
+    for (platform::Transform* t : panel.transform().children()) {
+        GameObject& go = t->gameObject();
+        const RectTransform* rt = go.GetComponent<RectTransform>();
+        if (!rt)
+            continue;
+        parts.push_back(
+            {go.name().c_str(),
+             {rt->anchoredPosition.x, rt->anchoredPosition.y, rt->sizeDelta.x, rt->sizeDelta.y},
+             go.GetComponent<platform::Button>() != nullptr,
+             go.GetComponent<platform::Toggle>() != nullptr});
+    }
+    return parts;
+}
+
+// Whether a layout made for a panel of the level places every one of this panel's parts.
+bool PlacesAll(const PanelLayout& layout, GameObject& panel) {
+    for (platform::Transform* t : panel.transform().children()) {
+        const std::string& name = t->gameObject().name();
+        const bool placed =
+            std::any_of(layout.parts.begin(), layout.parts.end(), [&](const PanelPart& p) {
+                const std::string path = p.path;
+                return path == name || path.rfind(name + "/", 0) == 0;
+            });
+        if (!placed)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void LevelScreenLayout::PlacePanels(const LayoutFrame& frame) {
     // Below the bar, which stays in sight (and in reach) around a panel.
     const float topBar = barHeight;
-    const std::pair<const char*, PanelLayout> panels[] = {
-        {"PausePanel", LayOutPausePanel(frame, topBar)},
-        {"LosePanel", LayOutLosePanel(frame, topBar)},
-        {"WinPanel", LayOutWinPanel(frame, topBar)},
+    struct Known {
+        const char* name;
+        PanelLayout layout;
+        bool beside;
     };
-    for (const auto& [name, layout] : panels) {
-        GameObject* panel = NamedUnder(*this, name);
+    const Known panels[] = {
+        {"PausePanel", LayOutPausePanel(frame, topBar), false},
+        {"LosePanel", LayOutLosePanel(frame, topBar), false},
+        {"WinPanel", LayOutWinPanel(frame, topBar), true},
+        {"CutConfirm", {}, false},
+        {"FailedPanel", {}, false},
+        {"DownloadPanel", {}, false},
+    };
+    for (const Known& known : panels) {
+        GameObject* panel = NamedUnder(*this, known.name);
         if (!panel)
             continue;
+        // The level's own panels have layouts drawn for them; another screen's panel of the
+        // same name (the generation screen's) is laid out from its scene.
+        PanelLayout layout = known.layout;
+        if (!PlacesAll(layout, *panel)) {
+            const RectTransform* rt = RectOf(panel);
+            layout = LayOutDrawnPanel(frame, topBar, rt ? rt->sizeDelta : Vector2(460.0f, 300.0f),
+                                      DrawnParts(*panel), known.beside);
+        }
         placed_.Place(RectOf(panel), layout.panel);
         for (const PanelPart& part : layout.parts) {
             const std::string path = part.path;
             const size_t slash = path.find('/');
             if (slash == std::string::npos) {
-                placed_.Place(RectOf(Child(panel, path)), part.rect);
+                GameObject* go = Child(panel, path);
+                if (go && go->GetComponent<platform::Toggle>()) {
+                    const Rect& r = part.rect;
+                    placed_.Place(RectOf(go), {r.x, r.y + 0.5f * (r.height - 44.0f), 44.0f, 44.0f});
+                    placed_.Place(RectOf(Child(go, "Checkmark")), {4.0f, 4.0f, 36.0f, 36.0f});
+                    placed_.Place(RectOf(Child(go, "Label")),
+                                  {48.0f, 0.0f, r.width - 48.0f, 44.0f});
+                } else {
+                    placed_.Place(RectOf(go), part.rect);
+                }
                 continue;
             }
             // A part inside a holder (the picture buttons): the holder spans the panel.
@@ -449,6 +534,12 @@ void LevelScreenLayout::PlacePanels(const LayoutFrame& frame) {
                       {free.x + 2.0f * kEdge, free.y + 0.35f * free.height, w, 60.0f});
         placed_.Place(RectOf(Child(loading, "Bar")),
                       {free.x + 2.0f * kEdge, free.y + 0.35f * free.height - 40.0f, w, 28.0f});
+    }
+    // The generation screen's hint along the bottom, above the banner, in two lines if need be.
+    if (RectTransform* hint = RectUnder(*this, "DropHint")) {
+        const Rect free = FreeArea(frame);
+        placed_.Place(hint, {free.x + kEdge, free.y + 2.0f,
+                             std::max(0.0f, free.width - 2.0f * kEdge), 44.0f});
     }
 }
 

@@ -107,11 +107,16 @@ class LevelScreenLayout : public platform::ComponentBase<LevelScreenLayout> {
     void PlaceBar(const LayoutFrame& frame);
     void PlacePanels(const LayoutFrame& frame);
     void MakeMenu();
+    // A widget of the bar by name, in the bar or folded into its menu.
+    platform::GameObject* BarWidget(const std::string& name) const;
+    unsigned ShownWidgets() const;
 
     PlacedWidgets placed_;
     LayoutKey last_;
+    unsigned shown_ = 0;
     platform::Ref<platform::GameObject> menuButton_, menuPanel_;
-    std::vector<platform::Ref<platform::GameObject>> foldedItems_;
+    // Each folded widget with its place among the bar's children.
+    std::vector<std::pair<platform::Ref<platform::GameObject>, int>> foldedItems_;
     bool folded_ = false, menuOpen_ = false;
 };
 

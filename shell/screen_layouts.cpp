@@ -160,15 +160,25 @@ BarLayout LayOutBar(const LayoutFrame& frame, float barHeight, const std::vector
     const float menuWidth = 64.0f;
     b.menuButton = {x0, y, menuWidth, itemHeight};
     float used = menuWidth;
-    for (const BarItem& item : items)
-        used += item.keep ? kGap + item.width : 0.0f;
+    std::vector<bool> keep(items.size(), false);
+    for (size_t i = 0; i < items.size(); ++i) {
+        keep[i] = items[i].keep;
+        used += keep[i] ? kGap + items[i].width : 0.0f;
+    }
+    // Kept ones that do not fit either fold too, the last first.
+    for (size_t i = items.size(); i-- > 0 && used > avail;) {
+        if (keep[i]) {
+            keep[i] = false;
+            used -= kGap + items[i].width;
+        }
+    }
     // The others stay in the bar, in their order, while they fit beside the kept ones.
     std::vector<bool> shown(items.size(), false);
     bool full = false;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].keep) {
+        if (keep[i]) {
             shown[i] = true;
-        } else if (!full && used + kGap + items[i].width <= avail) {
+        } else if (!full && !items[i].keep && used + kGap + items[i].width <= avail) {
             shown[i] = true;
             used += kGap + items[i].width;
         } else {
@@ -188,28 +198,45 @@ BarLayout LayOutBar(const LayoutFrame& frame, float barHeight, const std::vector
         }
     }
     const float pad = kGap, row = kTouchRow;
-    panelWidth = std::min(std::max(panelWidth, 160.0f) + 2.0f * pad, avail);
-    const float panelHeight = 2.0f * pad + static_cast<float>(folded) * row +
-                              static_cast<float>(std::max(0, folded - 1)) * kGap;
-    b.menuPanel = {x0, b.bar.y - kGap - panelHeight, panelWidth, panelHeight};
-    float rowTop = b.menuPanel.yMax() - pad;
+    // As many rows as the screen below the bar holds, then another column beside them.
+    const Rect below = FreeArea(frame, barHeight);
+    const int fit =
+        std::max(1, static_cast<int>((below.height - kGap - 2.0f * pad + kGap) / (row + kGap)));
+    const int columns = std::max(1, (folded + fit - 1) / fit);
+    const int rows = folded > 0 ? (folded + columns - 1) / columns : 0;
+    const float column = std::max(panelWidth, 160.0f);
+    const float width = std::min(static_cast<float>(columns) * (column + pad) + pad, avail);
+    const float columnWidth = (width - pad) / static_cast<float>(columns) - pad;
+    const float panelHeight = 2.0f * pad + static_cast<float>(rows) * row +
+                              static_cast<float>(std::max(0, rows - 1)) * kGap;
+    b.menuPanel = {x0, b.bar.y - kGap - panelHeight, width, panelHeight};
+    int n = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         if (shown[i])
             continue;
         b.inMenu[i] = true;
-        b.items[i] = {b.menuPanel.x + pad, rowTop - row + 0.5f * (row - itemHeight),
-                      std::min(items[i].width, panelWidth - 2.0f * pad), itemHeight};
-        rowTop -= row + kGap;
+        const int c = n / std::max(rows, 1), r = n % std::max(rows, 1);
+        const float top = b.menuPanel.yMax() - pad - static_cast<float>(r) * (row + kGap);
+        b.items[i] = {b.menuPanel.x + pad + static_cast<float>(c) * (columnWidth + pad),
+                      top - row + 0.5f * (row - itemHeight), std::min(items[i].width, columnWidth),
+                      itemHeight};
+        ++n;
     }
     return b;
 }
 
 const std::vector<LevelBarEntry>& LevelBarEntries() {
+    // The generation screen's bar has the same widgets, and before a board is cut the grid's
+    // sliders and Cut in their place.
     static const std::vector<LevelBarEntry> entries = {
         {"PauseButton", 90.0f, true, false},   {"HintButton", 120.0f, false, false},
-        {"GatherButton", 96.0f, false, false}, {"FindButton", 70.0f, false, false},
-        {"UndoButton", 70.0f, false, false},   {"RedoButton", 70.0f, false, false},
-        {"Progress", 72.0f, true, false},      {"Timer", 84.0f, true, false},
+        {"ColumnsLabel", 90.0f, false, false}, {"ColumnsSlider", 160.0f, false, false},
+        {"ColumnsValue", 44.0f, false, false}, {"RowsLabel", 90.0f, false, false},
+        {"RowsSlider", 160.0f, false, false},  {"RowsValue", 44.0f, false, false},
+        {"CutButton", 150.0f, true, false},    {"GatherButton", 96.0f, false, false},
+        {"FindButton", 70.0f, false, false},   {"UndoButton", 70.0f, false, false},
+        {"RedoButton", 70.0f, false, false},   {"Progress", 72.0f, true, false},
+        {"Timer", 84.0f, true, false},         {"Played", 84.0f, true, false},
         {"EdgesToggle", 124.0f, false, true},  {"MusicToggle", 124.0f, false, true},
         {"SoundToggle", 124.0f, false, true},
     };
@@ -275,6 +302,16 @@ PanelLayout LayOutLosePanel(const LayoutFrame& frame, float topBar) {
     AddRow(l, s.cells[1], {"TryAgainButton"}, true);
     AddRow(l, s.cells[2], {"MenuButton"}, true);
     return l;
+}
+
+Rect WinSpot(const LayoutFrame& frame, const Rect& free, float width, float height) {
+    const float h = std::min(height, std::max(0.0f, free.height - 2.0f * kGap));
+    if (frame.form == ScreenForm::Upright) {
+        const float w = std::min(width, std::max(0.0f, free.width - 2.0f * kEdge));
+        return {free.x + 0.5f * (free.width - w), free.y + kGap, w, h};
+    }
+    const float w = std::min(width, std::max(0.0f, 0.66f * free.width - kEdge));
+    return {free.xMax() - kEdge - w, free.y + 0.5f * (free.height - h), w, h};
 }
 
 PanelLayout LayOutWinPanel(const LayoutFrame& frame, float topBar) {
@@ -423,6 +460,92 @@ PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenFor
         // Low screens: Cancel stands beside the title.
         l.height = l.holder.yMax() + pad;
         l.cancel = {panelWidth - pad - 160.0f, pad, 160.0f, 44.0f};
+    }
+    return l;
+}
+
+PanelLayout LayOutDrawnPanel(const LayoutFrame& frame, float topBar, Vector2 drawnSize,
+                             const std::vector<DrawnPart>& parts, bool beside) {
+    PanelLayout l;
+    // Rows: parts whose centres stood within a few units of each other, top first.
+    std::vector<const DrawnPart*> order;
+    for (const DrawnPart& p : parts)
+        order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(), [](const DrawnPart* a, const DrawnPart* b) {
+        return a->drawn.y > b->drawn.y;
+    });
+    std::vector<std::vector<const DrawnPart*>> rows;
+    for (const DrawnPart* p : order) {
+        if (rows.empty() || std::abs(rows.back().front()->drawn.y - p->drawn.y) > 6.0f)
+            rows.emplace_back();
+        rows.back().push_back(p);
+    }
+    const float pad = 14.0f;
+    const Rect free = FreeArea(frame, topBar);
+    auto stackOf = [&] {
+        std::vector<StackRow> stack;
+        for (auto& row : rows) {
+            std::stable_sort(row.begin(), row.end(), [](const DrawnPart* a, const DrawnPart* b) {
+                return a->drawn.x < b->drawn.x;
+            });
+            float h = 0.0f;
+            for (const DrawnPart* p : row)
+                h = std::max(
+                    h, p->button || p->toggle ? std::max(p->drawn.height, 48.0f) : p->drawn.height);
+            stack.push_back({h, static_cast<int>(row.size())});
+        }
+        return stack;
+    };
+    auto buttonsOnly = [](const std::vector<const DrawnPart*>& row) {
+        return std::all_of(row.begin(), row.end(), [](const DrawnPart* p) { return p->button; });
+    };
+    std::vector<StackRow> stack = stackOf();
+    // Too high for a low screen: rows of buttons join up, the lowest first, up to three abreast.
+    while (StackHeight(stack, pad) > free.height - 2.0f * kGap) {
+        bool joined = false;
+        for (size_t r = rows.size(); r-- > 1;) {
+            if (buttonsOnly(rows[r]) && buttonsOnly(rows[r - 1]) &&
+                rows[r].size() + rows[r - 1].size() <= 3) {
+                rows[r - 1].insert(rows[r - 1].end(), rows[r].begin(), rows[r].end());
+                rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(r));
+                joined = true;
+                break;
+            }
+        }
+        if (!joined)
+            break;
+        // Joined rows keep the order they were drawn in, top to bottom.
+        for (auto& row : rows)
+            std::stable_sort(row.begin(), row.end(), [](const DrawnPart* a, const DrawnPart* b) {
+                return a->drawn.y > b->drawn.y;
+            });
+        stack.clear();
+        for (auto& row : rows) {
+            float h = 0.0f;
+            for (const DrawnPart* p : row)
+                h = std::max(
+                    h, p->button || p->toggle ? std::max(p->drawn.height, 48.0f) : p->drawn.height);
+            stack.push_back({h, static_cast<int>(row.size())});
+        }
+    }
+    const float height = StackHeight(stack, pad);
+    if (beside) {
+        l.panel = WinSpot(frame, free, std::max(drawnSize.x, 0.0f), height);
+    } else {
+        l.panel = CentredPanel(frame, drawnSize.x, height, topBar);
+    }
+    const Stack s = StackRows({0.0f, 0.0f, l.panel.width, l.panel.height}, stack, pad);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const DrawnPart& p = *rows[r][c];
+            Rect cell = s.cells[r][c];
+            // A lone part keeps its own width where the panel is wider than that.
+            if (rows[r].size() == 1 && !p.toggle && p.drawn.width < cell.width) {
+                cell.x += 0.5f * (cell.width - p.drawn.width);
+                cell.width = p.drawn.width;
+            }
+            l.parts.push_back({p.path, cell, p.button || p.toggle});
+        }
     }
     return l;
 }

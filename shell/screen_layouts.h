@@ -121,6 +121,21 @@ PanelLayout LayOutLosePanel(const LayoutFrame& frame, float topBar);
 // The win panel beside the finished picture: below it when upright (buttons two to a row),
 // at the right sideways (the words at the left, the buttons beside them).
 PanelLayout LayOutWinPanel(const LayoutFrame& frame, float topBar);
+// Where a panel beside the finished picture stands in the free part of the screen: along the
+// bottom upright, at the right (two thirds of the width at most) sideways.
+Rect WinSpot(const LayoutFrame& frame, const Rect& free, float width, float height);
+
+// Any other panel, from the places its parts were drawn at (centres from the panel's centre):
+// the parts that stood level share a row, top to bottom as drawn, buttons and switches a
+// finger high, everything as wide as the panel allows. `beside` places it as the win panel.
+struct DrawnPart {
+    const char* path;
+    Rect drawn;  // x, y: the centre's offset from the panel's centre; width, height
+    bool button = false;
+    bool toggle = false;
+};
+PanelLayout LayOutDrawnPanel(const LayoutFrame& frame, float topBar, platform::Vector2 drawnSize,
+                             const std::vector<DrawnPart>& parts, bool beside);
 
 // A dialogue's message window at the bottom of the screen, above the banner: the speaker at
 // its left, the message beside it, Skip and Next along its bottom right.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,42 +159,61 @@ TEST(PhoneMenu, ButtonsAreFingerSizedInsideTheSafeAreaAndApart) {
     });
 }
 
-TEST(PhoneBar, TheLevelsBarFoldsWhatDoesNotFitIntoItsMenu) {
-    std::vector<game::BarItem> items;
-    for (const game::LevelBarEntry& e : game::LevelBarEntries())
-        items.push_back({e.width, e.keep});
-    ForEachScreen([&](const LayoutFrame& f) {
-        const game::BarLayout b = game::LayOutBar(f, 64.0f, items);
-        ASSERT_TRUE(b.folded) << "eleven widgets are more than a phone's width";
-        EXPECT_TRUE(Inside(b.bar, {0, 0, f.canvas.x, f.canvas.y}));
-        const Rect barSafe{f.safe.x, b.bar.y, f.safe.width, f.safe.yMax() - b.bar.y};
-        std::vector<Named> inBar = {{"menu button", b.menuButton}};
-        std::vector<Named> inMenu;
-        for (size_t i = 0; i < items.size(); ++i) {
-            const Named n{game::LevelBarEntries()[i].name, b.items[i]};
-            ExpectTouchable(n);
-            if (b.inMenu[i]) {
-                inMenu.push_back(n);
-                EXPECT_TRUE(Inside(n.rect, b.menuPanel)) << n.name;
-            } else {
-                inBar.push_back(n);
-                EXPECT_TRUE(Inside(n.rect, barSafe)) << n.name << " " << Show(n.rect);
-            }
-            if (items[i].keep) {
-                EXPECT_FALSE(b.inMenu[i]) << n.name << " stays in the bar";
+TEST(PhoneBar, TheBarFoldsWhatDoesNotFitIntoItsMenu) {
+    // The level's widgets, and the generation screen's before and after a board is cut.
+    const std::vector<std::vector<std::string>> screens = {
+        {"PauseButton", "HintButton", "GatherButton", "FindButton", "UndoButton", "RedoButton",
+         "Progress", "Timer", "EdgesToggle", "MusicToggle", "SoundToggle"},
+        {"PauseButton", "ColumnsLabel", "ColumnsSlider", "ColumnsValue", "RowsLabel", "RowsSlider",
+         "RowsValue", "CutButton"},
+        {"PauseButton", "HintButton", "CutButton", "GatherButton", "FindButton", "UndoButton",
+         "RedoButton", "Played", "Progress", "EdgesToggle"},
+    };
+    for (const auto& names : screens) {
+        SCOPED_TRACE(names[1]);
+        std::vector<game::BarItem> items;
+        std::vector<std::string> itemNames;
+        for (const game::LevelBarEntry& e : game::LevelBarEntries()) {
+            if (std::find(names.begin(), names.end(), e.name) != names.end()) {
+                items.push_back({e.width, e.keep});
+                itemNames.push_back(e.name);
             }
         }
-        ExpectTouchable(inBar.front());
-        EXPECT_TRUE(Inside(b.menuButton, barSafe));
-        ExpectApart(inBar);
-        ExpectApart(inMenu);
-        EXPECT_FALSE(inMenu.empty());
-        // The opened menu hangs below the bar, clear of the banner.
-        EXPECT_TRUE(Inside(b.menuPanel, game::FreeArea(f, 64.0f))) << Show(b.menuPanel);
-    });
-    // On the desktop's 1280 units everything stands in one row.
-    const LayoutFrame wide = game::FrameFor(1280, 720, 1.0f, {}, 0.0f, 0.0f);
-    EXPECT_FALSE(game::LayOutBar(wide, 64.0f, items).folded);
+        ASSERT_EQ(items.size(), names.size()) << "every widget has its entry";
+        ForEachScreen([&](const LayoutFrame& f) {
+            const game::BarLayout b = game::LayOutBar(f, 64.0f, items);
+            ASSERT_TRUE(b.folded) << "more widgets than a phone's width";
+            EXPECT_TRUE(Inside(b.bar, {0, 0, f.canvas.x, f.canvas.y}));
+            const Rect barSafe{f.safe.x, b.bar.y, f.safe.width, f.safe.yMax() - b.bar.y};
+            std::vector<Named> inBar = {{"menu button", b.menuButton}};
+            std::vector<Named> inMenu;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const Named n{itemNames[i], b.items[i]};
+                ExpectTouchable(n);
+                if (b.inMenu[i]) {
+                    inMenu.push_back(n);
+                    EXPECT_TRUE(Inside(n.rect, b.menuPanel)) << n.name;
+                } else {
+                    inBar.push_back(n);
+                    EXPECT_TRUE(Inside(n.rect, barSafe)) << n.name << " " << Show(n.rect);
+                }
+            }
+            EXPECT_FALSE(b.inMenu[0]) << "Pause stays in the bar";
+            ExpectTouchable(inBar.front());
+            EXPECT_TRUE(Inside(b.menuButton, barSafe));
+            ExpectApart(inBar);
+            ExpectApart(inMenu);
+            EXPECT_FALSE(inMenu.empty());
+            // The opened menu hangs below the bar, clear of the banner, in more columns
+            // where the screen is low.
+            EXPECT_TRUE(Inside(b.menuPanel, game::FreeArea(f, 64.0f))) << Show(b.menuPanel);
+        });
+        // On the desktop's 1280 units the level's widgets stand in one row.
+        if (names.size() == 11) {
+            const LayoutFrame wide = game::FrameFor(1280, 720, 1.0f, {}, 0.0f, 0.0f);
+            EXPECT_FALSE(game::LayOutBar(wide, 64.0f, items).folded);
+        }
+    }
 }
 
 TEST(PhonePanels, PauseLossAndWinPanelsFitBelowTheBarWithFingerSizedButtons) {
