@@ -40,6 +40,7 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
         return 1;
     }
     platform::ChooseRunLanguage(app.engine().translator(), app.engine().prefs());
+    app.engine().SetScreenMetrics(app.engine().pixelRatio(), options.safeInsets);
     platform::TextRenderer text;
     if (!text.ok())
         platform::Log::Warning("Labels can't be drawn: " + text.error());

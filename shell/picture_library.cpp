@@ -264,7 +264,11 @@ void PictureLibrary::Build() {
         listWidth_ = compact ? static_cast<float>(builtWidth_) / scale -
                                    (e.safeInsets().left + e.safeInsets().right) / scale
                              : platform::kDesignWidth;
-        grid_ = LayOutLibraryGrid(listWidth_, form);
+        // The list's height in view, as the library's screen layout gives it.
+        const platform::RectTransform* view = viewport.get();
+        const float shown = compact && view ? view->rect().height : 0.0f;
+        builtViewHeight_ = shown;
+        grid_ = LayOutLibraryGrid(listWidth_, form, shown);
     }
     const float margin = grid_.margin, gap = grid_.gap, tileWidth = grid_.tileWidth,
                 tileHeight = grid_.tileHeight;
@@ -550,7 +554,13 @@ void PictureLibrary::HandleScrollInput() {
 
 void PictureLibrary::FollowScreen() {
     const platform::Engine& e = engine();
-    if (builtWidth_ == 0 || (e.screenWidth() == builtWidth_ && e.screenHeight() == builtHeight_))
+    const platform::RectTransform* view = viewport.get();
+    // On a phone the tiles follow the list's height too, known once it has been laid out.
+    const bool compact = grid_.columns != 6;
+    const bool viewMoved =
+        compact && view && std::abs(view->rect().height - builtViewHeight_) > 1.0f;
+    if (builtWidth_ == 0 ||
+        (e.screenWidth() == builtWidth_ && e.screenHeight() == builtHeight_ && !viewMoved))
         return;
     Build();
     if (platform::GameObject* panel = choicePanel.get(); panel && panel->activeSelf())

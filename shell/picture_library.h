@@ -153,6 +153,7 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     bool placedPanel_ = false;
     float listWidth_ = 0.0f;
     int builtWidth_ = 0, builtHeight_ = 0;
+    float builtViewHeight_ = 0.0f;
     float dragTravel_ = 0.0f;
     bool dragging_ = false;
     size_t chosen_ = 0;

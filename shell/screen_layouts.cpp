@@ -366,13 +366,17 @@ float CoverKeeping(Vector2 picture, Vector2 screen, Vector2 keep) {
     return std::min(cover, kept);
 }
 
-LibraryGrid LayOutLibraryGrid(float listWidth, ScreenForm form) {
+LibraryGrid LayOutLibraryGrid(float listWidth, ScreenForm form, float listHeight) {
     LibraryGrid g;
     if (form == ScreenForm::Wide)
         return g;
     g.margin = kEdge;
     g.gap = 10.0f;
-    const float widest = form == ScreenForm::Upright ? 180.0f : 150.0f;
+    float widest = form == ScreenForm::Upright ? 180.0f : 150.0f;
+    // A row under two headings (44 units each) in view: the thumbnail and its two lines fit.
+    if (listHeight > 0.0f)
+        widest = std::max(60.0f, std::min(widest, (listHeight - 0.5f * g.margin - 88.0f - 50.0f) *
+                                                      180.0f / 120.0f));
     const float inner = std::max(0.0f, listWidth - 2.0f * g.margin);
     g.columns = std::max(2, static_cast<int>((inner + g.gap) / (widest + g.gap)));
     g.tileWidth = std::min(widest, (inner - g.gap * static_cast<float>(g.columns - 1)) /

@@ -160,7 +160,8 @@ struct LibraryGrid {
     float tileWidth = 180.0f, tileHeight = 170.0f, thumbHeight = 120.0f;
     float deleteSide = 30.0f;  // the X that deletes a puzzle in progress
 };
-LibraryGrid LayOutLibraryGrid(float listWidth, ScreenForm form);
+// `listHeight` (0: any) is the list's height in view, which a row and two headings fit.
+LibraryGrid LayOutLibraryGrid(float listWidth, ScreenForm form, float listHeight = 0.0f);
 
 // The library's bar: Back and the title, then the address field and its Open button (on a
 // row of their own when upright). Boxes on the canvas; `height` is the bar's.

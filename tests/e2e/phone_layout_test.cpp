@@ -63,8 +63,10 @@ Seen Look(Engine& e) {
                 box.hi.x > entry.clipMax.x + 0.5f || box.hi.y > entry.clipMax.y + 0.5f)
                 continue;
         }
-        const bool inside =
-            box.lo.x >= -0.5f && box.lo.y >= -0.5f && box.hi.x <= w + 0.5f && box.hi.y <= h + 0.5f;
+        // Inside the window and clear of the edges the device covers.
+        const SafeInsets& safe = e.safeInsets();
+        const bool inside = box.lo.x >= safe.left - 0.5f && box.lo.y >= safe.bottom - 0.5f &&
+                            box.hi.x <= w - safe.right + 0.5f && box.hi.y <= h - safe.top + 0.5f;
         if (const auto* label = dynamic_cast<const Text*>(entry.graphic)) {
             if (label->text.empty() || label->drawnPixelSize() == 0)
                 continue;
@@ -73,7 +75,7 @@ Seen Look(Engine& e) {
                 seen.faults.push_back("label " + name + " \"" + label->text + "\" drawn at " +
                                       std::to_string(label->drawnPixelSize()) + " px");
             if (!inside)
-                seen.faults.push_back("label " + name + " lies outside the window");
+                seen.faults.push_back("label " + name + " lies outside the window's safe area");
             continue;
         }
         const Selectable* s = entry.graphic->gameObject().GetComponentInParent<Selectable>();
@@ -88,7 +90,7 @@ Seen Look(Engine& e) {
             continue;
         box.name = s->gameObject().name();
         if (!inside)
-            seen.faults.push_back(box.name + " lies outside the window");
+            seen.faults.push_back(box.name + " lies outside the window's safe area");
         if (box.hi.x - box.lo.x < kMinTouchPoints * ratio - 0.5f ||
             box.hi.y - box.lo.y < kMinTouchPoints * ratio - 0.5f)
             seen.faults.push_back(box.name + " is " + std::to_string(box.hi.x - box.lo.x) + " x " +
@@ -114,10 +116,12 @@ bool Shows(const Seen& seen, const std::string& name) {
 
 struct Size {
     int width, height;
+    SafeInsets insets{};
 };
 
 std::string Name(const Size& s) {
-    return std::to_string(s.width) + "x" + std::to_string(s.height);
+    return std::to_string(s.width) + "x" + std::to_string(s.height) +
+           (s.insets == SafeInsets{} ? "" : "notched");
 }
 
 struct Screen {
@@ -167,13 +171,16 @@ TEST(PhoneLayout, EveryScreenFitsAPhoneUprightAndSideways) {
          {"Continue", "ReplayButton", "PlayAgainButton", "MenuButton", "SavePicture",
           "SetWallpaper"}},
     };
-    for (const Size size : {Size{390, 844}, Size{360, 800}, Size{844, 390}}) {
+    // A notch and a home bar upright, the notch at the left sideways.
+    for (const Size size : {Size{390, 844}, Size{360, 800}, Size{844, 390},
+                            Size{390, 844, {0, 47, 0, 34}}, Size{844, 390, {47, 0, 47, 21}}}) {
         for (const Screen& s : screens) {
             SCOPED_TRACE(std::string(s.what) + " at " + Name(size));
             auto dir = e2e::TempDir("phone", std::string(s.scene) + Name(size));
-            AppOptions o = e2e::HeadlessRun(s.scene, dir, s.autoplay ? 1500 : 100, 7);
+            AppOptions o = e2e::HeadlessRun(s.scene, dir, s.autoplay || *s.script ? 1500 : 100, 7);
             o.width = size.width;
             o.height = size.height;
+            o.safeInsets = size.insets;
             o.autoplay = s.autoplay;
             // The library shows the game's own pictures alone, the same on every machine.
             std::filesystem::create_directories(dir / "pictures");
