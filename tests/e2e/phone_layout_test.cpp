@@ -300,4 +300,34 @@ TEST(PhoneLayout, ADragScrollsTheLevelsAndPressesNoneOfThem) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(PhoneLayout, AFinishedLevelsMarkStaysOnItsButton) {
+    auto dir = e2e::TempDir("phone", "mark");
+    // Level 1 solved, back to the menu held upright.
+    std::ofstream(dir / "flow.txt") << "wait Continue\nclick Continue\nwait AdClose\n"
+                                       "click AdClose\nwait Level1\n+ 10\nquit\n";
+    AppOptions o = e2e::HeadlessRun("Nivel1", dir, 2000, 7);
+    o.width = 390;
+    o.height = 844;
+    o.autoplay = true;
+    o.script = (dir / "flow.txt").string();
+    bool checked = false;
+    game::GameRunHooks hooks;
+    hooks.onFinish = [&](Engine& e) {
+        GameObject* button = e.Find("Level1");
+        Transform* mark = button ? button->transform().Find("FinishedMark") : nullptr;
+        ASSERT_NE(mark, nullptr) << "the finished level has its mark";
+        LayoutCanvases(e);
+        const auto outer = button->GetComponent<RectTransform>()->ScreenCorners();
+        const auto inner = mark->gameObject().GetComponent<RectTransform>()->ScreenCorners();
+        EXPECT_GE(inner[0].x, outer[0].x - 0.5f);
+        EXPECT_LE(inner[2].x, outer[2].x + 0.5f) << "inside the button's right edge";
+        EXPECT_LE(inner[2].y, outer[2].y + 0.5f);
+        checked = true;
+    };
+    ASSERT_EQ(game::RunGame(o, hooks), 0);
+    EXPECT_TRUE(checked);
+    if (!HasFailure())
+        std::filesystem::remove_all(dir);
+}
+
 }  // namespace
