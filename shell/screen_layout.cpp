@@ -558,11 +558,17 @@ void LibraryScreenLayout::OnFrame() {
     }
     if (!frame.compact())
         return;
-    const LibraryBar b = LayOutLibraryBar(frame);
     GameObject* bar = NamedUnder(*this, "TopBar");
+    GameObject* add = Child(bar, "AddPicture");
+    const LibraryBar b = LayOutLibraryBar(frame, add && add->activeSelf());
     placed_.Place(RectOf(bar), b.bar);
     placed_.Place(RectOf(Child(bar, "BackButton")), Within(b.back, b.bar));
-    placed_.Place(RectOf(Child(bar, "Title")), Within(b.title, b.bar));
+    if (add && add->activeSelf()) {
+        placed_.Place(RectOf(add), Within(b.add, b.bar));
+        placed_.Show(Child(bar, "Title"), false);
+    } else {
+        placed_.Place(RectOf(Child(bar, "Title")), Within(b.title, b.bar));
+    }
     placed_.Place(RectOf(Child(bar, "AddressField")), Within(b.address, b.bar));
     placed_.Place(RectOf(Child(bar, "AddressOpen")), Within(b.open, b.bar));
     const Rect free = FreeArea(frame);

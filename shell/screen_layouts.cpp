@@ -387,21 +387,22 @@ LibraryGrid LayOutLibraryGrid(float listWidth, ScreenForm form, float listHeight
     return g;
 }
 
-LibraryBar LayOutLibraryBar(const LayoutFrame& frame) {
+LibraryBar LayOutLibraryBar(const LayoutFrame& frame, bool addButton) {
     LibraryBar b;
     const Rect& safe = frame.safe;
     const float x0 = safe.x + kEdge, width = std::max(0.0f, safe.width - 2.0f * kEdge);
     const float top = safe.yMax() - kGap;
-    const float row = 44.0f, open = 80.0f, back = 100.0f;
+    const float row = 44.0f, open = 80.0f, back = 100.0f, add = 170.0f;
     b.back = {x0, top - row, back, row};
+    // A bar with the button that adds a picture gives it the title's place.
+    Rect& second = addButton ? b.add : b.title;
     if (frame.form == ScreenForm::Upright) {
-        b.title = {b.back.xMax() + kGap, b.back.y, std::max(0.0f, width - back - kGap), row};
+        second = {b.back.xMax() + kGap, b.back.y, std::max(0.0f, width - back - kGap), row};
         b.address = {x0, b.back.y - kGap - row, std::max(0.0f, width - open - kGap), row};
     } else {
-        const float title = 200.0f;
-        b.title = {b.back.xMax() + kGap, b.back.y, title, row};
-        b.address = {b.title.xMax() + kGap, b.back.y,
-                     std::max(0.0f, width - back - title - open - 3.0f * kGap), row};
+        second = {b.back.xMax() + kGap, b.back.y, addButton ? add : 200.0f, row};
+        b.address = {second.xMax() + kGap, b.back.y,
+                     std::max(0.0f, width - back - second.width - open - 3.0f * kGap), row};
     }
     b.open = {b.address.xMax() + kGap, b.address.y, open, row};
     const float bottom = b.address.y - kGap;

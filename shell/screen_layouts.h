@@ -164,11 +164,12 @@ struct LibraryGrid {
 LibraryGrid LayOutLibraryGrid(float listWidth, ScreenForm form, float listHeight = 0.0f);
 
 // The library's bar: Back and the title, then the address field and its Open button (on a
-// row of their own when upright). Boxes on the canvas; `height` is the bar's.
+// row of their own when upright). Where the screen offers a button that adds a picture it
+// stands in the title's place (`add`; the title is then not shown). Boxes on the canvas.
 struct LibraryBar {
-    Rect bar, back, title, address, open;
+    Rect bar, back, title, add, address, open;
 };
-LibraryBar LayOutLibraryBar(const LayoutFrame& frame);
+LibraryBar LayOutLibraryBar(const LayoutFrame& frame, bool addButton = false);
 
 // The piece-count panel, measured from the panel's top-left corner downwards as the library
 // builds it: the shape row (its heading and three styles inside it), the choices (inside

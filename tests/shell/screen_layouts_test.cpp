@@ -260,6 +260,50 @@ TEST(PhoneDialog, TheTourWindowFitsAboveTheBannerWithReadableWords) {
     });
 }
 
+TEST(PhoneLibrary, TheBarTheTilesAndThePieceCountPanelFit) {
+    ForEachScreen([](const LayoutFrame& f) {
+        for (bool add : {false, true}) {
+            SCOPED_TRACE(add ? "with Add a picture" : "without");
+            const game::LibraryBar b = game::LayOutLibraryBar(f, add);
+            std::vector<Named> targets = {
+                {"back", b.back}, {"address", b.address}, {"open", b.open}};
+            targets.push_back(add ? Named{"add", b.add} : Named{"title", b.title});
+            for (const Named& t : targets) {
+                ExpectTouchable(t);
+                EXPECT_TRUE(Inside(t.rect, f.safe)) << t.name;
+                EXPECT_TRUE(Inside(t.rect, b.bar)) << t.name;
+            }
+            ExpectApart(targets);
+        }
+        // Tiles: at least two to a row, each inside the list and a finger wide.
+        const float listWidth = f.safe.width;
+        const game::LibraryGrid g = game::LayOutLibraryGrid(listWidth, f.form, 230.0f);
+        EXPECT_GE(g.columns, 2);
+        EXPECT_LE(2.0f * g.margin + g.columns * g.tileWidth + (g.columns - 1) * g.gap,
+                  listWidth + kTolerance);
+        EXPECT_GE(g.deleteSide, platform::kMinTouchPoints);
+        EXPECT_LE(0.5f * g.margin + 88.0f + g.tileHeight, 230.0f + kTolerance)
+            << "a row under two headings in view";
+        // The piece-count panel: seven choices, three shapes, all apart and finger sized.
+        const float w = std::min(940.0f, game::FreeArea(f).width - 24.0f);
+        const game::PieceChoiceLayout c = game::LayOutPieceChoice(w, 7, f.form);
+        EXPECT_LE(c.height, game::FreeArea(f).height + kTolerance);
+        std::vector<Named> parts = {{"cancel", c.cancel}};
+        auto inPanel = [&](const Rect& r, const Rect& holder) {
+            return Rect{holder.x + r.x, holder.y + r.y, r.width, r.height};
+        };
+        for (size_t k = 0; k < c.styles.size(); ++k)
+            parts.push_back({"style " + std::to_string(k), inPanel(c.styles[k], c.styleRow)});
+        for (size_t k = 0; k < c.choices.size(); ++k)
+            parts.push_back({"choice " + std::to_string(k), inPanel(c.choices[k], c.holder)});
+        for (const Named& p : parts) {
+            ExpectTouchable(p);
+            EXPECT_TRUE(Inside(p.rect, {0, 0, w, c.height})) << p.name;
+        }
+        ExpectApart(parts);
+    });
+}
+
 TEST(PictureFit, TheSplashCoversTheScreenUnlessThatCutsIntoItsMiddle) {
     const platform::Vector2 picture{1280, 720}, keep{420, 640};
     // The desktop's own shape: exactly covered.
