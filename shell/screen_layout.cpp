@@ -142,6 +142,13 @@ void SetClearancesEnabled(const platform::Component& c, bool on) {
 
 // --- the menu
 
+void MenuScreenLayout::OnActivate() {
+    bool changed = false;
+    const LayoutFrame frame = CurrentFrame(*this, last_, &changed);
+    if (changed)
+        Apply(frame);
+}
+
 void MenuScreenLayout::OnFrame() {
     bool changed = false;
     const LayoutFrame frame = CurrentFrame(*this, last_, &changed);
@@ -288,6 +295,13 @@ void MenuScreenLayout::FollowPointer(const LayoutFrame& frame) {
 void MenuScreenLayout::Bind(platform::ComponentType&) {}
 
 // --- the level
+
+void LevelScreenLayout::OnActivate() {
+    bool changed = false;
+    const LayoutFrame frame = CurrentFrame(*this, last_, &changed);
+    if (changed || ShownWidgets() != shown_)
+        Apply(frame);
+}
 
 void LevelScreenLayout::OnFrame() {
     bool changed = false;
@@ -543,6 +557,10 @@ void LevelScreenLayout::PlacePanels(const LayoutFrame& frame) {
     }
 }
 
+void LibraryScreenLayout::OnActivate() {
+    OnFrame();
+}
+
 void LibraryScreenLayout::OnFrame() {
     bool changed = false;
     const LayoutFrame frame = CurrentFrame(*this, last_, &changed);
@@ -581,6 +599,10 @@ void LibraryScreenLayout::OnFrame() {
 }
 
 void LibraryScreenLayout::Bind(platform::ComponentType&) {}
+
+void DialogScreenLayout::OnActivate() {
+    OnFrame();
+}
 
 void DialogScreenLayout::OnFrame() {
     bool changed = false;

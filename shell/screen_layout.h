@@ -71,6 +71,8 @@ class MenuScreenLayout : public platform::ComponentBase<MenuScreenLayout> {
     void ScrollTo(float units);
 
   protected:
+    // Laid out as the scene opens, so its first frame already stands where it will.
+    void OnActivate() override;
     void OnFrame() override;
 
   private:
@@ -100,6 +102,8 @@ class LevelScreenLayout : public platform::ComponentBase<LevelScreenLayout> {
     void SetMenuOpen(bool open);
 
   protected:
+    // Laid out as the scene opens, so its first frame already stands where it will.
+    void OnActivate() override;
     void OnFrame() override;
 
   private:
@@ -128,6 +132,8 @@ class LibraryScreenLayout : public platform::ComponentBase<LibraryScreenLayout> 
     static void Bind(platform::ComponentType& t);
 
   protected:
+    // Laid out as the scene opens, so its first frame already stands where it will.
+    void OnActivate() override;
     void OnFrame() override;
 
   private:
@@ -142,6 +148,8 @@ class DialogScreenLayout : public platform::ComponentBase<DialogScreenLayout> {
     static void Bind(platform::ComponentType& t);
 
   protected:
+    // Laid out as the scene opens, so its first frame already stands where it will.
+    void OnActivate() override;
     void OnFrame() override;
 
   private:

@@ -330,4 +330,26 @@ TEST(PhoneLayout, AFinishedLevelsMarkStaysOnItsButton) {
         std::filesystem::remove_all(dir);
 }
 
+TEST(PhoneLayout, TheWholeFlowPlaysOnAPhoneFromItsFirstFrame) {
+    // The README's flow, upright and sideways: the menu's buttons stand where they are pressed
+    // from the first frame on, the win panel's and the advert's too.
+    for (const Size size : {Size{390, 844}, Size{844, 390}}) {
+        SCOPED_TRACE(Name(size));
+        auto dir = e2e::TempDir("phone", "flow" + Name(size));
+        std::ofstream(dir / "flow.txt") << "wait Level1\nclick Level1\nwait Continue\n"
+                                           "click Continue\nwait AdClose\nclick AdClose\n"
+                                           "wait Level2\nquit\n";
+        AppOptions o = e2e::HeadlessRun("MainMenu", dir, 3000, 7);
+        o.width = size.width;
+        o.height = size.height;
+        o.autoplay = true;
+        o.script = (dir / "flow.txt").string();
+        LogCapture log;
+        ASSERT_EQ(game::RunGame(o, {}), 0);
+        EXPECT_TRUE(log.ContainsText("Levels open: 2 of 8"));
+        if (!HasFailure())
+            std::filesystem::remove_all(dir);
+    }
+}
+
 }  // namespace
