@@ -10,7 +10,8 @@ const char* AppOptions::Usage() {
     return "usage: jigsaw [--headless] [--size WxH] [--scene NAME] [--frames N]\n"
            "              [--fixed-step S] [--script FILE] [--screenshot FILE]\n"
            "              [--picture PATH_OR_URL] [--grid CxR] [--seed N]\n"
-           "              [--data-dir DIR] [--pictures-dir DIR] [--autoplay] [--no-ads]\n";
+           "              [--data-dir DIR] [--pictures-dir DIR] [--autoplay] [--no-ads]\n"
+           "              [--safe-insets L,T,R,B]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, std::string* error) {
@@ -94,6 +95,25 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, s
             if (!n || *n < 0 || *n > 999)
                 return fail("--seed needs 0..999, got " + v);
             o.seed = *n;
+        } else if (a == "--safe-insets") {
+            if (!value(v))
+                return fail("--safe-insets needs L,T,R,B in pixels");
+            float sides[4] = {};
+            size_t at = 0;
+            int n = 0;
+            for (; n < 4 && at <= v.size(); ++n) {
+                const size_t comma = v.find(',', at);
+                const std::string part =
+                    v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+                auto f = ParseFloat(part);
+                if (!f || !(*f >= 0.0f) || *f > 4096.0f)
+                    return fail("--safe-insets needs four pixel counts L,T,R,B, got " + v);
+                sides[n] = *f;
+                at = comma == std::string::npos ? v.size() + 1 : comma + 1;
+            }
+            if (n != 4 || at <= v.size())
+                return fail("--safe-insets needs four pixel counts L,T,R,B, got " + v);
+            o.safeInsets = {sides[0], sides[1], sides[2], sides[3]};
         } else if (a == "--pictures-dir") {
             if (!value(o.picturesDir) || o.picturesDir.empty())
                 return fail("--pictures-dir needs a folder");

@@ -16,6 +16,7 @@
 //   --pictures-dir DIR  put gallery albums in DIR instead of the user's Pictures folder
 //   --autoplay          a built-in player solves every board it sees
 //   --no-ads            no advert is ever loaded or shown
+//   --safe-insets L,T,R,B  pixels along each edge the interface keeps free (a phone's notch)
 
 #include <optional>
 #include <string>

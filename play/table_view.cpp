@@ -8,6 +8,7 @@
 #include "board/tidy_table.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_form.h"
 #include "platform/ui/ui_layout.h"
 #include "play/camera_controller.h"
 #include "play/game_controller.h"
@@ -22,25 +23,41 @@ using platform::Vector3;
 
 namespace {
 
-// Pixels per canvas unit, as the scenes' canvases scale their 1280 x 720 reference to fit
-// the screen.
-float CanvasScale(int width, int height) {
-    return std::min(static_cast<float>(width) / 1280.0f, static_cast<float>(height) / 720.0f);
+// Pixels per canvas unit, as the level's canvas scales to the screen (its design shrunk to
+// fit on a desktop, the device's points on a phone).
+float CanvasScale(const platform::Engine& e) {
+    return platform::UiScale(e.screenWidth(), e.screenHeight(), e.pixelRatio());
+}
+
+// Pixels along the top the table stays clear of: the top bar below the top safe inset.
+float TopClearance(const GameController& loop, float scale) {
+    return loop.topBarHeight * scale + loop.engine().safeInsets().top;
+}
+
+// Pixels kept free along the sides: the margin, or a side inset where that is wider.
+float SideMargin(const GameController& loop, float scale) {
+    const platform::SafeInsets& insets = loop.engine().safeInsets();
+    return std::max({12.0f * scale, insets.left, insets.right});
 }
 
 // Pixels along the bottom the table stays clear of: the widgets there, and the advert
 // banner's strip while banners may show.
 float BottomClearance(const GameController& loop, int height, float scale) {
-    float clear = loop.bottomBarHeight * scale;
-    if (const platform::AdvertService* ads = platform::Devices(loop.engine()).adverts();
+    platform::Engine& e = loop.engine();
+    float clear = loop.bottomBarHeight * scale + e.safeInsets().bottom;
+    if (const platform::AdvertService* ads = platform::Devices(e).adverts();
         ads && ads->ShowsBanners())
-        clear = std::max(clear, platform::BannerStripPixels(height));
+        clear = std::max(clear, platform::BannerStripPixels(e.screenWidth(), height,
+                                                            e.safeInsets().bottom, e.pixelRatio()));
     return clear;
 }
 
 // Pixels along the right the table stays clear of: the trays' column.
 float RightClearance(const GameController& loop, float scale) {
-    return loop.aids().trays && loop.fitViewToTable ? TrayPanel::kWidth * scale : 0.0f;
+    const platform::Engine& e = loop.engine();
+    const float width =
+        TrayPanel::ColumnWidth(platform::FormOf(e.screenWidth(), e.screenHeight(), e.pixelRatio()));
+    return loop.aids().trays && loop.fitViewToTable ? width * scale + e.safeInsets().right : 0.0f;
 }
 
 }  // namespace
@@ -62,12 +79,12 @@ void TableView::Find(GameController& loop) {
         return;
     const float width = static_cast<float>(loop.engine().screenWidth());
     const float height = static_cast<float>(loop.engine().screenHeight());
-    const float scale = CanvasScale(static_cast<int>(width), static_cast<int>(height));
+    const float scale = CanvasScale(loop.engine());
     // The part of the table on the screen between the top bar and the bottom's widgets.
     const Vector3 a = camera->ScreenToWorldPoint(
         Vector3(0.0f, BottomClearance(loop, static_cast<int>(height), scale), 0.0f));
     const Vector3 b = camera->ScreenToWorldPoint(
-        Vector3(width - RightClearance(loop, scale), height - loop.topBarHeight * scale, 0.0f));
+        Vector3(width - RightClearance(loop, scale), height - TopClearance(loop, scale), 0.0f));
     platform::Bounds view(0.5f * (a + b), Vector3(std::abs(b.x - a.x), std::abs(b.y - a.y), 0.0f));
     FindLoosePieces(*board, view);
     loop.SaveSoon();
@@ -83,10 +100,10 @@ void TableView::Fit(GameController& loop) {
     const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
     fittedWidth_ = width;
     fittedHeight_ = height;
-    const float scale = CanvasScale(width, height);
-    Place(loop,
-          FitView(board->TableBounds(), width, height, loop.topBarHeight * scale, 12.0f * scale,
-                  BottomClearance(loop, height, scale), RightClearance(loop, scale)));
+    const float scale = CanvasScale(loop.engine());
+    Place(loop, FitView(board->TableBounds(), width, height, TopClearance(loop, scale),
+                        SideMargin(loop, scale), BottomClearance(loop, height, scale),
+                        RightClearance(loop, scale)));
 }
 
 void TableView::Place(GameController& loop, const ViewFit& fit) {
@@ -124,8 +141,8 @@ void TableView::ShowPicture(GameController& loop) {
     const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
     fittedWidth_ = width;
     fittedHeight_ = height;
-    const float scale = CanvasScale(width, height);
-    const float topBar = loop.topBarHeight * scale, margin = 12.0f * scale;
+    const float scale = CanvasScale(loop.engine());
+    const float topBar = TopClearance(loop, scale), margin = SideMargin(loop, scale);
     const float bottomBar = BottomClearance(loop, height, scale);
     const auto* rect = panel ? panel->GetComponent<platform::RectTransform>() : nullptr;
     if (!rect || !panel->activeInHierarchy()) {
@@ -152,8 +169,8 @@ void TableView::ShowTable(GameController& loop, const platform::Bounds& table) {
     if (!loop.fitViewToTable || !camera || !camera->orthographic)
         return;
     const int width = loop.engine().screenWidth(), height = loop.engine().screenHeight();
-    const float scale = CanvasScale(width, height);
-    Place(loop, FitView(table, width, height, loop.topBarHeight * scale, 12.0f * scale,
+    const float scale = CanvasScale(loop.engine());
+    Place(loop, FitView(table, width, height, TopClearance(loop, scale), SideMargin(loop, scale),
                         BottomClearance(loop, height, scale), RightClearance(loop, scale)));
 }
 

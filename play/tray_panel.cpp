@@ -44,6 +44,10 @@ void Place(platform::RectTransform& rect, float x, float y, float w, float h) {
 
 }  // namespace
 
+float TrayPanel::ColumnWidth(platform::ScreenForm form) {
+    return form == platform::ScreenForm::Upright ? 2.0f * kSlot + 2.0f * kMargin + 4.0f : kWidth;
+}
+
 TrayPanel* TrayPanel::Create(GameController& loop) {
     // A play loop cloned with its panel keeps that one.
     if (platform::Transform* made = loop.gameObject().transform().Find("PieceTrays")) {
@@ -57,6 +61,7 @@ TrayPanel* TrayPanel::Create(GameController& loop) {
     auto* canvas = root->AddComponent<platform::Canvas>();
     // Beneath the level's own panels (pause, win), which cover it.
     canvas->sortingOrder = -1;
+    canvas->scaleMode = platform::Canvas::ScaleMode::FollowScreenForm;
     root->AddComponent<platform::RectTransform>()->Stretch();
     platform::GameObject* column = engine.CreateObject("TrayColumn", root);
     auto* rect = column->AddComponent<platform::RectTransform>();
@@ -182,13 +187,35 @@ void TrayPanel::Layout(const PieceTrays& trays) {
     if (!loop || !column)
         return;
     const float pixelsPerUnit = std::max(column->toScreen().scale.y, 1e-3f);
-    const float banner = platform::BannerStripPixels(engine().screenHeight()) / pixelsPerUnit;
-    column->set_offsetMin({-kWidth, std::max(banner, loop->bottomBarHeight)});
-    column->set_offsetMax({0.0f, -loop->topBarHeight});
+    const float banner =
+        platform::BannerStripPixels(engine().screenWidth(), engine().screenHeight(),
+                                    engine().safeInsets().bottom, engine().pixelRatio()) /
+        pixelsPerUnit;
+    const platform::Engine& e = engine();
+    const float width =
+        ColumnWidth(platform::FormOf(e.screenWidth(), e.screenHeight(), e.pixelRatio()));
+    const int perRow = width < kWidth ? 2 : kPerRow;
+    // A header is pressed to fold its tray: a finger's height on a phone.
+    const platform::ScreenForm form =
+        platform::FormOf(e.screenWidth(), e.screenHeight(), e.pixelRatio());
+    const float headerHeight = form == platform::ScreenForm::Wide ? kHeaderHeight : 44.0f;
+    // On a phone the finished picture takes the whole width the win panel leaves it.
+    if (platform::Transform* root = column->transform().parent()) {
+        if (auto* canvas = root->gameObject().GetComponent<platform::Canvas>()) {
+            const bool shown = form == platform::ScreenForm::Wide || !loop->isGameFinished();
+            if (canvas->enabled() != shown)
+                canvas->set_enabled(shown);
+        }
+    }
+    const platform::SafeInsets& insets = e.safeInsets();
+    column->set_offsetMin(
+        {-width - insets.right / pixelsPerUnit, std::max(banner, loop->bottomBarHeight)});
+    column->set_offsetMax(
+        {-insets.right / pixelsPerUnit, -loop->topBarHeight - insets.top / pixelsPerUnit});
 
     const PuzzleController* board = loop->puzzle.get();
     float y = kMargin;
-    const float inner = kWidth - 2.0f * kMargin;
+    const float inner = width - 2.0f * kMargin;
     for (int t = 0; t < static_cast<int>(views_.size()); ++t) {
         TrayView& view = views_[static_cast<size_t>(t)];
         const std::vector<int>& ids = trays.Contents(t);
@@ -199,10 +226,14 @@ void TrayPanel::Layout(const PieceTrays& trays) {
                                                                t + 1, static_cast<int>(ids.size()));
         }
         if (platform::RectTransform* header = view.header.get())
-            Place(*header, 0.0f, 0.0f, inner, kHeaderHeight);
+            Place(*header, 0.0f, 0.0f, inner, headerHeight);
+        if (platform::Text* label = view.label.get()) {
+            if (auto* box = label->gameObject().GetComponent<platform::RectTransform>())
+                Place(*box, 4.0f, 0.0f, inner - 8.0f, headerHeight);
+        }
         const int shown =
             view.folded ? 0 : std::min<int>(kSlotsShown, static_cast<int>(ids.size()));
-        const int rows = view.folded ? 0 : std::max(1, (shown + kPerRow - 1) / kPerRow);
+        const int rows = view.folded ? 0 : std::max(1, (shown + perRow - 1) / perRow);
         for (int s = 0; s < kSlotsShown; ++s) {
             platform::Image* image = view.slots[static_cast<size_t>(s)].get();
             if (!image)
@@ -217,8 +248,8 @@ void TrayPanel::Layout(const PieceTrays& trays) {
                         : nullptr;
                 image->sprite = sprite ? sprite->sprite() : nullptr;
                 if (auto* rect = image->gameObject().GetComponent<platform::RectTransform>()) {
-                    Place(*rect, static_cast<float>(s % kPerRow) * kSlot + 2.0f,
-                          kHeaderHeight + 4.0f + static_cast<float>(s / kPerRow) * kSlot,
+                    Place(*rect, static_cast<float>(s % perRow) * kSlot + 2.0f,
+                          headerHeight + 4.0f + static_cast<float>(s / perRow) * kSlot,
                           kSlot - 4.0f, kSlot - 4.0f);
                 }
             }
@@ -226,7 +257,7 @@ void TrayPanel::Layout(const PieceTrays& trays) {
                 image->gameObject().SetActive(on);
         }
         const float height =
-            kHeaderHeight + (rows > 0 ? 4.0f + static_cast<float>(rows) * kSlot : 0.0f);
+            headerHeight + (rows > 0 ? 4.0f + static_cast<float>(rows) * kSlot : 0.0f);
         if (platform::RectTransform* area = view.area.get())
             Place(*area, kMargin, y, inner, height);
         y += height + kMargin;

@@ -11,6 +11,7 @@
 
 #include "board/piece_trays.h"
 #include "platform/scene/ref.h"
+#include "platform/ui/screen_form.h"
 #include "platform/ui/selectable.h"
 
 namespace platform {
@@ -29,6 +30,8 @@ class TrayPanel : public platform::Selectable {
     static constexpr int kSlotsShown = 9;
     // Canvas units of a 1280 x 720 screen.
     static constexpr float kWidth = 156.0f;
+    // The column's width, canvas units: narrower on a phone held upright, two pieces a row.
+    static float ColumnWidth(platform::ScreenForm form);
 
     TrayPanel() = default;
     TrayPanel(const TrayPanel&) = default;

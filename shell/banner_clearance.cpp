@@ -26,7 +26,10 @@ void BannerClearance::OnLateFrame() {
         return;
     const platform::AdvertService* ads = platform::Devices(engine()).adverts();
     const float strip =
-        ads && ads->ShowsBanners() ? platform::BannerStripPixels(engine().screenHeight()) : 0.0f;
+        ads && ads->ShowsBanners()
+            ? platform::BannerStripPixels(engine().screenWidth(), engine().screenHeight(),
+                                          engine().safeInsets().bottom, engine().pixelRatio())
+            : 0.0f;
     float bottom = rt->ScreenCorners()[0].y;
     for (const platform::Vector2& c : rt->ScreenCorners())
         bottom = std::min(bottom, c.y);

@@ -2,6 +2,7 @@
 
 #include "platform/scene/registry.h"
 #include "shell/first_play_tour.h"
+#include "shell/screen_layout.h"
 #include "shell/simple_dialog.h"
 
 namespace game {
@@ -9,6 +10,7 @@ namespace game {
 void RegisterDialogComponents() {
     platform::RegisterComponent<SimpleDialog>();
     platform::RegisterComponent<FirstPlayTour>();
+    platform::RegisterComponent<DialogScreenLayout>();
 }
 
 }  // namespace game

@@ -43,6 +43,7 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
         return 1;
     }
     platform::ChooseRunLanguage(app.engine().translator(), app.engine().prefs());
+    app.engine().SetScreenMetrics(app.engine().pixelRatio(), options.safeInsets);
     platform::TextRenderer text;
     if (!text.ok())
         platform::Log::Warning("Labels can't be drawn: " + text.error());
@@ -53,8 +54,15 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
         platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr, uiLayout, ui);
         // Toasts come last: they show over every panel.
         if (platform::ToastQueue* toasts = platform::Devices(engine).toastQueue()) {
+            const platform::AdvertService* ads = platform::Devices(engine).adverts();
+            const float strip =
+                ads && ads->ShowsBanners()
+                    ? platform::BannerStripPixels(engine.screenWidth(), engine.screenHeight(),
+                                                  engine.safeInsets().bottom, engine.pixelRatio())
+                    : engine.safeInsets().bottom;
             platform::AppendToastQuads(*toasts, engine.screenWidth(), engine.screenHeight(),
-                                       text.ok() ? &text : nullptr, &engine.translator(), ui);
+                                       text.ok() ? &text : nullptr, &engine.translator(), ui,
+                                       engine.pixelRatio(), strip);
             // A toast fades in, stays and leaves on the clock: frames follow while one shows.
             if (toasts->Current())
                 engine.frames().KeepStepping();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/run_options.h"
+#include "platform/ui/screen_form.h"
 
 namespace game {
 
@@ -16,6 +17,9 @@ struct GameOptions : platform::RunOptions {
     std::string picturesDir;
     bool autoplay = false;
     bool noAds = false;
+    // Pixels along each edge the interface keeps free (a phone's notch and home bar); a
+    // browser fills them from the page's safe-area insets, the desktop leaves them at zero.
+    platform::SafeInsets safeInsets;
 };
 
 }  // namespace game

@@ -47,11 +47,14 @@ void LevelMarks::Refresh() {
             i < count ? StoredBestTime(engine().prefs(), boards[i]) : std::nullopt;
         if (!best)
             continue;
-        const auto* rect = button->GetComponent<platform::RectTransform>();
-        const float width = rect ? rect->sizeDelta.x : kMarkWidth + 2.0f * kMarkInset;
+        // Hung from the button's top-right corner, so it stays there however wide a screen's
+        // layout makes the button.
         platform::GameObject* mark =
-            w::Box(engine(), button, kMarkName, width - kMarkWidth - kMarkInset, kMarkInset,
-                   kMarkWidth, kMarkHeight);
+            w::Box(engine(), button, kMarkName, 0, 0, kMarkWidth, kMarkHeight);
+        if (auto* box = mark->GetComponent<platform::RectTransform>()) {
+            box->anchorMin = box->anchorMax = box->pivot = platform::Vector2(1.0f, 1.0f);
+            box->anchoredPosition = platform::Vector2(-kMarkInset, -kMarkInset);
+        }
         w::Fill(mark, platform::Color(0.16f, 0.55f, 0.3f, 0.95f), false);
         w::Label(engine(), mark, "Time", 0, 0, kMarkWidth, kMarkHeight, FinishedMarkText(*best),
                  18);

@@ -4,6 +4,7 @@
 #include "shell/library_choice.h"
 #include "shell/library_play_recorder.h"
 #include "shell/picture_library.h"
+#include "shell/screen_layout.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void RegisterLibraryComponents() {
         platform::RegisterComponent<PictureLibrary>();
         platform::RegisterComponent<PendingLibraryChoice>();
         platform::RegisterComponent<LibraryPlayRecorder>();
+        platform::RegisterComponent<LibraryScreenLayout>();
         return true;
     }();
     (void)registered;

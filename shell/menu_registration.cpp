@@ -8,6 +8,7 @@
 #include "shell/level_loading_screen.h"
 #include "shell/level_marks.h"
 #include "shell/main_menu.h"
+#include "shell/screen_layout.h"
 #include "shell/splash.h"
 
 namespace game {
@@ -22,6 +23,9 @@ void RegisterMenuComponents() {
         platform::RegisterComponent<LanguageSwitch>();
         platform::RegisterComponent<LevelMarks>();
         platform::RegisterComponent<LevelLoadingScreen>();
+        platform::RegisterComponent<MenuScreenLayout>();
+        platform::RegisterComponent<LevelScreenLayout>();
+        platform::RegisterComponent<PictureFit>();
         return true;
     }();
     (void)registered;

@@ -28,9 +28,11 @@
 #include "services/gallery/folder_gallery.h"
 #include "services/gallery/picture_scan.h"
 #include "services/user_folders/pictures_folder.h"
+#include "shell/banner_clearance.h"
 #include "shell/library_choice.h"
 #include "shell/library_widgets.h"
 #include "shell/picture_source.h"
+#include "shell/screen_layout.h"
 
 namespace game {
 
@@ -42,13 +44,7 @@ using platform::Color;
 
 namespace {
 
-constexpr float kMargin = 24.0f;
-constexpr float kTileWidth = 180.0f;
-constexpr float kTileHeight = 170.0f;
-constexpr float kThumbHeight = 120.0f;
-constexpr float kGap = 18.0f;
 constexpr float kHeaderHeight = 40.0f;
-constexpr int kColumns = 6;
 // Pointer travel (pixels) after which a press on the list is a drag, not a click.
 constexpr float kDragThreshold = 8.0f;
 // Thumbnail requests carry the list they were made for (a rebuilt list orders its entries
@@ -266,15 +262,17 @@ void PictureLibrary::Gather() {
 
 platform::GameObject* PictureLibrary::MakeTile(const std::string& name, float x, float y,
                                                const std::string& caption) {
+    const LibraryGrid& g = grid_;
     platform::GameObject* tile =
-        w::Box(engine(), &list->gameObject(), name, x, y, kTileWidth, kTileHeight);
+        w::Box(engine(), &list->gameObject(), name, x, y, g.tileWidth, g.tileHeight);
     w::Fill(tile, kTileColour);
     platform::GameObject* thumb =
-        w::Box(engine(), tile, "Thumbnail", 6, 6, kTileWidth - 12, kThumbHeight - 6);
+        w::Box(engine(), tile, "Thumbnail", 6, 6, g.tileWidth - 12, g.thumbHeight - 6);
     auto* image = w::Fill(thumb, Color(0.1f, 0.12f, 0.18f, 1.0f), false);
     image->preserveAspect = true;
-    platform::Text* label = w::Label(engine(), tile, "Caption", 4, kThumbHeight + 2, kTileWidth - 8,
-                                     kTileHeight - kThumbHeight - 4, caption, 15);
+    platform::Text* label =
+        w::Label(engine(), tile, "Caption", 4, g.thumbHeight + 2, g.tileWidth - 8,
+                 g.tileHeight - g.thumbHeight - 4, caption, 15);
     (void)label;
     rows_.push_back(platform::Ref<platform::GameObject>(tile));
     return tile;
@@ -291,18 +289,41 @@ void PictureLibrary::Build() {
     rows_.clear();
     puzzleTiles_.clear();
     build_ = (build_ + 1) & kBuildMask;
-    float y = kMargin * 0.5f;
+    {
+        platform::Engine& e = engine();
+        builtWidth_ = e.screenWidth();
+        builtHeight_ = e.screenHeight();
+        const float scale = platform::UiScale(builtWidth_, builtHeight_, e.pixelRatio());
+        const platform::ScreenForm form =
+            platform::FormOf(builtWidth_, builtHeight_, e.pixelRatio());
+        const bool compact = form != platform::ScreenForm::Wide;
+        // The list spans the canvas (the desktop's design width when the design is kept).
+        listWidth_ = compact ? static_cast<float>(builtWidth_) / scale -
+                                   (e.safeInsets().left + e.safeInsets().right) / scale
+                             : platform::kDesignWidth;
+        // The list's height in view, as the library's screen layout gives it.
+        const platform::RectTransform* view = viewport.get();
+        const float shown = compact && view ? view->rect().height : 0.0f;
+        builtViewHeight_ = shown;
+        grid_ = LayOutLibraryGrid(listWidth_, form, shown);
+    }
+    const float margin = grid_.margin, gap = grid_.gap, tileWidth = grid_.tileWidth,
+                tileHeight = grid_.tileHeight;
+    const int columns = grid_.columns;
+    // The desktop's headings keep their width; a phone's keep to the list.
+    const float headerWidth = grid_.columns == 6 ? 1200.0f : listWidth_ - 2.0f * margin;
+    float y = margin * 0.5f;
     auto header = [&](const std::string& text) {
-        platform::Text* label =
-            w::Label(engine(), &content->gameObject(), "Header", kMargin, y, 1200, kHeaderHeight,
-                     text, 24, platform::TextAnchor::MiddleLeft, Color(1.0f, 0.9f, 0.55f, 1.0f));
+        platform::Text* label = w::Label(
+            engine(), &content->gameObject(), "Header", margin, y, headerWidth, kHeaderHeight, text,
+            24, platform::TextAnchor::MiddleLeft, Color(1.0f, 0.9f, 0.55f, 1.0f));
         rows_.push_back(platform::Ref<platform::GameObject>(&label->gameObject()));
         y += kHeaderHeight + 4;
     };
     auto place = [&](size_t index, float& x) {
-        x = kMargin + static_cast<float>(index % kColumns) * (kTileWidth + kGap);
-        if (index > 0 && index % kColumns == 0)
-            y += kTileHeight + kGap;
+        x = margin + static_cast<float>(index % columns) * (tileWidth + gap);
+        if (index > 0 && index % columns == 0)
+            y += tileHeight + gap;
     };
 
     if (!puzzles_.empty()) {
@@ -323,17 +344,18 @@ void PictureLibrary::Build() {
             platform::GameObject* tile =
                 MakeTile("Continue" + std::to_string(i + 1), x, y, caption);
             w::MakeButton(tile, [this, i] { ResumePuzzle(i); });
+            const float side = grid_.deleteSide;
             platform::GameObject* del = w::Box(engine(), tile, "Delete" + std::to_string(i + 1),
-                                               kTileWidth - 34, 4, 30, 30);
+                                               tileWidth - side - 4, 4, side, side);
             w::Fill(del, Color(0.7f, 0.2f, 0.2f, 1.0f));
             w::MakeButton(del, [this, i] { DeletePuzzle(i); });
-            w::Label(engine(), del, "X", 0, 0, 30, 30, "X", 18);
+            w::Label(engine(), del, "X", 0, 0, side, side, "X", 18);
             puzzleTiles_.push_back(platform::Ref<platform::GameObject>(tile));
             const fs::path file = FileOfAddress(p.address);
             if (!file.empty() && worker_)
                 worker_->Request(RequestId(i, true), file);
         }
-        y += kTileHeight + kGap;
+        y += tileHeight + gap;
     }
 
     const char* sections[] = {"folder", "recent", "game"};
@@ -374,7 +396,7 @@ void PictureLibrary::Build() {
             }
         }
         if (inSection > 0)
-            y += kTileHeight + kGap;
+            y += tileHeight + gap;
         else if (std::string(section) == "folder")
             header(platform::Format(engine().translator().Translate("Your pictures: none in {0}"),
                                     Printable(picturesFolder)));
@@ -567,7 +589,23 @@ void PictureLibrary::HandleScrollInput() {
     }
 }
 
+void PictureLibrary::FollowScreen() {
+    const platform::Engine& e = engine();
+    const platform::RectTransform* view = viewport.get();
+    // On a phone the tiles follow the list's height too, known once it has been laid out.
+    const bool compact = grid_.columns != 6;
+    const bool viewMoved =
+        compact && view && std::abs(view->rect().height - builtViewHeight_) > 1.0f;
+    if (builtWidth_ == 0 ||
+        (e.screenWidth() == builtWidth_ && e.screenHeight() == builtHeight_ && !viewMoved))
+        return;
+    Build();
+    if (platform::GameObject* panel = choicePanel.get(); panel && panel->activeSelf())
+        ChoosePicture(chosen_);
+}
+
 void PictureLibrary::OnFrame() {
+    FollowScreen();
     TakeThumbnails();
     if (typing_)
         HandleTyping();
@@ -695,14 +733,6 @@ void PictureLibrary::ChoosePicture(size_t i) {
     chosen_ = i;
     if (platform::Transform* old = panel->transform().Find("Choices"))
         engine().Destroy(&old->gameObject());
-    MakeStyleRow(*panel);
-    platform::GameObject* holder = w::Box(engine(), panel, "Choices", 20, 148, 900, 260);
-    if (platform::Text* title = choiceTitle.get())
-        title->text = std::string(engine().translator().Translate("How many pieces?")) + " " +
-                      ShortName(e) +
-                      (e.pictureWidth > 0 ? " (" + std::to_string(e.pictureWidth) + " x " +
-                                                std::to_string(e.pictureHeight) + ")"
-                                          : "");
     PieceCountLimits limits;
     limits.screenWidth = std::max(engine().screenWidth(), 1);
     limits.screenHeight = std::max(engine().screenHeight(), 1);
@@ -710,12 +740,22 @@ void PictureLibrary::ChoosePicture(size_t i) {
     const int width = e.pictureWidth > 0 ? e.pictureWidth : 1600;
     const int height = e.pictureHeight > 0 ? e.pictureHeight : 1200;
     const std::vector<PieceCountChoice> choices = AdvisePieceCounts(width, height, limits);
+    const PieceChoiceLayout layout = PlacePieceChoicePanel(static_cast<int>(choices.size()));
+    MakeStyleRow(*panel, layout);
+    const Rect& h = layout.holder;
+    platform::GameObject* holder = w::Box(engine(), panel, "Choices", h.x, h.y, h.width, h.height);
+    if (platform::Text* title = choiceTitle.get())
+        title->text = std::string(engine().translator().Translate("How many pieces?")) + " " +
+                      ShortName(e) +
+                      (e.pictureWidth > 0 ? " (" + std::to_string(e.pictureWidth) + " x " +
+                                                std::to_string(e.pictureHeight) + ")"
+                                          : "");
     for (size_t c = 0; c < choices.size(); ++c) {
         const PieceCountChoice choice = choices[c];
-        const float x = static_cast<float>(c % 4) * 222.0f;
-        const float y = static_cast<float>(c / 4) * 128.0f;
+        const Rect& cell = layout.choices[c];
         platform::GameObject* button =
-            w::Box(engine(), holder, "Pieces" + std::to_string(choice.target), x, y, 206, 116);
+            w::Box(engine(), holder, "Pieces" + std::to_string(choice.target), cell.x, cell.y,
+                   cell.width, cell.height);
         w::Fill(button, Color(0.24f, 0.49f, 0.85f, 1.0f));
         w::MakeButton(button, [this, i, choice] { ChoosePieces(i, choice); });
         const platform::Translator& words = engine().translator();
@@ -733,13 +773,20 @@ void PictureLibrary::ChoosePicture(size_t i) {
             words.TranslatePlural("{0} piece", "{0} pieces",
                                   static_cast<std::uint64_t>(std::max(choice.pieces(), 0))),
             platform::FormatWholeNumber(choice.pieces(), words.numbers()));
-        const float top = mark.empty() ? 24.0f : 8.0f;
-        w::Label(engine(), button, "Count", 0, top, 206, 34, count, 22);
-        w::Label(engine(), button, "Grid", 0, top + 36, 206, 28,
+        // The desktop's 116-unit buttons as drawn; a phone's lower ones closer together.
+        const bool tall = cell.height >= 116.0f;
+        const float countHeight = tall ? 34.0f : 28.0f, gridHeight = tall ? 28.0f : 22.0f;
+        const float markHeight = tall ? 40.0f : cell.height - 62.0f;
+        const float top = tall ? (mark.empty() ? 24.0f : 8.0f)
+                               : (mark.empty() ? 0.5f * (cell.height - 52.0f) : 4.0f);
+        const float gridTop = top + (tall ? 36.0f : 30.0f);
+        w::Label(engine(), button, "Count", 0, top, cell.width, countHeight, count, 22);
+        w::Label(engine(), button, "Grid", 0, gridTop, cell.width, gridHeight,
                  std::to_string(choice.cols) + " x " + std::to_string(choice.rows), 17);
         if (!mark.empty())
-            w::Label(engine(), button, "Mark", 2, top + 64, 202, 40, mark, 14,
-                     platform::TextAnchor::MiddleCenter, kMarkText);
+            w::Label(engine(), button, "Mark", 2, tall ? top + 64.0f : gridTop + gridHeight + 2.0f,
+                     cell.width - 4.0f, markHeight, mark, 14, platform::TextAnchor::MiddleCenter,
+                     kMarkText);
     }
     panel->SetActive(true);
     // The canvas draws the tiles made here over the scene's panel: the list steps aside.
@@ -747,13 +794,65 @@ void PictureLibrary::ChoosePicture(size_t i) {
         content->gameObject().SetActive(false);
 }
 
-void PictureLibrary::MakeStyleRow(platform::GameObject& panel) {
+PieceChoiceLayout PictureLibrary::PlacePieceChoicePanel(int choiceCount) {
+    platform::GameObject* panel = choicePanel.get();
+    auto* rt = panel ? panel->GetComponent<platform::RectTransform>() : nullptr;
+    LayoutKey key;
+    bool changed = false;
+    const LayoutFrame frame = CurrentFrame(*this, key, &changed);
+    if (!frame.compact() || !rt) {
+        if (rt && placedPanel_) {
+            placedPanel_ = false;
+            panelPlaces_.RestoreAll();
+            if (platform::Transform* cancel = panel->transform().Find("ChoiceCancel")) {
+                if (auto* clearance = cancel->gameObject().GetComponent<BannerClearance>())
+                    clearance->set_enabled(true);
+            }
+        }
+        return LayOutPieceChoice(940.0f, choiceCount, ScreenForm::Wide);
+    }
+    const Rect free = FreeArea(frame);
+    const float width = std::min(940.0f, std::max(0.0f, free.width - 2.0f * kEdge));
+    PieceChoiceLayout layout = LayOutPieceChoice(width, choiceCount, frame.form);
+    const float height = std::min(layout.height, free.height);
+    panelPlaces_.RestoreAll();
+    panelPlaces_.Place(rt, {free.x + 0.5f * (free.width - width),
+                            free.y + 0.5f * (free.height - height), width, height});
+    // Cancel and the title, measured from the panel's bottom-left.
+    const Rect& c = layout.cancel;
+    if (platform::Transform* cancel = panel->transform().Find("ChoiceCancel")) {
+        panelPlaces_.Place(cancel->gameObject().GetComponent<platform::RectTransform>(),
+                           {c.x, height - c.yMax(), c.width, c.height});
+        // Placed above the banner here, so its own clearance stands aside.
+        if (auto* clearance = cancel->gameObject().GetComponent<BannerClearance>())
+            clearance->set_enabled(false);
+    }
+    if (platform::Text* title = choiceTitle.get()) {
+        const bool beside = c.y < layout.styleRow.y;
+        const float right = beside ? c.x - kGap : width - 14.0f;
+        panelPlaces_.Place(title->gameObject().GetComponent<platform::RectTransform>(),
+                           {14.0f, height - layout.styleRow.y + kGap, right - 14.0f,
+                            layout.styleRow.y - kGap - 14.0f});
+    }
+    // The panel fills a phone's screen: the bar steps aside while it is open.
+    if (platform::Transform* canvas = panel->transform().parent()) {
+        if (platform::Transform* bar = canvas->Find("TopBar"))
+            panelPlaces_.Show(&bar->gameObject(), false);
+    }
+    placedPanel_ = true;
+    return layout;
+}
+
+void PictureLibrary::MakeStyleRow(platform::GameObject& panel, const PieceChoiceLayout& layout) {
     if (platform::Transform* old = panel.transform().Find("Styles"))
         engine().Destroy(&old->gameObject());
     styleButtons_.clear();
-    platform::GameObject* row = w::Box(engine(), &panel, "Styles", 20, 88, 900, 48);
-    w::Label(engine(), row, "Heading", 0, 0, 220, 48, platform::TextToTranslate("Piece shapes"), 20,
-             platform::TextAnchor::MiddleLeft, Color(0.8f, 0.85f, 0.95f, 1.0f));
+    const Rect& r = layout.styleRow;
+    const Rect& h = layout.heading;
+    platform::GameObject* row = w::Box(engine(), &panel, "Styles", r.x, r.y, r.width, r.height);
+    w::Label(engine(), row, "Heading", h.x, h.y, h.width, h.height,
+             platform::TextToTranslate("Piece shapes"), 20, platform::TextAnchor::MiddleLeft,
+             Color(0.8f, 0.85f, 0.95f, 1.0f));
     struct Style {
         ShapeStyle style;
         const char* object;
@@ -766,12 +865,13 @@ void PictureLibrary::MakeStyleRow(platform::GameObject& panel) {
     };
     for (size_t k = 0; k < std::size(styles); ++k) {
         const Style& style = styles[k];
-        platform::GameObject* button = w::Box(engine(), row, style.object,
-                                              222.0f + static_cast<float>(k) * 222.0f, 0, 206, 48);
+        const Rect& b = layout.styles[k];
+        platform::GameObject* button =
+            w::Box(engine(), row, style.object, b.x, b.y, b.width, b.height);
         platform::Image* fill = w::Fill(button, Color::White());
         w::MakeButton(button, [this, s = style.style] { ChooseStyle(s); });
         platform::Text* label =
-            w::Label(engine(), button, "Caption", 0, 0, 206, 48, style.name, 20);
+            w::Label(engine(), button, "Caption", 0, 0, b.width, b.height, style.name, 20);
         styleButtons_.push_back({style.style, platform::Ref<platform::Image>(fill),
                                  platform::Ref<platform::Text>(label)});
     }
@@ -841,6 +941,15 @@ void PictureLibrary::Back() {
 void PictureLibrary::CloseChoice() {
     if (platform::GameObject* panel = choicePanel.get())
         panel->SetActive(false);
+    // The bar a phone's panel put away comes back, and Cancel to the scene's place.
+    panelPlaces_.RestoreAll();
+    placedPanel_ = false;
+    if (platform::GameObject* panel = choicePanel.get()) {
+        if (platform::Transform* cancel = panel->transform().Find("ChoiceCancel")) {
+            if (auto* clearance = cancel->gameObject().GetComponent<BannerClearance>())
+                clearance->set_enabled(true);
+        }
+    }
     if (platform::RectTransform* content = list.get())
         content->gameObject().SetActive(true);
 }

@@ -23,6 +23,7 @@
 #include "services/gallery/thumbnail_worker.h"
 #include "services/picker/picture_picker.h"
 #include "shell/library_records.h"
+#include "shell/screen_layout.h"
 
 namespace platform {
 struct ComponentType;
@@ -118,6 +119,8 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
   private:
     void Gather();
     void Build();
+    // Builds the list again when the screen has changed its size since it was built.
+    void FollowScreen();
     void Layout();
     void TakeThumbnails();
     void ShowThumbnail(Entry& e);
@@ -135,7 +138,10 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     platform::GameObject* MakeTile(const std::string& name, float x, float y,
                                    const std::string& caption);
     // The row of shape-style buttons in the piece-count panel, the chosen one lit.
-    void MakeStyleRow(platform::GameObject& panel);
+    void MakeStyleRow(platform::GameObject& panel, const PieceChoiceLayout& layout);
+    // Where the piece-count panel's parts go for this many choices; on a phone the panel
+    // itself is placed (and Cancel and the title in it) to fit the screen.
+    PieceChoiceLayout PlacePieceChoicePanel(int choiceCount);
     void ShowChosenStyle();
 
     // A folder's pictures beyond this many are counted but not listed: each listed picture
@@ -150,6 +156,14 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     std::unique_ptr<platform::ThumbnailWorker> worker_;
     float contentHeight_ = 0.0f;
     float scroll_ = 0.0f;
+    // The tiles' grid, for the screen they were laid out on (built again when it turns).
+    LibraryGrid grid_;
+    // The piece-count panel as a phone's layout placed it.
+    PlacedWidgets panelPlaces_;
+    bool placedPanel_ = false;
+    float listWidth_ = 0.0f;
+    int builtWidth_ = 0, builtHeight_ = 0;
+    float builtViewHeight_ = 0.0f;
     float dragTravel_ = 0.0f;
     bool dragging_ = false;
     size_t chosen_ = 0;

@@ -51,6 +51,17 @@ void Application::set_audio(std::unique_ptr<AudioBackend> audio) {
     engine_->set_audio(audio_.get());
 }
 
+void Application::FollowPixelRatio() {
+    // Pixels per point: the interface is laid out in points, so a sharp screen's many pixels
+    // do not shrink it (1 where the window's points are its pixels, as on most desktops).
+    if (window_ && window_->width() > 0 && window_->pixelWidth() > 0) {
+        const float ratio =
+            static_cast<float>(window_->pixelWidth()) / static_cast<float>(window_->width());
+        if (ratio != engine_->pixelRatio())
+            engine_->SetScreenMetrics(ratio, engine_->safeInsets());
+    }
+}
+
 bool Application::Open(std::string& error) {
     WindowSettings ws;
     ws.width = options_.width;
@@ -71,6 +82,7 @@ bool Application::Open(std::string& error) {
     if (overlay_)
         view_->set_overlay(overlay_);
     engine_->SetScreenSize(window_->pixelWidth(), window_->pixelHeight());
+    FollowPixelRatio();
     engine_->set_drawHook([this](Engine& e) { DrawStage(e); });
     if (onOpened_)
         onOpened_(*this);
@@ -153,6 +165,7 @@ void Application::HandleEvent(const InputEvent& e) {
             break;
         case InputEventType::Resized:
             engine_->SetScreenSize(e.width, e.height);
+            FollowPixelRatio();
             break;
         case InputEventType::DropFile:
             if (onDrop_)

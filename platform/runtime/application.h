@@ -81,6 +81,8 @@ class Application {
     void WriteScreenshot();
     // The drawing stage: uploads, gathers what the frame shows and draws it when it must.
     void DrawStage(Engine& engine);
+    // Tells the engine how many pixels make a point of the window.
+    void FollowPixelRatio();
     // Steps the engine by dt (drawing the frame when it must, see DrawStage).
     void StepEngine(float dt);
     // Sleeps out the rest of the display's period of a frame begun at start, and, drawing

@@ -86,6 +86,13 @@ void Engine::SetScreenSize(int width, int height) {
     frames_.MarkChanged();
 }
 
+void Engine::SetScreenMetrics(float pixelRatio, const SafeInsets& insets) {
+    pixelRatio_ = pixelRatio > 0.0f ? pixelRatio : 1.0f;
+    safeInsets_ = {std::max(0.0f, insets.left), std::max(0.0f, insets.top),
+                   std::max(0.0f, insets.right), std::max(0.0f, insets.bottom)};
+    frames_.MarkChanged();
+}
+
 void Engine::Destroy(GameObject* object) {
     if (!object || object->destroyQueued_)
         return;

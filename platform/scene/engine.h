@@ -22,6 +22,7 @@
 #include "platform/scene/texture_uploads.h"
 #include "platform/scene/time.h"
 #include "platform/text/translator.h"
+#include "platform/ui/screen_form.h"
 
 namespace platform {
 
@@ -147,6 +148,11 @@ class Engine {
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
+    // Pixels per point of the screen (1 on the desktop) and the edges the device covers; the
+    // user interface is laid out in points and kept off those edges.
+    float pixelRatio() const { return pixelRatio_; }
+    const SafeInsets& safeInsets() const { return safeInsets_; }
+    void SetScreenMetrics(float pixelRatio, const SafeInsets& insets);
 
     // The camera tagged "MainCamera" that is active, else the first active camera.
     Camera* mainCamera() const;
@@ -194,6 +200,8 @@ class Engine {
     std::function<void(Engine&)> drawHook_;
     AudioBackend* audio_ = nullptr;  // owned by the application
     int screenWidth_, screenHeight_;
+    float pixelRatio_ = 1.0f;
+    SafeInsets safeInsets_;
     bool quitRequested_ = false;
     bool quitStepsRun_ = false;
     bool debugOverlay_ = false;

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/screen_form.h"
+
 namespace platform {
 
-float Canvas::ScaleFor(int screenWidth, int screenHeight) const {
+float Canvas::ScaleFor(int screenWidth, int screenHeight, float pixelRatio) const {
     if (scaleMode == ScaleMode::ConstantPixelSize)
         return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    if (scaleMode == ScaleMode::FollowScreenForm &&
+        FormOf(screenWidth, screenHeight, pixelRatio) != ScreenForm::Wide)
+        return UiScale(screenWidth, screenHeight, pixelRatio);
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
         return 1.0f;
     float sx = std::max(1, screenWidth) / referenceResolution.x;

@@ -2,7 +2,9 @@
 // A screen-space canvas: the root of a user interface drawn over the world. Its rectangle is
 // the screen, measured in canvas units: with ScaleWithScreenSize one canvas unit is one pixel
 // of the reference resolution, scaled so that the reference fits the screen (Shrink), covers
-// it (Expand) or follows a blend of its width and height (MatchWidthOrHeight).
+// it (Expand) or follows a blend of its width and height (MatchWidthOrHeight). With
+// FollowScreenForm it does that on a desktop-sized screen and counts in the device's points
+// on a phone (platform/ui/screen_form.h), where the screen's own layout places its widgets.
 
 #include "core/math.h"
 #include "platform/scene/component.h"
@@ -17,7 +19,7 @@ class Canvas : public ComponentBase<Canvas> {
     static constexpr const char* kTypeName = "Canvas";
     static void Bind(ComponentType& t);
 
-    enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+    enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, FollowScreenForm = 2 };
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
@@ -31,7 +33,7 @@ class Canvas : public ComponentBase<Canvas> {
     int sortingOrder = 0;
 
     // Pixels per canvas unit on a screen of that size.
-    float ScaleFor(int screenWidth, int screenHeight) const;
+    float ScaleFor(int screenWidth, int screenHeight, float pixelRatio = 1.0f) const;
 };
 
 // Fades a subtree and switches its interaction off.
@@ -44,6 +46,15 @@ class CanvasGroup : public ComponentBase<CanvasGroup> {
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
+};
+
+// Shows its children only inside its own rectangle: what lies outside is cut off and takes no
+// pointer (a list that scrolls under a fixed header and footer).
+class RectMask : public ComponentBase<RectMask> {
+  public:
+    // Its name in scene files, and its fields, references and operations, bound once.
+    static constexpr const char* kTypeName = "RectMask";
+    static void Bind(ComponentType& t);
 };
 
 }  // namespace platform

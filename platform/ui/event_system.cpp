@@ -70,7 +70,8 @@ void EventSystem::OnFrame() {
     const std::vector<UiGraphicEntry>& entries = layout_.entries;
     Graphic* hit = nullptr;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->graphic->raycastTarget && it->blocksRaycasts && Contains(*it, pointer.position)) {
+        if (it->graphic->raycastTarget && it->blocksRaycasts && it->InsideClip(pointer.position) &&
+            Contains(*it, pointer.position)) {
             hit = it->graphic;
             break;
         }
@@ -115,6 +116,12 @@ void EventSystem::OnFrame() {
     if (pointer.down)
         Focus(nullptr);
     StepKeyboardFocus(entries);
+}
+
+void EventSystem::CancelPress() {
+    if (Selectable* s = pressed_.get())
+        s->OnPointerUp(PointerEvent{lastPosition_});
+    pressed_.reset();
 }
 
 void EventSystem::Focus(Selectable* s) {

@@ -33,6 +33,9 @@ class EventSystem : public ComponentBase<EventSystem> {
     Selectable* pressedSelectable() const { return pressed_.get(); }
     // The top-most graphic under the pointer in the latest frame, if any.
     Graphic* hovered() const { return hovered_.get(); }
+    // Lets go of the widget being pressed without clicking it: the pointer went on to scroll
+    // the list it lies in.
+    void CancelPress();
     // The widget the keyboard has chosen, if any.
     Selectable* focused() const { return focused_.get(); }
 

@@ -82,7 +82,7 @@ void Text::AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const {
     std::uint64_t language = ctx.translator ? ctx.translator->revision() + 1 : 0;
     if (!cached_ || cachedText_ != text || cachedSize_ != pixelSize || cachedBy_ != ctx.text ||
         cachedWrap_ != wrapWidth || cachedLanguage_ != language || cachedBoxWidth_ != boxWidth ||
-        cachedBoxHeight_ != boxHeight) {
+        cachedBoxHeight_ != boxHeight || cachedMinSize_ != ctx.minTextPixels) {
         static constexpr TextAlignment kAlign[] = {TextAlignment::Left, TextAlignment::Center,
                                                    TextAlignment::Right};
         std::string shown(ctx.translator ? ctx.translator->Translate(text)
@@ -91,17 +91,40 @@ void Text::AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const {
         // smaller until it fits, never cut or spilling out; a single line is never shrunk for
         // height, so a box drawn tighter than its font keeps its look.
         int size = pixelSize;
-        const int smallest = std::max(6, pixelSize / 2);
+        // On a phone no label is drawn below the readable size; what still does not fit there
+        // loses its end to an ellipsis.
+        const int smallest = std::max({6, pixelSize / 2, std::min(pixelSize, ctx.minTextPixels)});
         const int lineLimit = std::max(boxHeight, ctx.text->LineHeight(pixelSize));
+        auto fits = [&](const std::string& t) {
+            const int width = wrap ? WidestWord(*ctx.text, t, size) : cached_->width();
+            return width <= boxWidth + 1 && cached_->height() <= lineLimit + 1;
+        };
         while (true) {
             cached_ = ctx.text->Render(shown, size, kAlign[column], wrapWidth);
-            if (!cached_ || boxWidth <= 0 || size <= smallest)
+            if (!cached_ || boxWidth <= 0 || fits(shown))
                 break;
-            int width = wrap ? WidestWord(*ctx.text, shown, size) : cached_->width();
-            if (width <= boxWidth + 1 && cached_->height() <= lineLimit + 1)
+            if (size <= smallest) {
+                if (ctx.minTextPixels > 0) {
+                    std::string cut = shown;
+                    while (!cut.empty()) {
+                        // Whole characters go: a UTF-8 lead byte ends the cut.
+                        while (!cut.empty()) {
+                            const unsigned char c = static_cast<unsigned char>(cut.back());
+                            cut.pop_back();
+                            if ((c & 0xC0) != 0x80)
+                                break;
+                        }
+                        cached_ = ctx.text->Render(cut + "\u2026", size, kAlign[column], wrapWidth);
+                        if (!cached_ || fits(cut + "\u2026"))
+                            break;
+                    }
+                }
                 break;
+            }
             size = std::max(smallest, size * 9 / 10);
         }
+        fittedSize_ = size;
+        cachedMinSize_ = ctx.minTextPixels;
         cachedText_ = text;
         cachedSize_ = pixelSize;
         cachedBy_ = ctx.text;

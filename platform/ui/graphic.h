@@ -27,6 +27,8 @@ struct UiDrawContext {
     TextRenderer* text = nullptr;
     // The run's language; none: texts are drawn as they are written.
     const Translator* translator = nullptr;
+    // Labels are never drawn smaller than this many pixels (0: as small as they must).
+    int minTextPixels = 0;
 };
 
 class Graphic : public Component {
@@ -107,6 +109,8 @@ class Text : public Graphic {
     void AppendQuads(const UiDrawContext& ctx, UiDrawList& out) const override;
     // The size, in canvas units, of the text as it was last drawn (translated and fitted).
     Vector2 drawnSize() const { return drawnSize_; }
+    // The pixel size of the font it was last drawn at, after fitting its box.
+    int drawnPixelSize() const { return fittedSize_; }
 
   private:
     // The picture of the text, made again only when the text, size, wrap width or renderer
@@ -120,6 +124,8 @@ class Text : public Graphic {
     mutable int cachedBoxWidth_ = 0;
     mutable int cachedBoxHeight_ = 0;
     mutable Vector2 drawnSize_{0.0f, 0.0f};
+    mutable int fittedSize_ = 0;
+    mutable int cachedMinSize_ = 0;
 };
 
 }  // namespace platform

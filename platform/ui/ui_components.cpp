@@ -51,6 +51,8 @@ void Canvas::Bind(ComponentType& t) {
     AddField(t, "sortingOrder", &Canvas::sortingOrder);
 }
 
+void RectMask::Bind(ComponentType&) {}
+
 void CanvasGroup::Bind(ComponentType& t) {
     AddField(t, "alpha", &CanvasGroup::alpha);
     AddField(t, "interactable", &CanvasGroup::interactable);
@@ -126,6 +128,7 @@ void RegisterUiComponents() {
     RegisterComponent<RectTransform>();
     RegisterComponent<Canvas>();
     RegisterComponent<CanvasGroup>();
+    RegisterComponent<RectMask>();
     RegisterComponent<Image>();
     RegisterComponent<Text>();
     RegisterComponent<Button>();

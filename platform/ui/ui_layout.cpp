@@ -15,6 +15,9 @@ struct Walker {
     std::vector<UiGraphicEntry>& out;
     float canvasScale;
 
+    bool clipped = false;
+    Vector2 clipMin{0.0f}, clipMax{0.0f};
+
     void Visit(GameObject& go, const Rect& parentRect, const UiAffine& parentToScreen, float alpha,
                bool blocks, bool isCanvasRoot) {
         if (!go.activeInHierarchy())
@@ -48,10 +51,28 @@ struct Walker {
         for (const auto& c : go.components()) {
             auto* g = c->destroyed() ? nullptr : dynamic_cast<Graphic*>(c.get());
             if (g && g->isActiveAndEnabled())
-                out.push_back({g, rect, toScreen, canvasScale, alpha, blocks});
+                out.push_back(
+                    {g, rect, toScreen, canvasScale, alpha, blocks, clipped, clipMin, clipMax});
+        }
+        const bool wasClipped = clipped;
+        const Vector2 oldMin = clipMin, oldMax = clipMax;
+        if (RectMask* mask = go.GetComponent<RectMask>(); mask && mask->enabled()) {
+            const Vector2 a = toScreen.Apply({rect.x, rect.y});
+            const Vector2 b = toScreen.Apply({rect.xMax(), rect.yMax()});
+            Vector2 lo = glm::min(a, b), hi = glm::max(a, b);
+            if (clipped) {
+                lo = glm::max(lo, clipMin);
+                hi = glm::max(lo, glm::min(hi, clipMax));
+            }
+            clipped = true;
+            clipMin = lo;
+            clipMax = hi;
         }
         for (Transform* child : go.transform().children())
             Visit(child->gameObject(), rect, toScreen, alpha, blocks, false);
+        clipped = wasClipped;
+        clipMin = oldMin;
+        clipMax = oldMax;
     }
 };
 
@@ -64,6 +85,28 @@ bool UnderAnotherCanvas(const GameObject& go) {
 }
 
 }  // namespace
+
+void ClipQuads(UiDrawList& items, size_t first, const Vector2& clipMin, const Vector2& clipMax) {
+    for (size_t i = first; i < items.size(); ++i) {
+        UiDrawItem& item = items[i];
+        auto& c = item.corners;
+        const bool aligned =
+            c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+        if (!aligned)
+            continue;
+        const Vector2 lo = c[0], hi = c[2];
+        const Vector2 size = hi - lo;
+        if (size.x == 0.0f || size.y == 0.0f)
+            continue;
+        const Vector2 a = glm::clamp(lo, clipMin, clipMax), b = glm::clamp(hi, clipMin, clipMax);
+        // The texture follows the cut: the same share of it is taken off each edge.
+        const Vector2 t0 = (a - lo) / size, t1 = (b - lo) / size;
+        const Rect uv = item.uv;
+        item.uv = {uv.x + uv.width * t0.x, uv.y + uv.height * t0.y, uv.width * (t1.x - t0.x),
+                   uv.height * (t1.y - t0.y)};
+        c = {Vector2(a.x, a.y), Vector2(b.x, a.y), Vector2(b.x, b.y), Vector2(a.x, b.y)};
+    }
+}
 
 std::vector<UiGraphicEntry> LayoutCanvases(Engine& engine) {
     UiLayout layout;
@@ -91,7 +134,7 @@ void LayoutCanvases(Engine& engine, UiLayout& layout) {
     out.clear();
     const int w = engine.screenWidth(), h = engine.screenHeight();
     for (Canvas* c : canvases) {
-        float scale = c->ScaleFor(w, h);
+        float scale = c->ScaleFor(w, h, engine.pixelRatio());
         Rect screen{0, 0, w / scale, h / scale};
         Walker walker{out, scale};
         UiAffine toScreen{Vector2(scale), Vector2(0.0f)};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace platform {
 
@@ -21,7 +22,19 @@ struct UiGraphicEntry {
     float canvasScale = 1.0f;
     float alpha = 1.0f;          // product of the canvas groups above
     bool blocksRaycasts = true;  // every canvas group above lets hits through to it
+    // The screen box a RectMask above keeps it inside, in pixels; none: unclipped.
+    bool clipped = false;
+    Vector2 clipMin{0.0f}, clipMax{0.0f};
+    // Whether a screen point lies inside its clip (always, when unclipped).
+    bool InsideClip(const Vector2& p) const {
+        return !clipped ||
+               (p.x >= clipMin.x && p.x <= clipMax.x && p.y >= clipMin.y && p.y <= clipMax.y);
+    }
 };
+
+// Cuts the screen-space quads from `first` on to a clip box; a quad wholly outside it goes
+// empty, a turned one (not axis-aligned) is left whole.
+void ClipQuads(UiDrawList& items, size_t first, const Vector2& clipMin, const Vector2& clipMax);
 
 std::vector<UiGraphicEntry> LayoutCanvases(Engine& engine);
 

@@ -1,8 +1,11 @@
 #include "platform/ui/ui_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/scene/engine.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/screen_form.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_layout.h"
 
@@ -51,13 +54,22 @@ UiDrawList BuildUiDrawList(Engine& engine, TextRenderer* text) {
 void BuildUiDrawList(Engine& engine, TextRenderer* text, UiLayout& layout, UiDrawList& out) {
     out.clear();
     LayoutCanvases(engine, layout);
+    // A phone's labels keep to the readable size; the desktop's design decides its own.
+    const int minText =
+        FormOf(engine.screenWidth(), engine.screenHeight(), engine.pixelRatio()) != ScreenForm::Wide
+            ? static_cast<int>(std::lround(kMinTextPoints * engine.pixelRatio()))
+            : 0;
     for (const UiGraphicEntry& e : layout.entries) {
         if (e.alpha <= 0.0f)
             continue;
-        UiDrawContext ctx{e.rect, e.toScreen, e.canvasScale, e.alpha, text, &engine.translator()};
+        UiDrawContext ctx{e.rect, e.toScreen,           e.canvasScale, e.alpha,
+                          text,   &engine.translator(), minText};
+        const size_t first = out.size();
         e.graphic->AppendQuads(ctx, out);
         if (IsFocusedTarget(e))
             AppendFocusOutline(e, out);
+        if (e.clipped)
+            ClipQuads(out, first, e.clipMin, e.clipMax);
     }
     for (size_t i = 0; i < out.size(); ++i)
         out[i].order = static_cast<int>(i);

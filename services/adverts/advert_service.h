@@ -7,6 +7,7 @@
 // Loading is asynchronous everywhere: an advert reports loaded only once it can be shown, on
 // a later frame than the one that asked for it. Everything is called on the main thread.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,14 +22,25 @@ struct AdSize {
 
 enum class AdPosition { Bottom, Top };
 
-// A banner's units are density-independent: this many of them make the screen's height.
+// A banner's units are density-independent: this many of them make the screen's height, as
+// long as the banner is no wider than the screen (held upright, a phone's width decides) and
+// no smaller than the device's own points (`pixelRatio` pixels each) make it.
 constexpr float kBannerUnitsPerScreenHeight = 480.0f;
-// Pixels of the screen's height that a banner of `size` covers at its edge: the strip every
-// screen keeps free.
-inline float BannerStripPixels(int screenHeight, AdSize size = {}) {
-    return screenHeight > 0 ? static_cast<float>(screenHeight) * static_cast<float>(size.height) /
-                                  kBannerUnitsPerScreenHeight
-                            : 0.0f;
+inline float BannerPixelScale(int screenWidth, int screenHeight, float pixelRatio = 1.0f,
+                              AdSize size = {}) {
+    if (screenWidth <= 0 || screenHeight <= 0 || size.width <= 0)
+        return 0.0f;
+    const float byHeight = static_cast<float>(screenHeight) / kBannerUnitsPerScreenHeight;
+    const float byWidth = static_cast<float>(screenWidth) / static_cast<float>(size.width);
+    return std::min(byWidth, std::max(byHeight, pixelRatio));
+}
+// Pixels along the bottom that a banner of `size` covers, standing on the screen's bottom
+// safe inset: the strip every screen keeps free.
+inline float BannerStripPixels(int screenWidth, int screenHeight, float bottomInset = 0.0f,
+                               float pixelRatio = 1.0f, AdSize size = {}) {
+    return BannerPixelScale(screenWidth, screenHeight, pixelRatio, size) *
+               static_cast<float>(size.height) +
+           std::max(0.0f, bottomInset);
 }
 
 class BannerView {

@@ -131,6 +131,7 @@ class HouseBanner : public BannerView {
             loaded_ = true;
             Present();
         }
+        Fit();
     }
     // Taken over by a newer banner at the same edge.
     void Retire() {
@@ -151,14 +152,7 @@ class HouseBanner : public BannerView {
     }
     void Build() {
         Engine& engine = state_->engine;
-        // The banner's units are density-independent: a fixed number make the height.
-        const float aspect = engine.screenHeight() > 0
-                                 ? static_cast<float>(engine.screenWidth()) /
-                                       static_cast<float>(engine.screenHeight())
-                                 : 16.0f / 9.0f;
-        GameObject* root =
-            MakeCanvas(engine, "HouseBanner", kBannerOrder,
-                       Vector2(kBannerUnitsPerScreenHeight * aspect, kBannerUnitsPerScreenHeight));
+        GameObject* root = MakeCanvas(engine, "HouseBanner", kBannerOrder, Vector2(1.0f));
         RectTransform* rt = Child(engine, root, "Banner");
         const bool bottom = position_ == AdPosition::Bottom;
         rt->anchorMin = rt->anchorMax = Vector2(0.5f, bottom ? 0.0f : 1.0f);
@@ -170,7 +164,42 @@ class HouseBanner : public BannerView {
         // A desktop banner opens nothing: clicks reach the game below it.
         image->raycastTarget = false;
         root_ = Ref<GameObject>(root);
+        fitted_ = {};
+        Fit();
     }
+    // The banner's canvas counts in its own density-independent units, as many to the pixel
+    // as the screen's size asks now (it follows a turned phone), standing on the safe inset.
+    void Fit() {
+        GameObject* root = root_.get();
+        if (!root)
+            return;
+        Engine& engine = state_->engine;
+        const FittedTo now{engine.screenWidth(), engine.screenHeight(), engine.pixelRatio(),
+                           engine.safeInsets()};
+        if (now == fitted_)
+            return;
+        fitted_ = now;
+        auto* canvas = root->GetComponent<Canvas>();
+        const float scale = BannerPixelScale(now.width, now.height, now.ratio, size_);
+        canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+        canvas->scaleFactor = std::max(scale, 1e-3f);
+        if (!root->transform().children().empty()) {
+            auto* rt =
+                root->transform().children().front()->gameObject().GetComponent<RectTransform>();
+            const bool bottom = position_ == AdPosition::Bottom;
+            const float inset = bottom ? now.insets.bottom : now.insets.top;
+            rt->anchoredPosition = Vector2(0.0f, (bottom ? inset : -inset) / canvas->scaleFactor);
+        }
+        engine.frames().MarkChanged();
+    }
+
+    struct FittedTo {
+        int width = 0, height = 0;
+        float ratio = 0.0f;
+        SafeInsets insets;
+        bool operator==(const FittedTo&) const = default;
+    };
+    FittedTo fitted_;
 
     std::shared_ptr<HouseAdvertState> state_;
     AdSize size_;
@@ -228,7 +257,10 @@ class HouseFullScreen : public FullScreenAd {
         image->preserveAspect = true;
         RectTransform* close = Child(engine, root, "AdClose");
         close->anchorMin = close->anchorMax = close->pivot = Vector2(1.0f, 1.0f);
-        close->anchoredPosition = Vector2(-16.0f, -16.0f);
+        // Clear of the corner the device covers; the canvas follows the screen's height.
+        const float unitsPerPixel = 720.0f / static_cast<float>(std::max(1, engine.screenHeight()));
+        close->anchoredPosition = Vector2(-16.0f - engine.safeInsets().right * unitsPerPixel,
+                                          -16.0f - engine.safeInsets().top * unitsPerPixel);
         close->sizeDelta = Vector2(64.0f, 64.0f);
         auto* closeImage = close->gameObject().AddComponent<Image>();
         closeImage->color = Color{0.12f, 0.12f, 0.14f, 0.95f};

@@ -11,8 +11,10 @@ class TextRenderer;
 class Translator;
 
 // Appends the quads of queue's current toast for a screen of width x height pixels; nothing
-// when no toast shows or there is no text renderer.
+// when no toast shows or there is no text renderer. On a phone (pixelRatio pixels a point)
+// it is sized in points; it stands above `bottomClear` pixels (the banner's strip).
 void AppendToastQuads(ToastQueue& queue, int width, int height, TextRenderer* text,
-                      const Translator* translator, UiDrawList& out);
+                      const Translator* translator, UiDrawList& out, float pixelRatio = 1.0f,
+                      float bottomClear = 0.0f);
 
 }  // namespace platform

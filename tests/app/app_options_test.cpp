@@ -11,6 +11,7 @@
 namespace {
 
 using platform::AppOptions;
+using platform::SafeInsets;
 
 std::optional<AppOptions> ParseArgs(std::vector<const char*> args, std::string* error) {
     args.insert(args.begin(), "jigsaw");
@@ -60,8 +61,22 @@ TEST(AppOptions, PicturesDir) {
     EXPECT_FALSE(ParseArgs({"--pictures-dir"}, &error));
     EXPECT_NE(error.find("--pictures-dir"), std::string::npos);
     EXPECT_FALSE(ParseArgs({"--pictures-dir", ""}, &error));
-    EXPECT_NE(std::string(platform::AppOptions::Usage()).find("--pictures-dir"),
-              std::string::npos);
+    EXPECT_NE(std::string(platform::AppOptions::Usage()).find("--pictures-dir"), std::string::npos);
+}
+
+TEST(AppOptions, SafeInsetsTakeFourPixelCounts) {
+    std::string error;
+    auto o = ParseArgs({"--safe-insets", "0,47,0,34.5"}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->safeInsets, (SafeInsets{0.0f, 47.0f, 0.0f, 34.5f}));
+    EXPECT_EQ(ParseArgs({"--headless"}, &error)->safeInsets, SafeInsets{}) << "none by default";
+    for (const char* text :
+         {"", "1,2,3", "1,2,3,4,5", "1,2,,4", "-1,0,0,0", "a,b,c,d", "1;2;3;4"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ParseArgs({"--safe-insets", text}, &error));
+        EXPECT_NE(error.find("--safe-insets"), std::string::npos);
+    }
+    EXPECT_FALSE(ParseArgs({"--safe-insets"}, &error));
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 
 #include "board/puzzle_controller.h"
 #include "e2e/headless_run.h"
-#include "services/adverts/advert_service.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "play/game_controller.h"
+#include "services/adverts/advert_service.h"
 #include "shell/control_juego.h"
 #include "shell/game_main.h"
 
@@ -47,7 +47,7 @@ TEST_P(BannerStrip, TheMenuButtonsStandAboveIt) {
     int checked = 0;
     game::GameRunHooks hooks;
     hooks.onFinish = [&](Engine& e) {
-        const float strip = BannerStripPixels(e.screenHeight());
+        const float strip = BannerStripPixels(e.screenWidth(), e.screenHeight());
         for (const char* name : {"LibraryButton", "CreateButton", "QuitButton"}) {
             GameObject* go = e.Find(name);
             RectTransform* rt = go ? go->GetComponent<RectTransform>() : nullptr;
@@ -81,7 +81,7 @@ TEST_P(BannerStrip, NoPieceAndNoHomePlaceLiesInItOnTheLevels) {
             game::GameController* loop = e.FindObjectOfType<game::GameController>();
             if (!loop || !loop->puzzle || !loop->gameCamera)
                 return;
-            const float strip = BannerStripPixels(e.screenHeight());
+            const float strip = BannerStripPixels(e.screenWidth(), e.screenHeight());
             const Camera& camera = *loop->gameCamera;
             const game::PuzzleController& board = *loop->puzzle;
             for (const game::PuzzlePiece& piece : board.pieces) {
@@ -105,7 +105,8 @@ TEST_P(BannerStrip, NoPieceAndNoHomePlaceLiesInItOnTheLevels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BannerStrip,
-                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 600}),
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 600},
+                                           ScreenSize{390, 844}, ScreenSize{844, 390}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
                              return Name(info.param);
                          });

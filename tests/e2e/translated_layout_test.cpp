@@ -86,7 +86,7 @@ struct Case {
 TEST(TranslatedLayout, EveryLabelFitsItsBoxInGermanAndSpanishAtEachSize) {
     const Case cases[] = {
         {"MainMenu", false}, {"Library", false}, {"Nivel1", false}, {"Nivel1", true}};
-    const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}};
+    const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {390, 844}, {844, 390}};
     for (const char* language : {"de", "es"}) {
         LanguageForRun speak(language);
         for (auto [width, height] : sizes) {

@@ -106,4 +106,32 @@ TEST(ToastOverlay, DrawsABoxAndTheTextNearTheBottom) {
         EXPECT_GT(list[i].order, list[i - 1].order);
 }
 
+TEST(ToastOverlay, OnAPhoneItIsReadableInsideTheScreenAndAboveTheBanner) {
+    platform::TextRenderer text;
+    if (!text.ok())
+        GTEST_SKIP() << text.error();
+    float now = 1.0f;
+    ToastQueue q([&] { return now; });
+    q.Show("The picture couldn't be added to the gallery");
+    now = 2.0f;
+    struct Case {
+        int w, h;
+        float strip;
+    };
+    // Sideways the banner's strip reaches above an eighth of the screen's height.
+    for (const Case& c : {Case{360, 800, 60.0f}, Case{390, 844, 61.0f}, Case{844, 390, 60.0f}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        platform::UiDrawList list;
+        platform::AppendToastQuads(q, c.w, c.h, &text, nullptr, list, 1.0f, c.strip);
+        ASSERT_GE(list.size(), 2u);
+        const platform::UiDrawItem& box = list.front();
+        const platform::UiDrawItem& glyphs = list.back();
+        EXPECT_GE(box.corners[0].y, c.strip);
+        EXPECT_GE(box.corners[0].x, 0.0f);
+        EXPECT_LE(box.corners[2].x, static_cast<float>(c.w));
+        // A line of at least the readable size.
+        EXPECT_GE(glyphs.texture->height(), text.LineHeight(14));
+    }
+}
+
 }  // namespace
