@@ -16,6 +16,10 @@
 //   --pictures-dir DIR  put gallery albums in DIR instead of the user's Pictures folder
 //   --autoplay          a built-in player solves every board it sees
 //   --no-ads            no advert is ever loaded or shown
+//   --coop-server URL   the server of shared boards (default: the setting, else
+//                       nats://127.0.0.1:4222)
+//   --host              share the board the other flags open; the log gives the room code
+//   --join CODE         play the board of that room
 
 #include <optional>
 #include <string>

@@ -17,6 +17,7 @@
 #include "services/device_services.h"
 #include "services/toast/toast_overlay.h"
 #include "shell/autoplayer.h"
+#include "shell/coop_run.h"
 #include "shell/game_registration.h"
 #include "shell/grid_choice.h"
 #include "shell/library_choice.h"
@@ -24,8 +25,16 @@
 
 namespace game {
 
-int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
+int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
     RegisterGameComponents();
+    // A shared board: the room is opened or entered first, and its board is the one played.
+    GameOptions options = givenOptions;
+    std::string coopError;
+    std::unique_ptr<CoopRun> coop = CoopRun::Open(options, &coopError);
+    if (!coopError.empty()) {
+        std::fprintf(stderr, "Can't play together: %s\n", coopError.c_str());
+        return 1;
+    }
     platform::Application app(options);
     platform::InstallDesktopServices(app, options.picturesDir);
     // The sound output comes before the scenes, so their clips load through the mixer.
@@ -90,8 +99,13 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
         app.set_onFinish(hooks.onFinish);
     if (hooks.onStart)
         app.set_onStart(hooks.onStart);
-    if (hooks.onBeforeStep)
-        app.set_onBeforeStep(hooks.onBeforeStep);
+    if (hooks.onBeforeStep || coop)
+        app.set_onBeforeStep([&](platform::Engine& engine, long long frame) {
+            if (coop)
+                coop->Frame(engine);
+            if (hooks.onBeforeStep)
+                hooks.onBeforeStep(engine, frame);
+        });
     if (hooks.onFrame)
         app.set_onFrame(hooks.onFrame);
     if (hooks.onFrameStart)

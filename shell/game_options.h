@@ -16,6 +16,11 @@ struct GameOptions : platform::RunOptions {
     std::string picturesDir;
     bool autoplay = false;
     bool noAds = false;
+    // Playing together: the server's address (empty: the preference's or the default), this
+    // run opening a room for its board, or the code of a room to join.
+    std::string coopServer;
+    bool coopHost = false;
+    std::string coopJoin;
 };
 
 }  // namespace game
