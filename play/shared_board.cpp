@@ -190,6 +190,12 @@ CoopPieceState SharedBoard::LocalState(int piece) const {
 void SharedBoard::StepStarted(PuzzleController& board, StepKind kind) {
     if (applying_ || kind != StepKind::Drag || board.currentPieceId() < 0)
         return;
+    // The last drop's take is still unanswered (the server is slow or away): that drop is
+    // written now; the room refuses what another holds.
+    if (endPending_) {
+        take_ = Take::Won;
+        FinishStep();
+    }
     held_ = MembersOf(board.currentPieceId());
     // A glide of the room's news stops where the player takes the piece.
     for (int id : held_) {
@@ -209,6 +215,7 @@ void SharedBoard::StepStarted(PuzzleController& board, StepKind kind) {
     }
     take_ = Take::Pending;
     endPending_ = false;
+    ++takesAsked_;
     session_.Take(std::move(ask));
 }
 
@@ -437,7 +444,8 @@ bool SharedBoard::Update(platform::Engine& engine, Clock::time_point now) {
             changed.push_back(p.piece);
     }
     for (const auto& t : ev.takes) {
-        if (take_ != Take::Pending)
+        // Answers come in the order asked; only the latest take's answer is about the hand.
+        if (++takesHeard_ != takesAsked_ || take_ != Take::Pending)
             continue;
         take_ = t.won ? Take::Won : Take::Lost;
         if (endPending_)

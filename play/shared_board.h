@@ -103,6 +103,8 @@ class SharedBoard : public StepListener {
     // Pieces held here in the step under way, and how their take went.
     std::vector<int> held_;
     Take take_ = Take::None;
+    long long takesAsked_ = 0;
+    long long takesHeard_ = 0;
     bool endPending_ = false;
     // Pieces that wear another player's colour now.
     std::vector<char> tinted_;
