@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iostream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -181,7 +180,6 @@ TEST(SharedPlay, TwoPlayersSolveATenByTenBoardTogetherThroughAServerKilledMidGam
     const std::string b = bob.WaitFor("Board solved together: ", std::chrono::seconds(1));
     ASSERT_FALSE(a.empty()) << alice.Log();
     ASSERT_FALSE(b.empty()) << bob.Log();
-    std::cout << a << "\n";
     const auto counts = Counts(a);
     EXPECT_EQ(counts, Counts(b)) << a << " / " << b;
     ASSERT_EQ(counts.size(), 2u) << a;
@@ -197,6 +195,43 @@ TEST(SharedPlay, TwoPlayersSolveATenByTenBoardTogetherThroughAServerKilledMidGam
         EXPECT_TRUE(p.holder.empty());
         EXPECT_FALSE(p.placedBy.empty());
     }
+}
+
+TEST(SharedPlay, EightPlayersOnOneBoardAllSeeTheSameSolve) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    CoopServer server(dir.path() / "store");
+    ASSERT_TRUE(server.Start());
+    std::vector<std::unique_ptr<Game>> games;
+    games.push_back(
+        std::make_unique<Game>(dir.path(), "p0",
+                               std::vector<std::string>{"--coop-server", server.url(), "--host",
+                                                        "--grid", "8x8", "--seed", "9"}));
+    const std::string code = games[0]->WaitFor("Room code: ", std::chrono::seconds(30));
+    ASSERT_EQ(code.size(), 8u) << games[0]->Log();
+    for (int i = 1; i < 8; ++i)
+        games.push_back(std::make_unique<Game>(
+            dir.path(), "p" + std::to_string(i),
+            std::vector<std::string>{"--coop-server", server.url(), "--join", code}));
+    std::map<std::string, int> first;
+    for (auto& g : games) {
+        ASSERT_EQ(g->Wait(std::chrono::seconds(240)), 0) << g->Log();
+        const std::string line = g->WaitFor("Board solved together: ", std::chrono::seconds(1));
+        ASSERT_FALSE(line.empty()) << g->Log();
+        const auto counts = Counts(line);
+        if (first.empty())
+            first = counts;
+        EXPECT_EQ(counts, first) << line;
+    }
+    int sum = 0;
+    for (const auto& [name, n] : first)
+        sum += n;
+    EXPECT_EQ(sum, 64);
+    EXPECT_GE(first.size(), 2u);
+    const auto pieces = RoomPieces(server.url(), code, 64);
+    ASSERT_EQ(pieces.size(), 64u);
+    for (const auto& p : pieces)
+        EXPECT_TRUE(p.home);
 }
 
 }  // namespace
