@@ -50,24 +50,28 @@ platform::Color Tint(uint32_t rgb) {
 
 }  // namespace
 
-SharedBoard::SharedBoard(platform::CoopSession& session, bool seedRoom)
-    : session_(session), seedRoom_(seedRoom), joined_(Clock::now()) {}
+SharedBoard::SharedBoard(platform::CoopSession& session, int roomPieces, bool seedRoom)
+    : session_(session),
+      seedRoom_(seedRoom),
+      roomPieces_(roomPieces),
+      known_(static_cast<size_t>(roomPieces)),
+      joined_(Clock::now()),
+      tinted_(static_cast<size_t>(roomPieces), 0) {}
 
 SharedBoard::~SharedBoard() {
     if (PuzzleController* b = board())
         b->SetPickFilter({});
 }
 
-bool SharedBoard::Attach(PuzzleController& board, int roomPieces) {
+bool SharedBoard::Attach(PuzzleController& board) {
+    const int roomPieces = roomPieces_;
     if (static_cast<int>(board.pieces.size()) != roomPieces) {
         platform::Log::Warning("Coop: this board has " + std::to_string(board.pieces.size()) +
                                " pieces, the room " + std::to_string(roomPieces) +
                                "; playing alone");
         return false;
     }
-    roomPieces_ = roomPieces;
-    known_.resize(static_cast<size_t>(roomPieces));
-    tinted_.assign(static_cast<size_t>(roomPieces), 0);
+    std::fill(tinted_.begin(), tinted_.end(), 0);
     ListenTo(&board);
     PickFilter before = board.pickFilter();
     board.SetPickFilter([this, before](int id) {
@@ -107,7 +111,7 @@ bool SharedBoard::HeldByOther(int piece, Clock::time_point now) const {
 }
 
 bool SharedBoard::solved() const {
-    if (known_.empty())
+    if (known_.empty() || !board())
         return false;
     return std::all_of(known_.begin(), known_.end(),
                        [](const Known& k) { return k.heard && k.state.home; });
@@ -249,9 +253,13 @@ void SharedBoard::WriteDifferences(const std::vector<int>& lostHand) {
     platform::CoopPieceWrites writes;
     for (int i = 0; i < roomPieces_; ++i) {
         Known& k = known_[static_cast<size_t>(i)];
-        if (!k.heard || k.state.home || HeldByOther(i, now))
+        if (!k.heard || k.state.home)
             continue;
         CoopPieceState s = LocalState(i);
+        // Another's hand keeps a piece theirs, but for home: a piece put home here (after a
+        // lost take) is home for everyone.
+        if (!s.home && HeldByOther(i, now))
+            continue;
         const bool lost = std::find(lostHand.begin(), lostHand.end(), i) != lostHand.end();
         if ((lost && !s.home) || Same(s, k.state))
             continue;

@@ -33,14 +33,15 @@ class SharedBoard : public StepListener {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // seedRoom: this player opened the room, and writes the board's first state once it is
-    // prepared.
-    SharedBoard(platform::CoopSession& session, bool seedRoom);
+    // roomPieces: how many pieces the room has; what the room tells of them is kept from now
+    // on, board or not. seedRoom: this player opened the room, and writes the board's first
+    // state once it is prepared.
+    SharedBoard(platform::CoopSession& session, int roomPieces, bool seedRoom);
     ~SharedBoard() override;
 
     // Follows `board` from now on (its pick filter narrowed to pieces nobody else holds).
     // A board whose piece count is not the room's is refused with a warning.
-    bool Attach(PuzzleController& board, int roomPieces);
+    bool Attach(PuzzleController& board);
     PuzzleController* attached() const { return board(); }
 
     // Once a frame: the room's news applied, this player's held pieces written now and then,

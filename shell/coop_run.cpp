@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "core/file_reads.h"
 #include "core/log.h"
@@ -53,9 +54,8 @@ bool Fail(std::string* error, std::string why) {
 
 CoopRun::CoopRun(std::unique_ptr<platform::CoopSession> session, platform::CoopRoom room, bool host)
     : session_(std::move(session)),
-      shared_(std::make_unique<SharedBoard>(*session_, host)),
-      code_(room.code),
-      pieces_(room.board.pieces()) {}
+      shared_(std::make_unique<SharedBoard>(*session_, room.board.pieces(), host)),
+      code_(room.code) {}
 
 CoopRun::~CoopRun() {
     // The board's listener goes before the session it talks to.
@@ -147,19 +147,35 @@ void CoopRun::Frame(platform::Engine& engine) {
     // A board is followed once it is played: prepared, scattered and its loop running.
     if (board && board != shared_->attached() && loop->isActiveAndEnabled() &&
         board->IsPrepared() && !board->movedPieces.empty())
-        shared_->Attach(*board, pieces_);
+        shared_->Attach(*board);
     if (shared_->Update(engine, SharedBoard::Clock::now()))
         engine.frames().KeepStepping();
     // The room is looked at ten times a second while nothing else wakes the game.
     engine.frames().WakeAt(engine.time().unscaledTime + 0.1);
-    if (!told_ && shared_->attached() && shared_->solved()) {
-        told_ = true;
-        std::string counts;
-        for (const auto& [name, n] : shared_->Counts())
-            counts += (counts.empty() ? "" : ", ") + name + " " + std::to_string(n);
-        platform::Log::Info("Board solved together: " + shared_->attached()->gameObject().name() +
-                            " (" + counts + ")");
+    TellSolved();
+}
+
+void CoopRun::TellSolved() {
+    if (told_ || !shared_->attached() || !shared_->solved())
+        return;
+    told_ = true;
+    std::string counts;
+    for (const auto& [name, n] : shared_->Counts())
+        counts += (counts.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    platform::Log::Info("Board solved together: " + shared_->attached()->gameObject().name() +
+                        " (" + counts + ")");
+}
+
+void CoopRun::Finish(platform::Engine& engine) {
+    PuzzleController* board = shared_->attached();
+    if (told_ || !board || !board->movedPieces.empty())
+        return;
+    const auto deadline = SharedBoard::Clock::now() + std::chrono::seconds(5);
+    while (!shared_->solved() && SharedBoard::Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shared_->Update(engine, SharedBoard::Clock::now());
     }
+    TellSolved();
 }
 
 }  // namespace game

@@ -35,16 +35,20 @@ class CoopRun {
 
     // Once a frame, before the engine steps.
     void Frame(platform::Engine& engine);
+    // After the last frame. A board solved here whose last pieces the room has not confirmed
+    // yet (a write waiting for a server that was away) waits a few seconds for them, so that
+    // the shared solve is told here too.
+    void Finish(platform::Engine& engine);
 
     const std::string& code() const { return code_; }
 
   private:
+    void TellSolved();
     CoopRun(std::unique_ptr<platform::CoopSession> session, platform::CoopRoom room, bool host);
 
     std::unique_ptr<platform::CoopSession> session_;
     std::unique_ptr<SharedBoard> shared_;
     std::string code_;
-    int pieces_ = 0;
     bool told_ = false;
 };
 

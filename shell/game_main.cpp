@@ -95,8 +95,13 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
         ApplyLibraryChoice(app.engine());
     });
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
-    if (hooks.onFinish)
-        app.set_onFinish(hooks.onFinish);
+    if (hooks.onFinish || coop)
+        app.set_onFinish([&](platform::Engine& engine) {
+            if (coop)
+                coop->Finish(engine);
+            if (hooks.onFinish)
+                hooks.onFinish(engine);
+        });
     if (hooks.onStart)
         app.set_onStart(hooks.onStart);
     if (hooks.onBeforeStep || coop)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +32,11 @@ std::string RoomBucket(std::string_view code) {
 }
 std::string HandsBucket(std::string_view code) {
     return "coop_" + std::string(code) + "_hands";
+}
+
+// The server did not answer (away, slow, restarting), as opposed to refusing the write.
+bool Transient(natsStatus s) {
+    return s != NATS_OK && s != NATS_ERR;
 }
 
 std::string Reason(natsStatus s) {
@@ -154,6 +160,9 @@ class NatsCoopSession final : public CoopSession {
                 nextBeat = Clock::now() + kHeartbeat;
             }
         }
+        // What the server has not taken yet gets one more try before the room is left.
+        if (!retry_.empty())
+            Retry();
         Close();
     }
 
@@ -163,8 +172,19 @@ class NatsCoopSession final : public CoopSession {
             return true;
         natsOptions* opts = nullptr;
         natsStatus s = natsOptions_Create(&opts);
+        // A cluster is named by its servers' addresses, separated by commas.
+        std::vector<std::string> urls;
+        for (size_t at = 0; at <= url_.size();) {
+            const size_t comma = std::min(url_.find(',', at), url_.size());
+            if (comma > at)
+                urls.push_back(url_.substr(at, comma - at));
+            at = comma + 1;
+        }
+        std::vector<const char*> servers;
+        for (const std::string& u : urls)
+            servers.push_back(u.c_str());
         if (s == NATS_OK)
-            s = natsOptions_SetURL(opts, url_.c_str());
+            s = natsOptions_SetServers(opts, servers.data(), static_cast<int>(servers.size()));
         if (s == NATS_OK)
             s = natsOptions_SetTimeout(opts, kConnectTimeoutMs);
         // Once in a room the connection comes back whenever the server does.
@@ -195,7 +215,7 @@ class NatsCoopSession final : public CoopSession {
         return true;
     }
 
-    // A bucket made with three copies where the cluster has room for them, else one.
+    // A bucket made with three copies on a cluster, one on a single server.
     natsStatus CreateBucket(kvStore** kv, const std::string& name, int64_t ttl,
                             jsStorageType storage, int32_t maxValue) {
         kvConfig cfg;
@@ -207,7 +227,10 @@ class NatsCoopSession final : public CoopSession {
         cfg.MaxValueSize = maxValue;
         cfg.Replicas = 3;
         natsStatus s = js_CreateKeyValue(kv, js_, &cfg);
-        if (s != NATS_OK) {
+        const char* why = s == NATS_OK ? nullptr : nats_GetLastError(nullptr);
+        // A single server keeps one copy; a cluster that cannot keep three (still forming,
+        // or fewer servers) refuses the room rather than keeping it on one server only.
+        if (why && std::string_view(why).find("non-clustered") != std::string_view::npos) {
             cfg.Replicas = 1;
             s = js_CreateKeyValue(kv, js_, &cfg);
         }
@@ -313,6 +336,7 @@ class NatsCoopSession final : public CoopSession {
             std::lock_guard lock(revMutex_);
             revisions_.assign(static_cast<size_t>(pieceCount_), 0);
             holders_.assign(static_cast<size_t>(pieceCount_), std::string());
+            homes_.assign(static_cast<size_t>(pieceCount_), 0);
         }
         Beat();
         StartWatch(RoomBucket(code), "piece.>", pieces_,
@@ -416,7 +440,8 @@ class NatsCoopSession final : public CoopSession {
             {
                 std::lock_guard lock(revMutex_);
                 const std::string& holder = holders_[static_cast<size_t>(id)];
-                if (!holder.empty() && holder != me_ && holder != state.holder) {
+                if ((!holder.empty() && holder != me_ && holder != state.holder) ||
+                    homes_[static_cast<size_t>(id)]) {
                     result.won = false;
                     continue;
                 }
@@ -426,12 +451,16 @@ class NatsCoopSession final : public CoopSession {
             held.holder = me_;
             const std::string bytes = EncodeCoopPiece(held);
             uint64_t rev = 0;
-            if (kvStore_Update(&rev, room_, CoopPieceKey(id).c_str(), bytes.data(),
-                               static_cast<int>(bytes.size()), last) == NATS_OK) {
+            const natsStatus s = kvStore_Update(&rev, room_, CoopPieceKey(id).c_str(), bytes.data(),
+                                                static_cast<int>(bytes.size()), last);
+            if (s == NATS_OK) {
                 NoteRevision(id, rev, me_);
                 won.emplace_back(id, state);
             } else {
                 result.won = false;
+                if (Transient(s))
+                    Note(LogLevel::Info,
+                         "Coop: a take in room " + code_ + " went unanswered: " + Reason(s));
             }
         }
         // All or none: what was taken of a lost take is let go again as it was.
@@ -447,6 +476,8 @@ class NatsCoopSession final : public CoopSession {
     void DoWrite(int id, const CoopPieceState& state) {
         if (!room_ || id < 0 || id >= pieceCount_)
             return;
+        // The newest write of a piece stands for any older one still waiting.
+        retry_.erase(id);
         if (state.home)
             WriteHome(id, state);
         else
@@ -460,15 +491,18 @@ class NatsCoopSession final : public CoopSession {
         {
             std::lock_guard lock(revMutex_);
             const std::string& holder = holders_[static_cast<size_t>(id)];
-            if (!holder.empty() && holder != me_)
+            if ((!holder.empty() && holder != me_) || homes_[static_cast<size_t>(id)])
                 return;
             last = revisions_[static_cast<size_t>(id)];
         }
         const std::string bytes = EncodeCoopPiece(state);
         uint64_t rev = 0;
-        if (kvStore_Update(&rev, room_, CoopPieceKey(id).c_str(), bytes.data(),
-                           static_cast<int>(bytes.size()), last) == NATS_OK)
+        const natsStatus s = kvStore_Update(&rev, room_, CoopPieceKey(id).c_str(), bytes.data(),
+                                            static_cast<int>(bytes.size()), last);
+        if (s == NATS_OK)
             NoteRevision(id, rev, state.holder);
+        else if (Transient(s))
+            retry_[id] = state;
     }
 
     // Home is final: written over whatever revision the piece has, unless it is home already.
@@ -476,28 +510,59 @@ class NatsCoopSession final : public CoopSession {
         const std::string key = CoopPieceKey(id);
         const std::string bytes = EncodeCoopPiece(state);
         for (int attempt = 0; attempt < 8; ++attempt) {
-            uint64_t rev = 0;
-            if (kvStore_Update(&rev, room_, key.c_str(), bytes.data(),
-                               static_cast<int>(bytes.size()), RevisionOf(id)) == NATS_OK) {
-                NoteRevision(id, rev, state.holder);
-                return;
+            bool homeAlready = false;
+            uint64_t last = 0;
+            {
+                std::lock_guard lock(revMutex_);
+                homeAlready = homes_[static_cast<size_t>(id)];
+                last = revisions_[static_cast<size_t>(id)];
+            }
+            if (!homeAlready) {
+                uint64_t rev = 0;
+                const natsStatus s = kvStore_Update(&rev, room_, key.c_str(), bytes.data(),
+                                                    static_cast<int>(bytes.size()), last);
+                if (s == NATS_OK) {
+                    NoteRevision(id, rev, state.holder, true);
+                    return;
+                }
+                if (Transient(s)) {
+                    // The server is away: tried again once it is back.
+                    retry_[id] = state;
+                    return;
+                }
             }
             kvEntry* e = nullptr;
-            if (kvStore_Get(&e, room_, key.c_str()) != NATS_OK)
+            if (kvStore_Get(&e, room_, key.c_str()) != NATS_OK) {
+                retry_[id] = state;
                 return;
+            }
             auto now = DecodeCoopPiece(std::string_view(static_cast<const char*>(kvEntry_Value(e)),
                                                         static_cast<size_t>(kvEntry_ValueLen(e))),
                                        pieceCount_, nullptr);
-            NoteRevision(id, kvEntry_Revision(e), now ? now->holder : std::string());
+            const uint64_t at = kvEntry_Revision(e);
             kvEntry_Destroy(e);
-            if (now && now->home)
+            NoteRevision(id, at, now ? now->holder : std::string(), now && now->home);
+            if (now && now->home) {
+                // Another player put it home first: the caller learns whose it is.
+                Deliver([&](CoopEvents& ev) { ev.pieces.push_back({id, *now, at}); });
                 return;
+            }
         }
+    }
+
+    // Writes the server did not answer, again; each stays until it lands or is refused.
+    void Retry() {
+        std::map<int, CoopPieceState> again;
+        again.swap(retry_);
+        for (const auto& [id, state] : again)
+            DoWrite(id, state);
     }
 
     void Beat() {
         if (!hands_)
             return;
+        if (!retry_.empty())
+            Retry();
         kvStore_Put(nullptr, hands_, CoopPlayerKey(me_).c_str(), presence_.data(),
                     static_cast<int>(presence_.size()));
     }
@@ -516,7 +581,7 @@ class NatsCoopSession final : public CoopSession {
             Note(LogLevel::Warning, "Coop: refused " + key + " in room " + code_ + ": " + why);
             return;
         }
-        NoteRevision(*id, rev, state->holder);
+        NoteRevision(*id, rev, state->holder, state->home);
         Deliver([&](CoopEvents& ev) { ev.pieces.push_back({*id, std::move(*state), rev}); });
     }
 
@@ -538,13 +603,15 @@ class NatsCoopSession final : public CoopSession {
         return revisions_[static_cast<size_t>(id)];
     }
     // The latest revision of a piece and who held it then.
-    void NoteRevision(int id, uint64_t rev, const std::string& holder) {
+    void NoteRevision(int id, uint64_t rev, const std::string& holder, bool home = false) {
         std::lock_guard lock(revMutex_);
         uint64_t& r = revisions_[static_cast<size_t>(id)];
         if (rev >= r) {
             r = rev;
             holders_[static_cast<size_t>(id)] = holder;
         }
+        if (home)
+            homes_[static_cast<size_t>(id)] = 1;
     }
 
     void Deliver(const std::function<void(CoopEvents&)>& add) {
@@ -574,6 +641,10 @@ class NatsCoopSession final : public CoopSession {
     std::mutex revMutex_;
     std::vector<uint64_t> revisions_;
     std::vector<std::string> holders_;
+    // Pieces heard home: nothing is written over them but home.
+    std::vector<char> homes_;
+    // Writes waiting for the server (worker only).
+    std::map<int, CoopPieceState> retry_;
 
     std::mutex eventsMutex_;
     CoopEvents events_;

@@ -19,19 +19,29 @@
 
 namespace coop_testing {
 
+// n distinct ports free now (each held until all are found, so none comes twice).
+inline std::vector<int> FreePorts(int n) {
+    std::vector<int> fds, ports;
+    for (int i = 0; i < n; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        socklen_t len = sizeof a;
+        int port = 0;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+        fds.push_back(fd);
+        ports.push_back(port);
+    }
+    for (int fd : fds)
+        ::close(fd);
+    return ports;
+}
 inline int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
+    return FreePorts(1)[0];
 }
 
 inline bool Accepts(int port) {
@@ -52,11 +62,15 @@ inline std::string NatsServerProgram() {
 class CoopServer {
   public:
     // store: the JetStream folder; extra: further flags (a cluster's).
-    explicit CoopServer(std::filesystem::path store, std::vector<std::string> extra = {})
-        : store_(std::move(store)),
-          extra_(std::move(extra)),
-          port_(FreePort()),
-          wsPort_(FreePort()) {}
+    // The ports are drawn free unless given.
+    explicit CoopServer(std::filesystem::path store, std::vector<std::string> extra = {},
+                        std::vector<int> ports = {})
+        : store_(std::move(store)), extra_(std::move(extra)) {
+        if (ports.size() < 2)
+            ports = FreePorts(2);
+        port_ = ports[0];
+        wsPort_ = ports[1];
+    }
 
     bool Start() {
         std::filesystem::create_directories(store_);
@@ -86,8 +100,8 @@ class CoopServer {
   private:
     std::filesystem::path store_;
     std::vector<std::string> extra_;
-    int port_;
-    int wsPort_;
+    int port_ = 0;
+    int wsPort_ = 0;
     testing_support::ChildProcess process_;
 };
 

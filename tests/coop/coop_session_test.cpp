@@ -211,6 +211,39 @@ TEST_F(CoopSessionTest, AServerKilledAndStartedAgainMidGameLosesNothing) {
     EXPECT_EQ(b.pieces[0].state, At(1, 1));
 }
 
+TEST_F(CoopSessionTest, APieceHomeStaysHomeWhateverComesAfterAndTellsWhoseItIs) {
+    auto alice = MakeNatsCoopSession(server_->url());
+    const std::string code = HostRoom(*alice);
+    alice->Seed(std::vector<CoopPieceState>(6, At(1, 1)));
+    auto bob = MakeNatsCoopSession(server_->url());
+    std::string error;
+    ASSERT_TRUE(bob->Join(code, {"Bob", 0x00ff00}, &error)) << error;
+    Follower a(*alice), b(*bob);
+    ASSERT_TRUE(a.Until([&] { return a.pieces.size() == 6; }));
+    ASSERT_TRUE(b.Until([&] { return b.pieces.size() == 6; }));
+    CoopPieceState home = At(0, 0);
+    home.home = true;
+    home.placedBy = bob->playerId();
+    bob->Write({{0, home}});
+    ASSERT_TRUE(a.Until([&] { return a.pieces[0].state.home; }));
+    // A late move of Alice's (written when the server was slow) and her own drop home come
+    // after Bob's: the piece stays Bob's, at home, and Alice hears so.
+    alice->Write({{0, At(7, 7)}});
+    home.placedBy = alice->playerId();
+    alice->Write({{0, home}});
+    alice->Take({{0, At(7, 7)}});
+    a.takes.clear();
+    ASSERT_TRUE(a.Until([&] { return !a.takes.empty(); }));
+    EXPECT_FALSE(a.takes[0].won);
+    auto carol = MakeNatsCoopSession(server_->url());
+    ASSERT_TRUE(carol->Join(code, {"Carol", 0}, &error)) << error;
+    Follower c(*carol);
+    ASSERT_TRUE(c.Until([&] { return c.pieces.size() == 6; }));
+    EXPECT_TRUE(c.pieces[0].state.home);
+    EXPECT_EQ(c.pieces[0].state.placedBy, bob->playerId());
+    EXPECT_EQ(a.pieces[0].state.placedBy, bob->playerId());
+}
+
 // Writes raw entries into a room as a client that is not ours would.
 class RawClient {
   public:
@@ -275,6 +308,105 @@ TEST_F(CoopSessionTest, EntriesThatAreNotOursAreRefusedWithALogLineAndChangeNoth
     for (const LogEntry& e : log.entries())
         refused += e.text.find("Coop: refused") != std::string::npos;
     EXPECT_EQ(refused, static_cast<int>(cases.size()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoopSessionTest, APlayerCannotListRoomsNorDeleteOne) {
+    auto alice = MakeNatsCoopSession(server_->url());
+    const std::string code = HostRoom(*alice);
+    natsConnection* nc = nullptr;
+    jsCtx* js = nullptr;
+    ASSERT_EQ(natsConnection_ConnectTo(&nc, server_->url().c_str()), NATS_OK);
+    ASSERT_EQ(natsConnection_JetStream(&js, nc, nullptr), NATS_OK);
+    jsOptions o;
+    jsOptions_Init(&o);
+    o.Wait = 1000;
+    jsStreamNamesList* names = nullptr;
+    EXPECT_NE(js_StreamNames(&names, js, &o, nullptr), NATS_OK);
+    if (names)
+        jsStreamNamesList_Destroy(names);
+    EXPECT_NE(js_DeleteStream(js, ("KV_coop_" + code).c_str(), &o, nullptr), NATS_OK);
+    EXPECT_NE(js_PurgeStream(js, ("KV_coop_" + code).c_str(), &o, nullptr), NATS_OK);
+    jsCtx_Destroy(js);
+    natsConnection_Destroy(nc);
+    auto bob = MakeNatsCoopSession(server_->url());
+    std::string error;
+    auto room = bob->Join(code, {"Bob", 0}, &error);
+    ASSERT_TRUE(room) << error;
+    EXPECT_EQ(room->picture.size(), 300'000u);
+}
+
+// Three servers in one cluster, each with its own store; the room's buckets keep three copies.
+TEST(CoopCluster, PlayGoesOnWhenOneOfThreeServersIsKilled) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    // Per node: clients, WebSocket, routes.
+    const std::vector<int> ports = coop_testing::FreePorts(9);
+    std::string routeList;
+    for (int i = 0; i < 3; ++i)
+        routeList += (routeList.empty() ? "" : ",") + std::string("nats://127.0.0.1:") +
+                     std::to_string(ports[static_cast<size_t>(3 * i + 2)]);
+    std::vector<std::unique_ptr<CoopServer>> nodes;
+    for (int i = 0; i < 3; ++i) {
+        nodes.push_back(std::make_unique<CoopServer>(
+            dir.path() / ("node" + std::to_string(i)),
+            std::vector<std::string>{
+                "--server_name", "node" + std::to_string(i), "--cluster_name", "jigsaw",
+                "--cluster",
+                "nats://127.0.0.1:" + std::to_string(ports[static_cast<size_t>(3 * i + 2)]),
+                "--routes", routeList},
+            std::vector<int>{ports[static_cast<size_t>(3 * i)],
+                             ports[static_cast<size_t>(3 * i + 1)]}));
+        ASSERT_TRUE(nodes.back()->Start());
+    }
+    const std::string all = nodes[0]->url() + "," + nodes[1]->url() + "," + nodes[2]->url();
+    auto alice = MakeNatsCoopSession(all);
+    // The cluster elects its JetStream leader first.
+    std::optional<std::string> code;
+    std::string error;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!code && std::chrono::steady_clock::now() < deadline) {
+        code = alice->Host(SmallBoard(), Picture(300'000), {"Alice", 0xff0000}, &error);
+        if (!code)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_TRUE(code) << error;
+    alice->Seed(std::vector<CoopPieceState>(6, At(1, 1)));
+    auto bob = MakeNatsCoopSession(all);
+    ASSERT_TRUE(bob->Join(*code, {"Bob", 0x00ff00}, &error)) << error;
+    Follower a(*alice), b(*bob);
+    ASSERT_TRUE(b.Until([&] { return b.pieces.size() == 6; }));
+    a.Until([&] { return a.pieces.size() == 6; });
+
+    nodes[0]->Kill9();
+
+    // Bob takes a piece and puts it home; Alice sees it; a newcomer finds the room whole.
+    bool took = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!took && std::chrono::steady_clock::now() < until) {
+        b.takes.clear();
+        bob->Take({{3, At(5, 5)}});
+        ASSERT_TRUE(b.Until([&] { return !b.takes.empty(); }, std::chrono::seconds(15)));
+        took = b.takes[0].won;
+        if (!took) {
+            b.Until([] { return false; }, std::chrono::milliseconds(200));
+        }
+    }
+    ASSERT_TRUE(took);
+    CoopPieceState home = At(0, 0);
+    home.home = true;
+    home.placedBy = bob->playerId();
+    bob->Write({{3, home}});
+    EXPECT_TRUE(a.Until([&] { return a.pieces[3].state.home; }, std::chrono::seconds(20)));
+    auto carol = MakeNatsCoopSession(nodes[1]->url() + "," + nodes[2]->url());
+    auto room = carol->Join(*code, {"Carol", 0}, &error);
+    ASSERT_TRUE(room) << error;
+    EXPECT_EQ(room->picture.size(), 300'000u);
+    Follower c(*carol);
+    ASSERT_TRUE(c.Until([&] { return c.pieces.size() == 6 && c.pieces[3].state.home; }));
 }
 
 }  // namespace

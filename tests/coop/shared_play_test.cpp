@@ -230,8 +230,8 @@ TEST(SharedPlay, EightPlayersOnOneBoardAllSeeTheSameSolve) {
     EXPECT_GE(first.size(), 2u);
     const auto pieces = RoomPieces(server.url(), code, 64);
     ASSERT_EQ(pieces.size(), 64u);
-    for (const auto& p : pieces)
-        EXPECT_TRUE(p.home);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        EXPECT_TRUE(pieces[i].home) << i << " " << platform::EncodeCoopPiece(pieces[i]);
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ struct SharedBoardTest : BoardFixture {
         MakePreparedBoard(3, 1);
         MoveAway(1, Vector3(10.5f, 5.5f, 0.0f));
         MoveAway(2, Vector3(14.5f, 5.5f, 0.0f));
-        shared = std::make_unique<game::SharedBoard>(session, true);
-        ASSERT_TRUE(shared->Attach(*board, 3));
+        shared = std::make_unique<game::SharedBoard>(session, 3, true);
+        ASSERT_TRUE(shared->Attach(*board));
         // The room as the host wrote it: this board's own places.
         ASSERT_EQ(session.seeded.size(), 3u);
         for (int i = 0; i < 3; ++i)
@@ -171,6 +171,27 @@ TEST_F(SharedBoardTest, AWonTakeIsWrittenAtTheDropAndHomeCountsForWhoeverPutItTh
     // Piece 0 lay home when this player opened the room.
     EXPECT_EQ(counts[0], (std::pair<std::string, int>{"Bob", 1}));
     EXPECT_EQ(counts[1], (std::pair<std::string, int>{"ME000000", 1}));
+}
+
+TEST_F(SharedBoardTest, WhatTheRoomToldBeforeTheBoardWasReadyIsAppliedWhenItIs) {
+    // A joiner hears the room while its board is still being cut.
+    shared.reset();
+    StandInSession joining;
+    game::SharedBoard late(joining, 3, false);
+    CoopPieceState home;
+    home.home = true;
+    home.placedBy = "BOB00000";
+    joining.next.pieces.push_back({1, home, 7});
+    joining.next.pieces.push_back({2, Loose(20.5f, 5.5f), 8});
+    late.Update(engine, Clock::now());
+    ASSERT_TRUE(late.Attach(*board));
+    EXPECT_TRUE(joining.seeded.empty()) << "only the host seeds the room";
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        late.Update(engine, Clock::now());
+    }
+    EXPECT_EQ(std::count(board->movedPieces.begin(), board->movedPieces.end(), 1), 0);
+    EXPECT_NEAR(PieceTransform(2).localPosition().x, 20.5f, 1e-3f);
 }
 
 }  // namespace
