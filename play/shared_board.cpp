@@ -60,7 +60,7 @@ SharedBoard::SharedBoard(platform::CoopSession& session, int roomPieces, bool se
 
 SharedBoard::~SharedBoard() {
     if (PuzzleController* b = board())
-        b->SetPickFilter({});
+        b->SetPickFilter(pickBefore_);
 }
 
 bool SharedBoard::Attach(PuzzleController& board) {
@@ -72,9 +72,11 @@ bool SharedBoard::Attach(PuzzleController& board) {
         return false;
     }
     std::fill(tinted_.begin(), tinted_.end(), 0);
+    if (PuzzleController* previous = this->board())
+        previous->SetPickFilter(pickBefore_);
     ListenTo(&board);
-    PickFilter before = board.pickFilter();
-    board.SetPickFilter([this, before](int id) {
+    pickBefore_ = board.pickFilter();
+    board.SetPickFilter([this, before = pickBefore_](int id) {
         return (!before || before(id)) && !HeldByOther(id, Clock::now());
     });
     if (seedRoom_) {

@@ -109,6 +109,8 @@ class SharedBoard : public StepListener {
     bool endPending_ = false;
     // Pieces that wear another player's colour now.
     std::vector<char> tinted_;
+    // The board's pick filter before this one narrowed it, given back on leaving.
+    PickFilter pickBefore_;
     // Changes made here to apply the room's news are not this player's steps.
     bool applying_ = false;
 };

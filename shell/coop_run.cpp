@@ -145,9 +145,10 @@ void CoopRun::Frame(platform::Engine& engine) {
     GameController* loop = engine.FindObjectOfType<GameController>();
     PuzzleController* board = loop ? loop->puzzle.get() : nullptr;
     // A board is followed once it is played: prepared, scattered and its loop running.
-    if (board && board != shared_->attached() && loop->isActiveAndEnabled() &&
-        board->IsPrepared() && !board->movedPieces.empty())
-        shared_->Attach(*board);
+    if (board && board != shared_->attached() && board != refused_.get() &&
+        loop->isActiveAndEnabled() && board->IsPrepared() && !board->movedPieces.empty() &&
+        !shared_->Attach(*board))
+        refused_ = board;
     if (shared_->Update(engine, SharedBoard::Clock::now()))
         engine.frames().KeepStepping();
     // The room is looked at ten times a second while nothing else wakes the game.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/scene/ref.h"
 #include "services/coop/coop_session.h"
 #include "shell/game_options.h"
 
@@ -19,6 +20,7 @@ class Engine;
 
 namespace game {
 
+class PuzzleController;
 class SharedBoard;
 
 // The preference naming the server, and the player's name in rooms.
@@ -48,6 +50,8 @@ class CoopRun {
 
     std::unique_ptr<platform::CoopSession> session_;
     std::unique_ptr<SharedBoard> shared_;
+    // A board not of the room's (another cut in the same run), played alone.
+    platform::Ref<PuzzleController> refused_;
     std::string code_;
     bool told_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <future>
@@ -215,6 +216,19 @@ class NatsCoopSession final : public CoopSession {
         return true;
     }
 
+    // How many servers the connection knows of: those given and those a cluster told of. A
+    // cluster's server may still call itself unclustered while its cluster forms.
+    int KnownServers() {
+        char** servers = nullptr;
+        int count = 0;
+        if (natsConnection_GetServers(nc_, &servers, &count) != NATS_OK)
+            return 0;
+        for (int i = 0; i < count; ++i)
+            free(servers[i]);
+        free(servers);
+        return count;
+    }
+
     // A bucket made with three copies on a cluster, one on a single server.
     natsStatus CreateBucket(kvStore** kv, const std::string& name, int64_t ttl,
                             jsStorageType storage, int32_t maxValue) {
@@ -230,7 +244,8 @@ class NatsCoopSession final : public CoopSession {
         const char* why = s == NATS_OK ? nullptr : nats_GetLastError(nullptr);
         // A single server keeps one copy; a cluster that cannot keep three (still forming,
         // or fewer servers) refuses the room rather than keeping it on one server only.
-        if (why && std::string_view(why).find("non-clustered") != std::string_view::npos) {
+        if (why && std::string_view(why).find("non-clustered") != std::string_view::npos &&
+            KnownServers() <= 1) {
             cfg.Replicas = 1;
             s = js_CreateKeyValue(kv, js_, &cfg);
         }
@@ -351,33 +366,55 @@ class NatsCoopSession final : public CoopSession {
 
     // Follows the bucket's entries under `keys` with an ordered consumer bound to the bucket's
     // stream by name (which a player may not look up, see scripts/coop/nats-server.conf); it
-    // starts with the latest entry of each key and goes on after a server restart.
-    void StartWatch(const std::string& bucket, const std::string& keys, Watch& w,
-                    std::function<void(const std::string&, std::string_view, uint64_t)> heard) {
+    // starts with the latest entry of each key. Every two seconds the thread asks whether the
+    // server still has the consumer: one lost with its server (a restart, a cluster's server
+    // gone) is made again from the latest entries, which the caller takes by their revisions.
+    static natsStatus Subscribe(jsCtx* js, const std::string& bucket, const std::string& keys,
+                                natsSubscription** sub) {
         jsSubOptions so;
         jsSubOptions_Init(&so);
         const std::string stream = "KV_" + bucket;
         so.Stream = stream.c_str();
         so.Ordered = true;
         so.Config.DeliverPolicy = js_DeliverLastPerSubject;
-        const std::string prefix = "$KV." + bucket + ".";
         jsErrCode jerr = static_cast<jsErrCode>(0);
-        const natsStatus s =
-            js_SubscribeSync(&w.sub, js_, (prefix + keys).c_str(), nullptr, &so, &jerr);
+        return js_SubscribeSync(sub, js, ("$KV." + bucket + "." + keys).c_str(), nullptr, &so,
+                                &jerr);
+    }
+
+    void StartWatch(const std::string& bucket, const std::string& keys, Watch& w,
+                    std::function<void(const std::string&, std::string_view, uint64_t)> heard) {
+        const natsStatus s = Subscribe(js_, bucket, keys, &w.sub);
         if (s != NATS_OK) {
             Note(LogLevel::Warning, "Coop: can't follow the room " + code_ + ": " + Reason(s));
             w.sub = nullptr;
             return;
         }
-        w.thread = std::thread([this, &w, prefix, heard = std::move(heard)] {
+        const std::string prefix = "$KV." + bucket + ".";
+        w.thread = std::thread([this, &w, bucket, keys, prefix, heard = std::move(heard)] {
+            auto nextCheck = Clock::now() + std::chrono::seconds(2);
             while (!watchStop_.load()) {
+                if (Clock::now() >= nextCheck) {
+                    nextCheck = Clock::now() + std::chrono::seconds(2);
+                    jsConsumerInfo* ci = nullptr;
+                    jsErrCode jerr = static_cast<jsErrCode>(0);
+                    jsOptions o;
+                    jsOptions_Init(&o);
+                    o.Wait = 1000;
+                    const natsStatus c = natsSubscription_GetConsumerInfo(&ci, w.sub, &o, &jerr);
+                    if (ci)
+                        jsConsumerInfo_Destroy(ci);
+                    natsSubscription* again = nullptr;
+                    if (c != NATS_OK && natsConnection_Status(nc_) == NATS_CONN_STATUS_CONNECTED &&
+                        Subscribe(js_, bucket, keys, &again) == NATS_OK) {
+                        natsSubscription_Destroy(w.sub);
+                        w.sub = again;
+                    }
+                }
                 natsMsg* m = nullptr;
                 const natsStatus r = natsSubscription_NextMsg(&m, w.sub, 250);
-                if (r != NATS_OK || !m) {
-                    if (r == NATS_INVALID_SUBSCRIPTION || r == NATS_CONNECTION_CLOSED)
-                        break;
+                if (r != NATS_OK || !m)
                     continue;
-                }
                 const char* op = nullptr;
                 const bool removed = natsMsgHeader_Get(m, "KV-Operation", &op) == NATS_OK;
                 jsMsgMetaData* meta = nullptr;

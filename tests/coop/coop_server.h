@@ -95,6 +95,7 @@ class CoopServer {
     void Stop() { process_.Stop(); }
 
     int port() const { return port_; }
+    pid_t pid() const { return process_.pid(); }
     std::string url() const { return "nats://127.0.0.1:" + std::to_string(port_); }
 
   private:

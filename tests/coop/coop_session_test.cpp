@@ -401,8 +401,14 @@ TEST(CoopCluster, PlayGoesOnWhenOneOfThreeServersIsKilled) {
     home.placedBy = bob->playerId();
     bob->Write({{3, home}});
     EXPECT_TRUE(a.Until([&] { return a.pieces[3].state.home; }, std::chrono::seconds(20)));
-    auto carol = MakeNatsCoopSession(nodes[1]->url() + "," + nodes[2]->url());
-    auto room = carol->Join(*code, {"Carol", 0}, &error);
+    // A newcomer may find a bucket still choosing its new leader, and asks again.
+    std::unique_ptr<CoopSession> carol;
+    std::optional<CoopRoom> room;
+    const auto joinBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!room && std::chrono::steady_clock::now() < joinBy) {
+        carol = MakeNatsCoopSession(nodes[1]->url() + "," + nodes[2]->url());
+        room = carol->Join(*code, {"Carol", 0}, &error);
+    }
     ASSERT_TRUE(room) << error;
     EXPECT_EQ(room->picture.size(), 300'000u);
     Follower c(*carol);
