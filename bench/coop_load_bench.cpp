@@ -115,7 +115,15 @@ struct Servers {
 };
 
 // Our sessions: each room hosted by its first player and joined by three.
-std::vector<double> CoopRun(const std::string& url, int rooms, double seconds, long long* moves) {
+// The moving phase's wall time and the servers' use over it.
+struct Phase {
+    double seconds = 0;
+    ServerUse before, after;
+};
+
+std::vector<double> CoopRun(const Servers& servers, int rooms, double seconds, long long* moves,
+                            Phase* phase) {
+    const std::string& url = servers.url;
     platform::Log::SetQuiet(true);
     std::vector<std::vector<std::unique_ptr<platform::CoopSession>>> players(
         static_cast<size_t>(rooms));
@@ -124,26 +132,43 @@ std::vector<double> CoopRun(const std::string& url, int rooms, double seconds, l
     board.picture = "bench.png";
     board.columns = 2;
     board.rows = 2;
-    for (auto& room : players) {
-        auto host = platform::MakeNatsCoopSession(url);
-        std::optional<std::string> code;
-        std::string error;
-        for (int attempt = 0; attempt < 40 && !code; ++attempt) {
-            code = host->Host(board, picture, {"p0", 0}, &error);
-            if (!code)
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // The rooms are opened eight at a time, as players would, not one after the other.
+    std::atomic<size_t> nextRoom{0};
+    std::atomic<bool> failed{false};
+    auto open = [&] {
+        for (size_t r = nextRoom++; r < players.size() && !failed; r = nextRoom++) {
+            auto& room = players[r];
+            auto host = platform::MakeNatsCoopSession(url);
+            std::optional<std::string> code;
+            std::string error;
+            for (int attempt = 0; attempt < 40 && !code; ++attempt) {
+                code = host->Host(board, picture, {"p0", 0}, &error);
+                if (!code)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+            if (!code) {
+                failed = true;
+                return;
+            }
+            host->Seed(std::vector<platform::CoopPieceState>(4));
+            room.push_back(std::move(host));
+            for (int p = 1; p < 4; ++p) {
+                auto s = platform::MakeNatsCoopSession(url);
+                if (!s->Join(*code, {"p" + std::to_string(p), 0}, &error)) {
+                    failed = true;
+                    return;
+                }
+                room.push_back(std::move(s));
+            }
         }
-        if (!code)
-            return {};
-        host->Seed(std::vector<platform::CoopPieceState>(4));
-        room.push_back(std::move(host));
-        for (int p = 1; p < 4; ++p) {
-            auto s = platform::MakeNatsCoopSession(url);
-            if (!s->Join(*code, {"p" + std::to_string(p), 0}, &error))
-                return {};
-            room.push_back(std::move(s));
-        }
-    }
+    };
+    std::vector<std::thread> openers;
+    for (int i = 0; i < 8; ++i)
+        openers.emplace_back(open);
+    for (auto& t : openers)
+        t.join();
+    if (failed)
+        return {};
     // Everyone takes the piece of its own number once the seeds are in.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (auto& room : players)
@@ -153,6 +178,7 @@ std::vector<double> CoopRun(const std::string& url, int rooms, double seconds, l
         }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
+    phase->before = servers.Total();
     const auto start = Clock::now();
     auto since = [&](Clock::time_point t) {
         return std::chrono::duration<double>(t - start).count();
@@ -192,6 +218,8 @@ std::vector<double> CoopRun(const std::string& url, int rooms, double seconds, l
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     done = true;
     reader.join();
+    phase->seconds = since(Clock::now());
+    phase->after = servers.Total();
     *moves = sent;
     return latencies;
 }
@@ -283,11 +311,9 @@ void BM_RoomsOfFourMoving(benchmark::State& state) {
             return;
         }
         long long moves = 0, coreMoves = 0;
-        const ServerUse before = servers.Total();
-        const auto t0 = Clock::now();
-        std::vector<double> ours = CoopRun(servers.url, rooms, seconds, &moves);
-        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-        const ServerUse after = servers.Total();
+        Phase phase;
+        std::vector<double> ours = CoopRun(servers, rooms, seconds, &moves, &phase);
+        const double wall = phase.seconds;
         std::vector<double> core = CoreRun(servers.url, rooms, seconds, &coreMoves);
         if (ours.empty() || core.empty()) {
             state.SkipWithError("no move arrived");
@@ -302,8 +328,9 @@ void BM_RoomsOfFourMoving(benchmark::State& state) {
         state.counters["core_p99_ms"] = Percentile(core, 0.99);
         state.counters["p99_vs_core"] =
             Percentile(ours, 0.99) / std::max(1e-6, Percentile(core, 0.99));
-        state.counters["server_cpu_pct"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall;
-        state.counters["server_rss_mb"] = after.rssMb;
+        state.counters["server_cpu_pct"] =
+            100.0 * (phase.after.cpuSeconds - phase.before.cpuSeconds) / std::max(1e-6, wall);
+        state.counters["server_rss_mb"] = phase.after.rssMb;
     }
 }
 BENCHMARK(BM_RoomsOfFourMoving)
