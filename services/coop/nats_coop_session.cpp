@@ -147,7 +147,8 @@ class NatsCoopSession final : public CoopSession {
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait_until(lock, nextBeat, [&] { return stopping_ || !jobs_.empty(); });
-                if (stopping_ && jobs_.empty())
+                // Leaving with the server away drops what is left rather than wait for it.
+                if (stopping_ && (jobs_.empty() || !Connected()))
                     break;
                 if (!jobs_.empty()) {
                     job = std::move(jobs_.front());
@@ -162,9 +163,13 @@ class NatsCoopSession final : public CoopSession {
             }
         }
         // What the server has not taken yet gets one more try before the room is left.
-        if (!retry_.empty())
+        if (!retry_.empty() && Connected())
             Retry();
         Close();
+    }
+
+    bool Connected() const {
+        return nc_ && natsConnection_Status(nc_) == NATS_CONN_STATUS_CONNECTED;
     }
 
     // --- connection and rooms (worker thread)
@@ -444,7 +449,7 @@ class NatsCoopSession final : public CoopSession {
             w->sub = nullptr;
         }
         // Leaving lets the others free this player's pieces at once.
-        if (hands_ && nc_ && natsConnection_Status(nc_) == NATS_CONN_STATUS_CONNECTED)
+        if (hands_ && Connected())
             kvStore_Delete(hands_, CoopPlayerKey(me_).c_str());
         if (room_)
             kvStore_Destroy(room_);

@@ -244,6 +244,24 @@ TEST_F(CoopSessionTest, APieceHomeStaysHomeWhateverComesAfterAndTellsWhoseItIs) 
     EXPECT_EQ(a.pieces[0].state.placedBy, bob->playerId());
 }
 
+TEST_F(CoopSessionTest, LeavingWhileTheServerIsAwayDoesNotWaitForEveryWriteLeft) {
+    auto alice = MakeNatsCoopSession(server_->url());
+    HostRoom(*alice);
+    alice->Seed(std::vector<CoopPieceState>(6, At(1, 1)));
+    Follower a(*alice);
+    ASSERT_TRUE(a.Until([&] { return a.pieces.size() == 6; }));
+    server_->Kill9();
+    for (int i = 0; i < 6; ++i) {
+        CoopPieceState home = At(0, 0);
+        home.home = true;
+        alice->Write({{i, home}});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    alice.reset();
+    // At most the one write under way waits out its answer.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 // Writes raw entries into a room as a client that is not ours would.
 class RawClient {
   public:
