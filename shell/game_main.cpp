@@ -116,6 +116,8 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
     if (hooks.onFrameStart)
         app.set_onFrameStart(hooks.onFrameStart);
     const int code = app.Run();
+    // The shared board follows the engine's objects: it leaves before the engine goes.
+    coop.reset();
     platform::Devices(app.engine()).set_adverts(nullptr);
     return code;
 }
