@@ -391,9 +391,9 @@ class NatsCoopSession final : public CoopSession {
                     std::function<void(const std::string&, std::string_view, uint64_t)> heard) {
         const natsStatus s = Subscribe(js_, bucket, keys, &w.sub);
         if (s != NATS_OK) {
-            Note(LogLevel::Warning, "Coop: can't follow the room " + code_ + ": " + Reason(s));
+            // Asked again every two seconds below.
+            Note(LogLevel::Warning, "Coop: can't follow the room " + code_ + " yet: " + Reason(s));
             w.sub = nullptr;
-            return;
         }
         const std::string prefix = "$KV." + bucket + ".";
         w.thread = std::thread([this, &w, bucket, keys, prefix, heard = std::move(heard)] {
@@ -406,15 +406,22 @@ class NatsCoopSession final : public CoopSession {
                     jsOptions o;
                     jsOptions_Init(&o);
                     o.Wait = 1000;
-                    const natsStatus c = natsSubscription_GetConsumerInfo(&ci, w.sub, &o, &jerr);
+                    const natsStatus c =
+                        w.sub ? natsSubscription_GetConsumerInfo(&ci, w.sub, &o, &jerr)
+                              : NATS_NOT_FOUND;
                     if (ci)
                         jsConsumerInfo_Destroy(ci);
                     natsSubscription* again = nullptr;
                     if (c != NATS_OK && natsConnection_Status(nc_) == NATS_CONN_STATUS_CONNECTED &&
                         Subscribe(js_, bucket, keys, &again) == NATS_OK) {
-                        natsSubscription_Destroy(w.sub);
+                        if (w.sub)
+                            natsSubscription_Destroy(w.sub);
                         w.sub = again;
                     }
+                }
+                if (!w.sub) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                    continue;
                 }
                 natsMsg* m = nullptr;
                 const natsStatus r = natsSubscription_NextMsg(&m, w.sub, 250);

@@ -171,8 +171,25 @@ TEST(SharedPlay, TwoPlayersSolveATenByTenBoardTogetherThroughAServerKilledMidGam
     Game bob(dir.path(), "bob", {"--coop-server", server.url(), "--join", code});
     ASSERT_EQ(bob.WaitFor("Room joined: ", std::chrono::seconds(30)), code) << bob.Log();
 
-    // Midway the server dies at once and comes back on its port with its store.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Midway (a fifth of the pieces home, as a watcher of the room sees it) the server dies
+    // at once and comes back on its port with its store.
+    {
+        auto watcher = platform::MakeNatsCoopSession(server.url());
+        std::string error;
+        ASSERT_TRUE(watcher->Join(code, {"watcher", 0}, &error)) << error;
+        std::vector<char> home(100, 0);
+        int homes = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (homes < 20 && Clock::now() < deadline) {
+            for (const auto& p : watcher->Poll().pieces)
+                if (p.state.home && !home[static_cast<size_t>(p.piece)]) {
+                    home[static_cast<size_t>(p.piece)] = 1;
+                    ++homes;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GE(homes, 20);
+    }
     ASSERT_EQ(alice.Log().find("Board solved"), std::string::npos) << "solved before the kill";
     server.Kill9();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
