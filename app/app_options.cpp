@@ -1,8 +1,10 @@
 #include "app/app_options.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "formats/format.h"
+#include "services/coop/coop_codec.h"
 
 namespace platform {
 
@@ -11,7 +13,8 @@ const char* AppOptions::Usage() {
            "              [--fixed-step S] [--script FILE] [--screenshot FILE]\n"
            "              [--picture PATH_OR_URL] [--grid CxR] [--seed N]\n"
            "              [--data-dir DIR] [--pictures-dir DIR] [--autoplay] [--no-ads]\n"
-           "              [--safe-insets L,T,R,B]\n";
+           "              [--safe-insets L,T,R,B]\n"
+           "              [--coop-server URL] [--host | --join CODE]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, std::string* error) {
@@ -36,6 +39,19 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, s
             o.autoplay = true;
         } else if (a == "--no-ads") {
             o.noAds = true;
+        } else if (a == "--host") {
+            o.coopHost = true;
+        } else if (a == "--join") {
+            if (!value(v))
+                return fail("--join needs a room code");
+            for (char& c : v)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (!IsCoopToken(v))
+                return fail("--join needs a room code of letters and digits, got " + v);
+            o.coopJoin = v;
+        } else if (a == "--coop-server") {
+            if (!value(o.coopServer) || o.coopServer.empty())
+                return fail("--coop-server needs an address such as nats://127.0.0.1:4222");
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--size") {
@@ -124,6 +140,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, const char* const* argv, s
             return fail("unknown argument " + a);
         }
     }
+    if (o.coopHost && !o.coopJoin.empty())
+        return fail("--host and --join cannot go together");
     return o;
 }
 

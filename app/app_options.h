@@ -17,6 +17,10 @@
 //   --autoplay          a built-in player solves every board it sees
 //   --no-ads            no advert is ever loaded or shown
 //   --safe-insets L,T,R,B  pixels along each edge the interface keeps free (a phone's notch)
+//   --coop-server URL   the server of shared boards (default: the setting, else
+//                       nats://127.0.0.1:4222)
+//   --host              share the board the other flags open; the log gives the room code
+//   --join CODE         play the board of that room
 
 #include <optional>
 #include <string>

@@ -18,6 +18,8 @@ packages=(
   dbus-daemon python3 python3-gi gir1.2-glib-2.0 cups-ipp-utils
   # An X server without a display, for the test of the game's window on X11.
   xvfb
+  # Playing one board together: the NATS client, and a local server with JetStream for the tests.
+  libnats-dev nats-server
 )
 if [ -n "${JIGSAW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$JIGSAW_EXTRA_PACKAGES"

@@ -18,6 +18,7 @@
 #include "services/device_services.h"
 #include "services/toast/toast_overlay.h"
 #include "shell/autoplayer.h"
+#include "shell/coop_run.h"
 #include "shell/game_registration.h"
 #include "shell/grid_choice.h"
 #include "shell/library_choice.h"
@@ -25,8 +26,16 @@
 
 namespace game {
 
-int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
+int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
     RegisterGameComponents();
+    // A shared board: the room is opened or entered first, and its board is the one played.
+    GameOptions options = givenOptions;
+    std::string coopError;
+    std::unique_ptr<CoopRun> coop = CoopRun::Open(options, &coopError);
+    if (!coopError.empty()) {
+        std::fprintf(stderr, "Can't play together: %s\n", coopError.c_str());
+        return 1;
+    }
     platform::Application app(options);
     platform::InstallDesktopServices(app, options.picturesDir);
     // The sound output comes before the scenes, so their clips load through the mixer.
@@ -98,12 +107,22 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
         ApplyLibraryChoice(app.engine());
     });
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
-    if (hooks.onFinish)
-        app.set_onFinish(hooks.onFinish);
+    if (hooks.onFinish || coop)
+        app.set_onFinish([&](platform::Engine& engine) {
+            if (coop)
+                coop->Finish(engine);
+            if (hooks.onFinish)
+                hooks.onFinish(engine);
+        });
     if (hooks.onStart)
         app.set_onStart(hooks.onStart);
-    if (hooks.onBeforeStep)
-        app.set_onBeforeStep(hooks.onBeforeStep);
+    if (hooks.onBeforeStep || coop)
+        app.set_onBeforeStep([&](platform::Engine& engine, long long frame) {
+            if (coop)
+                coop->Frame(engine);
+            if (hooks.onBeforeStep)
+                hooks.onBeforeStep(engine, frame);
+        });
     if (hooks.onFrame)
         app.set_onFrame(hooks.onFrame);
     app.set_onFrameStart(
@@ -114,6 +133,8 @@ int RunGame(const GameOptions& options, const GameRunHooks& hooks) {
                 next(engine, frame);
         });
     const int code = app.Run();
+    // The shared board follows the engine's objects: it leaves before the engine goes.
+    coop.reset();
     platform::Devices(app.engine()).set_adverts(nullptr);
     return code;
 }

@@ -20,6 +20,11 @@ struct GameOptions : platform::RunOptions {
     // Pixels along each edge the interface keeps free (a phone's notch and home bar); a
     // browser fills them from the page's safe-area insets, the desktop leaves them at zero.
     platform::SafeInsets safeInsets;
+    // Playing together: the server's address (empty: the preference's or the default), this
+    // run opening a room for its board, or the code of a room to join.
+    std::string coopServer;
+    bool coopHost = false;
+    std::string coopJoin;
 };
 
 }  // namespace game

@@ -107,6 +107,7 @@ class ChildProcess {
     }
 
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // Sends the signal and waits for the end; the wait status (as waitpid gives it).
     int Kill(int signal) {

@@ -1,0 +1,59 @@
+#pragma once
+// A run that plays one board together (--host, --join CODE): the room is opened or entered
+// before the game starts, so that a joiner cuts the same picture into the same grid with the
+// same seed; then, once a frame, the board being played is kept in step with the room and the
+// end of a shared solve is told with each player's count.
+//
+// The server comes from --coop-server, else the preference "CoopServer", else NATS's own
+// address on this machine. A run that is not shared makes no session and never waits on it.
+
+#include <memory>
+#include <string>
+
+#include "platform/scene/ref.h"
+#include "services/coop/coop_session.h"
+#include "shell/game_options.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace game {
+
+class PuzzleController;
+class SharedBoard;
+
+// The preference naming the server, and the player's name in rooms.
+inline constexpr const char* kCoopServerPreference = "CoopServer";
+inline constexpr const char* kCoopNamePreference = "CoopName";
+
+class CoopRun {
+  public:
+    // Opens (--host) or enters (--join) the room and points `options` at its board: the
+    // generation scene, the room's picture (kept in the data folder), grid and seed. Null when
+    // the run is not shared, and when it cannot be, with the reason in *error.
+    static std::unique_ptr<CoopRun> Open(GameOptions& options, std::string* error);
+    ~CoopRun();
+
+    // Once a frame, before the engine steps.
+    void Frame(platform::Engine& engine);
+    // After the last frame. A board solved here whose last pieces the room has not confirmed
+    // yet (a write waiting for a server that was away) waits a few seconds for them, so that
+    // the shared solve is told here too.
+    void Finish(platform::Engine& engine);
+
+    const std::string& code() const { return code_; }
+
+  private:
+    void TellSolved();
+    CoopRun(std::unique_ptr<platform::CoopSession> session, platform::CoopRoom room, bool host);
+
+    std::unique_ptr<platform::CoopSession> session_;
+    std::unique_ptr<SharedBoard> shared_;
+    // A board not of the room's (another cut in the same run), played alone.
+    platform::Ref<PuzzleController> refused_;
+    std::string code_;
+    bool told_ = false;
+};
+
+}  // namespace game
