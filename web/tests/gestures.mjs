@@ -130,15 +130,15 @@ export async function run({ browser, server, test, shots }) {
 
       // One finger moves a piece a little (the blue one at the bottom right): the board's
       // places are saved, every piece's angle among them.
-      await touch("touchStart", [[584, 312]]);
-      for (let i = 1; i <= 10; ++i) await touch("touchMove", [[584 - 3 * i, 312]]);
+      await touch("touchStart", [[505, 290]]);
+      for (let i = 1; i <= 10; ++i) await touch("touchMove", [[505 - 3 * i, 290]]);
       await touch("touchEnd", []);
       const before = await waitFor("no places saved after a move",
         () => savedPlaces(page, "Board3"), 5000);
 
       // The green piece on the right is held by one finger while a second one circles it by
       // a quarter turn.
-      const held = [670, 233], radius = 80;
+      const held = [572, 227], radius = 80;
       await touch("touchStart", [held]);
       await touch("touchMove", [held]);
       await touch("touchStart", [held, [held[0] + radius, held[1]]]);

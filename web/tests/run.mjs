@@ -43,7 +43,10 @@ const flags = ["--disable-gpu", "--disable-quic", "--no-first-run",
 if (process.getuid?.() === 0) flags.push("--no-sandbox");
 
 const failures = [];
+// JIGSAW_WEB_ONLY=TEXT runs only the tests whose names hold TEXT (while working on them).
+const only = process.env.JIGSAW_WEB_ONLY || "";
 async function test(name, body) {
+  if (!name.includes(only)) return;
   const started = Date.now();
   try {
     await body();
@@ -92,23 +95,22 @@ try {
     await page.waitForTimeout(1000);
     await page.screenshot({ path: path.join(shots, "menu_844x390.png") });
 
-    await page.touchscreen.tap(194, 130);  // Level 1
+    await page.touchscreen.tap(108, 170);  // Level 1
     await waitForLog("Level 1 plays Board1");
     await page.waitForTimeout(2500);
     await page.screenshot({ path: path.join(shots, "tour_844x390.png") });
-    await page.touchscreen.tap(538, 322);  // the tour's Skip
+    await page.touchscreen.tap(632, 348);  // the tour's Skip
     await page.waitForTimeout(2500);
-    const counter = { x: 440, y: 4, width: 130, height: 26 };
+    const counter = { x: 648, y: 10, width: 72, height: 44 };
     const before = await page.screenshot({ clip: counter });
     await page.screenshot({ path: path.join(shots, "level1_844x390.png") });
 
-    // The piece on the right with the balloon at its left edge and the church's spire below
-    // (the picture's top middle), held clear of the piece in front of it, goes over its cell
+    // The piece on the right with the sun (the picture's top-right corner) goes over its cell
     // and is let go there (a held piece centres itself a little above and left of the finger).
     const cdp = await page.context().newCDPSession(page);
     const touch = (type, x, y) => cdp.send("Input.dispatchTouchEvent", { type,
       touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
-    const from = { x: 630, y: 225 }, to = { x: 426, y: 186 };
+    const from = { x: 572, y: 284 }, to = { x: 356, y: 178 };
     await touch("touchStart", from.x, from.y);
     for (let i = 1; i <= 20; ++i) {
       await touch("touchMove", from.x + (to.x - from.x) * i / 20,
@@ -129,7 +131,7 @@ try {
     const { page, log, waitForLog } = game;
     await waitForLog("Levels open: 1 of 8");
     await page.waitForTimeout(1000);
-    await page.touchscreen.tap(254, 329);  // Your pictures
+    await page.touchscreen.tap(722, 188);  // Your pictures
     await waitForLog("Scene opened: Library");
     // Without threads the thumbnails are made one a frame.
     await page.waitForTimeout(3000);
