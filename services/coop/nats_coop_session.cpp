@@ -147,8 +147,10 @@ class NatsCoopSession final : public CoopSession {
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait_until(lock, nextBeat, [&] { return stopping_ || !jobs_.empty(); });
-                // Leaving with the server away drops what is left rather than wait for it.
-                if (stopping_ && (jobs_.empty() || !Connected()))
+                // Leaving with the server away (gone, or a write of this session unanswered)
+                // drops what is left rather than wait for it: the connection's status can
+                // lag behind a server killed a moment ago.
+                if (stopping_ && (jobs_.empty() || !Connected() || !retry_.empty()))
                     break;
                 if (!jobs_.empty()) {
                     job = std::move(jobs_.front());
@@ -455,8 +457,9 @@ class NatsCoopSession final : public CoopSession {
                 natsSubscription_Destroy(w->sub);
             w->sub = nullptr;
         }
-        // Leaving lets the others free this player's pieces at once.
-        if (hands_ && Connected())
+        // Leaving lets the others free this player's pieces at once; with the server not
+        // answering, their hands expire instead.
+        if (hands_ && Connected() && retry_.empty())
             kvStore_Delete(hands_, CoopPlayerKey(me_).c_str());
         if (room_)
             kvStore_Destroy(room_);

@@ -258,8 +258,9 @@ TEST_F(CoopSessionTest, LeavingWhileTheServerIsAwayDoesNotWaitForEveryWriteLeft)
     }
     const auto start = std::chrono::steady_clock::now();
     alice.reset();
-    // At most the one write under way waits out its answer.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // At most the write under way and the one last try wait out their answers (3 s each),
+    // where waiting for every write left took 18 s and more.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // Writes raw entries into a room as a client that is not ours would.
