@@ -220,6 +220,11 @@ TEST(SharedPlay, TwoPlayersSolveATenByTenBoardTogetherThroughAServerKilledMidGam
 
 TEST(SharedPlay, EightPlayersOnOneBoardAllSeeTheSameSolve) {
     COOP_NEEDS_NATS_SERVER();
+#if defined(__SANITIZE_ADDRESS__)
+    // Eight sanitizer-built games beside the rest of that build's suite overload a small
+    // machine; the two-player test above plays the shared board there.
+    GTEST_SKIP() << "eight games at once run in the plain build only";
+#endif
     TempFolder dir;
     CoopServer server(dir.path() / "store");
     ASSERT_TRUE(server.Start());
