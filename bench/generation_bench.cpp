@@ -1,5 +1,5 @@
 // Cutting a 4000 x 3000 picture into 35 x 35 and 10 x 10 pieces: the cut alone (CutPicture,
-// in the template style and in the curves style, bare and with the baked bevel and shadow)
+// in each shape style; bench/piece_relief_bench.cpp measures the relief)
 // and the generator component's whole board, scene objects and board preparation included,
 // beside a reference loop that does only the unavoidable work on the same cells: copy each
 // cell's block with its margins out of the picture and multiply its alpha by a mask of the
@@ -161,17 +161,14 @@ void BM_CreatePuzzleFromImage(benchmark::State& state) {
 }
 BENCHMARK(BM_CreatePuzzleFromImage)->Arg(35)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// Arguments: cells per side, the shape style (0 template, 1 curves, 2 wobbly) and whether the
-// bevel and the shadow pictures are baked too.
+// Arguments: cells per side and the shape style (0 template, 1 curves, 2 wobbly).
 void BM_CutPicture(benchmark::State& state) {
     const int cells = static_cast<int>(state.range(0));
     game::CutRequest request{cells, cells, 200, 123};
     request.style = state.range(1) == 2   ? game::ShapeStyle::Wobbly
                     : state.range(1) == 1 ? game::ShapeStyle::Curves
                                           : game::ShapeStyle::Template;
-    request.bevel = request.shadows = state.range(2) == 1;
-    state.SetLabel(std::string(game::NameOf(request.style)) +
-                   (request.bevel ? " + bevel + shadow" : ""));
+    state.SetLabel(game::NameOf(request.style));
     Picture();
     size_t peak = 0;
     for (auto _ : state) {
@@ -188,14 +185,12 @@ void BM_CutPicture(benchmark::State& state) {
     state.counters["pieces"] = cells * cells;
 }
 BENCHMARK(BM_CutPicture)
-    ->Args({35, 0, 0})
-    ->Args({35, 1, 0})
-    ->Args({35, 2, 0})
-    ->Args({10, 0, 0})
-    ->Args({10, 1, 0})
-    ->Args({10, 2, 0})
-    ->Args({35, 0, 1})
-    ->Args({35, 1, 1})
+    ->Args({35, 0})
+    ->Args({35, 1})
+    ->Args({35, 2})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({10, 2})
     ->Unit(benchmark::kMillisecond);
 
 // One cell's block as the generator cuts it, and a mask of the block's size.

@@ -3,7 +3,10 @@
 // the real clock until the first frame that shows the board. Reported: the whole wait, the
 // longest frame of it, the peak memory the load added, and beside them, in the same run, the
 // bare decode of the same file by libjpeg-turbo (or libpng) and the cut of the board's
-// picture. Then a piece is dragged for 240 frames and the median frame is reported.
+// picture. Then a piece is dragged for 240 frames and the median frame is reported. The same
+// photo is also chosen in the picture library (its thumbnail, then a piece count), and the
+// menu is opened alone: the peak memory of the whole process, from its start, is reported
+// for each (`peak_MB`).
 //
 //   SDL_VIDEODRIVER=offscreen ./build/picture_to_board_bench
 // JIGSAW_BENCH_FRAMES=1 also lists every frame of a load longer than 20 ms.
@@ -188,12 +191,31 @@ struct Run {
     double firstFrameSeconds = 0;
     int loadFrames = 0;
     long startKb = 0, peakKb = 0;
+    long startupPeakKb = 0;  // the process's own peak before the screen's first frame
     double dragMedianSeconds = 0;
     bool shown = false;
     bool dragged = false;
 };
 
-Run PlayGame(const std::filesystem::path& photo) {
+// Where the photo is given to the game: the generation screen, or the picture library.
+enum class Way { Generation, Library };
+
+// The library shows the one picture of a Pictures folder of its own; the script chooses it and
+// the largest piece count offered.
+void PrepareLibrary(AppOptions& options, const std::filesystem::path& photo) {
+    const auto pictures = Folder() / "pictures";
+    std::filesystem::remove_all(pictures);
+    std::filesystem::create_directories(pictures);
+    std::filesystem::copy_file(photo, pictures / photo.filename());
+    const auto script = Folder() / "library.txt";
+    std::ofstream(script) << "wait Picture1 1200\nclick Picture1\nwait Pieces1000 600\n"
+                             "click Pieces1000\n";
+    options.scene = "Library";
+    options.picturesDir = pictures.string();
+    options.script = script.string();
+}
+
+Run PlayGame(const std::filesystem::path& photo, Way way) {
     Run run;
     AppOptions options;
     options.headless = true;
@@ -205,6 +227,10 @@ Run PlayGame(const std::filesystem::path& photo) {
     const auto dataDir = Folder() / "data";
     std::filesystem::remove_all(dataDir);
     options.dataDir = dataDir.string();
+    if (way == Way::Library) {
+        options.picture.clear();
+        PrepareLibrary(options, photo);
+    }
 
     Clock::time_point given, lastFrame;
     double lastCpu = 0;
@@ -213,16 +239,37 @@ Run PlayGame(const std::filesystem::path& photo) {
     Vector2 grip{0, 0};
     std::vector<double> dragFrames;
     game::GameRunHooks hooks;
-    hooks.onStart = [&](Engine& engine) {
-        if (auto* generator = engine.FindObjectOfType<game::PuzzleGenerator_Runtime>()) {
+    // Through the library the load starts with the generation screen's first frame.
+    bool started = false;
+    long long firstFrame = 1;
+    auto start = [&](Engine& engine, long long frame) {
+        auto* generator = engine.FindObjectOfType<game::PuzzleGenerator_Runtime>();
+        if (generator && way == Way::Generation) {
             generator->cols = kGrid;
             generator->rows = kGrid;
         }
+        run.startupPeakKb = StatusKilobytes("VmHWM:");
         ResetPeakMemory();
         run.startKb = StatusKilobytes("VmRSS:");
         given = lastFrame = Clock::now();
+        firstFrame = frame + 1;
+        started = true;
+    };
+    hooks.onStart = [&](Engine& engine) {
+        if (way == Way::Generation)
+            start(engine, 0);
     };
     hooks.onBeforeStep = [&](Engine& engine, long long frame) {
+        if (!started) {
+            // The library's choice opens the generation screen; the cut's grid is the one
+            // the library chose.
+            if (engine.FindObjectOfType<game::PuzzleGenerator_Runtime>())
+                start(engine, frame);
+            else if (frame > 5000)
+                engine.Quit();
+            if (!started)
+                return;
+        }
         const Clock::time_point now = Clock::now();
         const double frameSeconds = std::chrono::duration<double>(now - lastFrame).count();
         lastFrame = now;
@@ -233,9 +280,9 @@ Run PlayGame(const std::filesystem::path& photo) {
         if (shownFrame < 0) {
             // The screen's own first frame (its widgets, fonts and shaders made) is reported
             // on its own; the longest frame is that of the load after it.
-            if (frame == 1)
+            if (frame == firstFrame)
                 run.firstFrameSeconds = frameSeconds;
-            else if (frame > 1)
+            else if (frame > firstFrame)
                 run.longestFrameSeconds = std::max(run.longestFrameSeconds, frameSeconds);
             if (frameSeconds > 0.02 && std::getenv("JIGSAW_BENCH_FRAMES"))
                 std::fprintf(stderr, "frame %lld: %.1f ms\n", frame - 1, frameSeconds * 1e3);
@@ -243,7 +290,7 @@ Run PlayGame(const std::filesystem::path& photo) {
             if (play && play->puzzle) {
                 shownFrame = frame;
                 run.shown = true;
-                run.loadFrames = static_cast<int>(frame);
+                run.loadFrames = static_cast<int>(frame - firstFrame + 1);
                 run.totalSeconds = std::chrono::duration<double>(now - given).count();
                 run.peakKb = StatusKilobytes("VmHWM:");
             } else if (now - given > std::chrono::seconds(60)) {
@@ -301,14 +348,14 @@ Run PlayGame(const std::filesystem::path& photo) {
 
 // The game in a process of its own, so its memory figures start from nothing of an earlier
 // run (freed memory kept warm, GL pages); the child hands its figures back through a pipe.
-Run PlayGameAlone(const std::filesystem::path& photo) {
+Run PlayGameAlone(const std::filesystem::path& photo, Way way) {
     int fds[2];
     if (::pipe(fds) != 0)
-        return PlayGame(photo);
+        return PlayGame(photo, way);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        const Run run = PlayGame(photo);
+        const Run run = PlayGame(photo, way);
         [[maybe_unused]] ssize_t n = ::write(fds[1], &run, sizeof run);
         ::close(fds[1]);
         ::_exit(0);
@@ -323,7 +370,19 @@ Run PlayGameAlone(const std::filesystem::path& photo) {
     return run;
 }
 
-void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo, bool png) {
+// libjpeg-turbo's (libpng's) decode through our formats front, at the size the game decodes
+// the photo (the peer of the whole load, with the cut).
+double FormatsDecodeSeconds(const std::vector<uint8_t>& bytes) {
+    DecodeLimits limits;
+    limits.fitSide = game::PuzzleGenerator_Runtime::kMaxPictureSide;
+    const Clock::time_point start = Clock::now();
+    DecodedImage picture = DecodeImage(bytes, limits);
+    benchmark::DoNotOptimize(picture.texture.get());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo, bool png,
+                    Way way = Way::Generation) {
     const std::vector<uint8_t> bytes = ReadBytes(photo);
     ImageHeader header;
     std::string error;
@@ -331,7 +390,7 @@ void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo,
     const double decodedBytes = static_cast<double>(header.width * header.height * 4);
     Run run;
     for (auto _ : state) {
-        run = PlayGameAlone(photo);
+        run = PlayGameAlone(photo, way);
         state.SetIterationTime(run.totalSeconds);
     }
     if (!run.shown) {
@@ -340,14 +399,21 @@ void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo,
     }
     const double bare = BareDecodeSeconds(bytes, png);
     const double cut = CutSeconds(photo);
+    const double decode = FormatsDecodeSeconds(bytes);
     const double added = static_cast<double>(run.peakKb - run.startKb) * 1024.0;
+    // The next run's process is forked from this one: freed memory kept warm here would be
+    // its to fault in again, page by page, as it writes.
+    ReturnFreedMemory();
     state.counters["total_ms"] = run.totalSeconds * 1e3;
     state.counters["load_frames"] = run.loadFrames;
     state.counters["longest_frame_ms"] = run.longestFrameSeconds * 1e3;
     state.counters["first_frame_ms"] = run.firstFrameSeconds * 1e3;
     state.counters["bare_decode_ms"] = bare * 1e3;
     state.counters["cut_ms"] = cut * 1e3;
-    state.counters["total_over_decode_plus_cut"] = run.totalSeconds / (bare + cut);
+    state.counters["formats_decode_ms"] = decode * 1e3;
+    state.counters["total_over_decode_plus_cut"] = run.totalSeconds / (decode + cut);
+    state.counters["peak_MB"] =
+        static_cast<double>(std::max(run.peakKb, run.startupPeakKb)) / 1024.0;
     state.counters["peak_added_MB"] = added / 1048576.0;
     state.counters["peak_over_decoded"] = added / decodedBytes;
     state.counters["drag_median_ms"] = run.dragMedianSeconds * 1e3;
@@ -357,6 +423,9 @@ void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo,
 void BM_Jpeg4000x3000(benchmark::State& state) {
     PictureToBoard(state, JpegPhoto(4000, 3000), false);
 }
+void BM_Jpeg4000x3000Library(benchmark::State& state) {
+    PictureToBoard(state, JpegPhoto(4000, 3000), false, Way::Library);
+}
 void BM_Jpeg8000x6000(benchmark::State& state) {
     PictureToBoard(state, JpegPhoto(8000, 6000), false);
 }
@@ -364,7 +433,42 @@ void BM_Png8000x6000(benchmark::State& state) {
     PictureToBoard(state, PngPhoto(8000, 6000), true);
 }
 
+// The menu alone, two seconds of it (its pictures loaded and drawn), the adverts on.
+void BM_MenuAlone(benchmark::State& state) {
+    long peakKb = 0;
+    for (auto _ : state) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            break;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            AppOptions options;
+            options.headless = true;
+            options.scene = "MainMenu";
+            options.frames = 120;
+            const auto dataDir = Folder() / "data";
+            std::filesystem::remove_all(dataDir);
+            options.dataDir = dataDir.string();
+            game::RunGame(options, {});
+            const long kb = StatusKilobytes("VmHWM:");
+            [[maybe_unused]] ssize_t n = ::write(fds[1], &kb, sizeof kb);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        if (child < 0 ||
+            ::read(fds[0], &peakKb, sizeof peakKb) != static_cast<ssize_t>(sizeof peakKb))
+            peakKb = 0;
+        ::close(fds[0]);
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+BENCHMARK(BM_MenuAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg4000x3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg4000x3000Library)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg8000x6000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Png8000x6000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -2,15 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace game {
 
 PieceMask PieceMask::FromAlpha(const platform::Texture& texture, const platform::Rect& rect) {
     PieceMask mask;
     const int tw = texture.width(), th = texture.height();
-    const platform::PixelBuffer& pixels = texture.pixels32();
-    if (tw <= 0 || th <= 0 || pixels.size() < static_cast<size_t>(tw) * static_cast<size_t>(th))
+    if (tw <= 0 || th <= 0)
         return mask;
+    // The alpha bytes, a stride apart: in the pixels, or kept alone by a picture whose colour
+    // went with its upload (all a mask reads).
+    const size_t count = static_cast<size_t>(tw) * static_cast<size_t>(th);
+    const uint8_t* alpha = nullptr;
+    size_t stride = 1;
+    if (texture.alphaOnly() && texture.keptAlpha().size() >= count) {
+        alpha = texture.keptAlpha().data();
+    } else if (!texture.alphaOnly() && texture.pixels32().size() >= count) {
+        alpha = reinterpret_cast<const uint8_t*>(texture.pixels32().data()) +
+                offsetof(platform::Color32, a);
+        stride = sizeof(platform::Color32);
+    } else {
+        return mask;
+    }
     const int x0 = std::clamp(static_cast<int>(std::floor(rect.x)), 0, tw);
     const int y0 = std::clamp(static_cast<int>(std::floor(rect.y)), 0, th);
     const int x1 = std::clamp(static_cast<int>(std::ceil(rect.xMax())), x0, tw);
@@ -26,8 +40,8 @@ PieceMask PieceMask::FromAlpha(const platform::Texture& texture, const platform:
     const size_t cells = static_cast<size_t>(mask.width_) * static_cast<size_t>(mask.height_);
     mask.bits_.assign((cells + 63) / 64, 0);
     for (int y = 0; y < h; ++y) {
-        const platform::Color32* row =
-            pixels.data() + static_cast<size_t>(y0 + y) * static_cast<size_t>(tw) + x0;
+        const uint8_t* row =
+            alpha + (static_cast<size_t>(y0 + y) * static_cast<size_t>(tw) + x0) * stride;
         const size_t base = static_cast<size_t>(y / cell) * static_cast<size_t>(mask.width_);
         for (int cx = 0; cx < mask.width_; ++cx) {
             const size_t i = base + static_cast<size_t>(cx);
@@ -38,7 +52,7 @@ PieceMask PieceMask::FromAlpha(const platform::Texture& texture, const platform:
                 continue;
             const int end = std::min(w, (cx + 1) * cell);
             for (int x = cx * cell; x < end; ++x) {
-                if (row[x].a >= 128) {
+                if (row[static_cast<size_t>(x) * stride] >= 128) {
                     word |= bit;
                     break;
                 }

@@ -34,10 +34,27 @@ void Texture::Reinitialize(int width, int height) {
     CheckSize(width, height);
     width_ = width;
     height_ = height;
+    alpha_ = {};
+    alphaOnly_ = false;
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color32{});
 }
 
+void Texture::KeepOnlyAlpha() {
+    if (alphaOnly_)
+        return;
+    alpha_.resize(pixels_.size());
+    for (size_t i = 0; i < pixels_.size(); ++i)
+        alpha_[i] = pixels_[i].a;
+    PixelBuffer().swap(pixels_);
+    alphaOnly_ = true;
+}
+
 void Texture::SetPixels32(const std::vector<Color32>& pixels) {
+    if (alphaOnly_ && pixels.size() == alpha_.size()) {
+        alpha_ = {};
+        alphaOnly_ = false;
+        pixels_.resize(pixels.size());
+    }
     if (pixels.size() != pixels_.size()) {
         throw std::invalid_argument("SetPixels32: " + std::to_string(pixels.size()) +
                                     " pixels given for a " + std::to_string(width_) + " x " +
@@ -116,6 +133,8 @@ int Texture::WrapY(int y) const {
 Color32 Texture::GetPixel32(int x, int y) const {
     if (width_ == 0 || height_ == 0)
         return {};
+    if (alphaOnly_)
+        return Color32(0, 0, 0, alpha_[static_cast<size_t>(Index(WrapX(x), WrapY(y)))]);
     return pixels_[Index(WrapX(x), WrapY(y))];
 }
 
@@ -124,7 +143,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || alphaOnly_)
         return;
     pixels_[Index(x, y)] = ToColor32(c);
 }

@@ -101,6 +101,25 @@ class Texture {
     // Changes the size; pixels become transparent black.
     void Reinitialize(int width, int height);
 
+    // A picture that lives on the GPU once uploaded and of which the CPU only reads the
+    // outline afterwards (a piece: its pick shape, its glow, its home look) asks its uploader
+    // to drop the colour once the GPU has it. The uploader then calls KeepOnlyAlpha: the
+    // pixels go, their alpha stays (a byte a pixel), pixels32() is empty and a pixel read
+    // gives black with the kept alpha. Reinitialize or SetPixels32 makes it whole again.
+    bool dropsColourOnceUploaded() const { return dropColourOnceUploaded_; }
+    void set_dropsColourOnceUploaded(bool drop) { dropColourOnceUploaded_ = drop; }
+    void KeepOnlyAlpha();
+    bool alphaOnly() const { return alphaOnly_; }
+    // The alpha of pixel (x, y) inside the picture, in either form.
+    uint8_t AlphaAt(int x, int y) const {
+        const size_t i = static_cast<size_t>(Index(x, y));
+        return alphaOnly_ ? alpha_[i] : pixels_[i].a;
+    }
+    // The kept alpha, row by row from the bottom row; empty unless alphaOnly().
+    const std::vector<uint8_t>& keptAlpha() const { return alpha_; }
+    // Expires with the texture (and its copies), for holders that must not keep it alive.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
+
   private:
     int Index(int x, int y) const { return y * width_ + x; }
     int WrapX(int x) const;
@@ -112,6 +131,10 @@ class Texture {
     TextureWrapMode wrap_ = TextureWrapMode::Repeat;
     FilterMode filter_ = FilterMode::Bilinear;
     PixelBuffer pixels_;
+    std::vector<uint8_t> alpha_;  // only while alphaOnly_
+    bool alphaOnly_ = false;
+    bool dropColourOnceUploaded_ = false;
+    std::shared_ptr<const void> alive_ = std::make_shared<char>(0);
     uint64_t version_ = 1;
     uint64_t id_ = 0;
 };

@@ -37,6 +37,10 @@ std::string PictureProblemText(PictureProblem problem) {
             return TextToTranslate("The picture is too small to cut into pieces.");
         case PictureProblem::CutFailed:
             return TextToTranslate("The picture could not be cut.");
+        case PictureProblem::NotShared:
+            return TextToTranslate(
+                "That site does not let other pages use its pictures: save the picture and "
+                "add it from the device.");
     }
     return {};
 }

@@ -20,6 +20,8 @@ enum class PictureProblem {
     Cancelled,
     TooSmall,  // too few pixels to cut into pieces
     CutFailed,
+    NotShared,  // a web address whose site lets no other page use its pictures (a browser's
+                // cross-origin refusal)
 };
 
 // One sentence for the player, e.g. "The picture is damaged.".

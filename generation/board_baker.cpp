@@ -7,6 +7,7 @@
 #include "formats/picture_codec.h"
 #include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
+#include "generation/piece_relief.h"
 #include "platform/files.h"
 
 namespace game {
@@ -83,25 +84,33 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
         return std::nullopt;
     }
 
-    BakedBoard baked;
-    baked.prefab = fs::absolute(settings.out);
-    baked.boardName = boardName;
-    baked.pieceFolder = baked.prefab.parent_path() / baked.boardName;
-    baked.assetPath = AssetPath(baked.prefab);
-    if (baked.assetPath.empty()) {
-        error = baked.prefab.string() + " is not inside the assets folder " +
+    BakedBoard board;
+    board.prefab = fs::absolute(settings.out);
+    board.boardName = boardName;
+    board.pieceFolder = board.prefab.parent_path() / board.boardName;
+    board.assetPath = AssetPath(board.prefab);
+    if (board.assetPath.empty()) {
+        error = board.prefab.string() + " is not inside the assets folder " +
                 platform::DataPath().string();
         return std::nullopt;
     }
-    if (!platform::EnsureFolder(baked.pieceFolder, &error))
+    if (!platform::EnsureFolder(board.pieceFolder, &error))
         return std::nullopt;
 
+    // A prefab's sprites are plain pictures, so its pieces carry their relief baked in.
+    const int bevelWidth = static_cast<int>(2.0f * cut.relief.bevel);
+    const int shadowRadius = 2 * ((cut.relief.shadowMargin / 2 - 1) / 2);
     json children = json::array();
     for (size_t index = 0; index < cut.cells.size(); ++index) {
-        const PuzzleElement& cell = cut.cells[index];
+        PuzzleElement& cell = cut.cells[index];
+        if (bevelWidth > 0)
+            BakeBevel(*cell.texture, bevelWidth);
+        PieceShadow baked;
+        if (settings.shadows && shadowRadius > 0)
+            baked = BakeShadow(*cell.texture, cell.pivot, shadowRadius);
         const std::string name = PieceNameOf(static_cast<int>(index % request.cols),
                                              static_cast<int>(index / request.cols));
-        const fs::path png = baked.pieceFolder / (name + ".png");
+        const fs::path png = board.pieceFolder / (name + ".png");
         try {
             platform::SavePNGFile(png.string(), *cell.texture);
         } catch (const std::exception& e) {
@@ -117,20 +126,20 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
         if (settings.shadows) {
             const platform::Color c = settings.shadowColor;
             json shadowSprite = sprite;
-            if (cell.shadow) {
-                const fs::path shadowPng = baked.pieceFolder / (name + "_shadow.png");
+            if (baked.texture) {
+                const fs::path shadowPng = board.pieceFolder / (name + "_shadow.png");
                 try {
-                    platform::SavePNGFile(shadowPng.string(), *cell.shadow);
+                    platform::SavePNGFile(shadowPng.string(), *baked.texture);
                 } catch (const std::exception& e) {
                     error = e.what();
                     return std::nullopt;
                 }
                 shadowSprite = {
                     {"texture", AssetPath(shadowPng)},
-                    {"rect", json::array({0.0f, 0.0f, static_cast<float>(cell.shadow->width()),
-                                          static_cast<float>(cell.shadow->height())})},
-                    {"pivot", json::array({cell.shadowPivot.x, cell.shadowPivot.y})},
-                    {"pixelsPerUnit", static_cast<float>(pixelsPerUnit) * cell.shadowScale}};
+                    {"rect", json::array({0.0f, 0.0f, static_cast<float>(baked.texture->width()),
+                                          static_cast<float>(baked.texture->height())})},
+                    {"pivot", json::array({baked.pivot.x, baked.pivot.y})},
+                    {"pixelsPerUnit", static_cast<float>(pixelsPerUnit) * baked.scale}};
             }
             entry["children"] = json::array(
                 {{{"name", name + "_Shadow"},
@@ -143,10 +152,10 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
         }
         children.push_back(entry);
     }
-    baked.pieceCount = static_cast<int>(children.size());
+    board.pieceCount = static_cast<int>(children.size());
     const json prefab = {
         {"object",
-         {{"name", baked.boardName},
+         {{"name", board.boardName},
           {"components", json::array({{{"type", "PuzzleController"},
                                        {"fields",
                                         {{"allowedDistance", settings.allowedDistance},
@@ -154,9 +163,9 @@ std::optional<BakedBoard> BakeBoard(const BakeSettings& settings, std::string& e
                                          {"randomizeRotation", settings.randomizeRotation},
                                          {"spreadScattered", true}}}}})},
           {"children", children}}}};
-    if (!platform::WriteFileAtomic(baked.prefab, prefab.dump(2) + "\n", &error))
+    if (!platform::WriteFileAtomic(board.prefab, prefab.dump(2) + "\n", &error))
         return std::nullopt;
-    return baked;
+    return board;
 }
 
 }  // namespace game

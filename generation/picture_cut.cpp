@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "generation/piece_relief.h"
 #include "generation/piece_shaper.h"
 #include "imaging/texture_utility.h"
 #include "platform/random.h"
@@ -25,19 +24,6 @@ int RoundHalfEven(float v) {
 // -1 (blank) or 1 (tab) with equal chance: one draw from [-1, 1).
 int RandomEdge(platform::RandomSequence& random) {
     return 2 * random.Range(-1, 1) + 1;
-}
-
-void BakeRelief(PuzzleElement& element, const CutRequest& request, float cellSide) {
-    if (request.bevel)
-        BakeBevel(*element.texture, std::max(2, static_cast<int>(std::lround(cellSide * 0.045f))));
-    if (request.shadows) {
-        PieceShadow shadow =
-            BakeShadow(*element.texture, element.pivot,
-                       std::max(2, static_cast<int>(std::lround(cellSide * 0.06f))));
-        element.shadow = shadow.texture;
-        element.shadowPivot = shadow.pivot;
-        element.shadowScale = shadow.scale;
-    }
 }
 
 }  // namespace
@@ -72,6 +58,24 @@ CutRequest ClampedToLimits(CutRequest request, int templateWidth) {
     request.rows = std::clamp(request.rows, CutLimits::kMinCells, CutLimits::kMaxCells);
     request.curves = ClampedCurveShapes(request.curves);
     return request;
+}
+
+PieceReliefSizes ReliefSizesFor(const CutRequest& request, float cellSide) {
+    PieceReliefSizes sizes;
+    if (request.bevel) {
+        const int width = std::max(2, static_cast<int>(std::lround(cellSide * 0.045f)));
+        sizes.bevel = static_cast<float>(std::max(1, width / 2));
+    }
+    if (request.shadows) {
+        // Two box passes of this radius at half the piece's resolution, as the shadow was
+        // once baked: their spread and reach in piece pixels.
+        const int radius = std::max(2, static_cast<int>(std::lround(cellSide * 0.06f)));
+        const int box = std::max(1, radius / 2);
+        const float side = static_cast<float>(2 * box + 1);
+        sizes.shadowSpread = 2.0f * std::sqrt(2.0f * (side * side - 1.0f) / 12.0f);
+        sizes.shadowMargin = 2 * (2 * box + 1);
+    }
+    return sizes;
 }
 
 int ClampedPixelsPerUnit(int pixelsPerUnit) {
@@ -116,11 +120,10 @@ platform::TexturePtr CopyPictureBlock(const platform::Texture& image, int x, int
     return texture;
 }
 
-PictureCut CutPicture(const platform::Texture& picture, const platform::Texture& tabTemplate,
-                      const CutRequest& request) {
-    const int subW = tabTemplate.width();
-    const int subH = tabTemplate.height();
-    if (subW < 1 || subH < 1)
+PictureCutter::PictureCutter(const platform::Texture& picture, const platform::Texture& tabTemplate,
+                             const CutRequest& request)
+    : request_(request), random_(request.seed) {
+    if (tabTemplate.width() < 1 || tabTemplate.height() < 1)
         throw std::invalid_argument("the tab template has no pixels");
     if (request.cols < 1 || request.rows < 1) {
         throw std::invalid_argument("a board needs at least one column and one row, not " +
@@ -131,48 +134,67 @@ PictureCut CutPicture(const platform::Texture& picture, const platform::Texture&
     const int rows = request.rows;
     const int base = request.elementBaseSize;
 
-    PictureCut cut;
-    cut.cols = cols;
-    cut.rows = rows;
-    cut.cellSize = {static_cast<float>(picture.width()) / static_cast<float>(cols),
-                    static_cast<float>(picture.height()) / static_cast<float>(rows)};
-    cut.ratio = {cut.cellSize.x / static_cast<float>(base),
-                 cut.cellSize.y / static_cast<float>(base)};
-    cut.cells.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    cut_.cols = cols;
+    cut_.rows = rows;
+    cut_.cellSize = {static_cast<float>(picture.width()) / static_cast<float>(cols),
+                     static_cast<float>(picture.height()) / static_cast<float>(rows)};
+    cut_.ratio = {cut_.cellSize.x / static_cast<float>(base),
+                  cut_.cellSize.y / static_cast<float>(base)};
+    total_ = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    cut_.cells.reserve(total_);
+    cut_.relief = ReliefSizesFor(request, std::min(cut_.cellSize.x, cut_.cellSize.y));
 
-    std::unique_ptr<PieceShaper> shaper;
     switch (request.style) {
         case ShapeStyle::Curves:
-            shaper = MakeCurveShaper(picture, request, cut);
+            shaper_ = MakeCurveShaper(picture, request, cut_);
             break;
         case ShapeStyle::Wobbly:
-            shaper = MakeWobblyShaper(picture, request, cut);
+            shaper_ = MakeWobblyShaper(picture, request, cut_);
             break;
         case ShapeStyle::Template:
-            shaper = MakeTemplateShaper(picture, tabTemplate, request, cut);
+            shaper_ = MakeTemplateShaper(picture, tabTemplate, request, cut_);
             break;
     }
+}
+
+PictureCutter::~PictureCutter() = default;
+
+bool PictureCutter::Step(size_t cells) {
+    const size_t cols = static_cast<size_t>(request_.cols);
+    const size_t rows = static_cast<size_t>(request_.rows);
     // Every style's edge kinds come from this one walk: row by row from the top-left, each
     // cell's bottom edge drawn before its right edge, outer edges flat and each inner edge the
     // opposite of its neighbour's. Changing this order changes every seed's board.
-    platform::RandomSequence random(request.seed);
-    std::vector<PuzzleElement>& grid = cut.cells;
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            const size_t index = static_cast<size_t>(i) * cols + j;
-            CellEdges cell;
-            cell.column = j;
-            cell.row = i;
-            cell.top = i == 0 ? 0 : -grid[index - cols].bottom;
-            cell.left = j == 0 ? 0 : -grid[index - 1].right;
-            cell.bottom = i == rows - 1 ? 0 : RandomEdge(random);
-            cell.right = j == cols - 1 ? 0 : RandomEdge(random);
-            shaper->Shape(cell, grid);
-            assert(grid.size() == index + 1 && "a shape style appends exactly its own cell");
-            BakeRelief(grid.back(), request, std::min(cut.cellSize.x, cut.cellSize.y));
-        }
+    std::vector<PuzzleElement>& grid = cut_.cells;
+    for (size_t made = 0; (made == 0 || made < cells) && next_ < total_; ++made) {
+        const size_t index = next_;
+        const size_t i = index / cols;
+        const size_t j = index % cols;
+        CellEdges cell;
+        cell.column = static_cast<int>(j);
+        cell.row = static_cast<int>(i);
+        cell.top = i == 0 ? 0 : -grid[index - cols].bottom;
+        cell.left = j == 0 ? 0 : -grid[index - 1].right;
+        cell.bottom = i == rows - 1 ? 0 : RandomEdge(random_);
+        cell.right = j == cols - 1 ? 0 : RandomEdge(random_);
+        shaper_->Shape(cell, grid);
+        assert(grid.size() == index + 1 && "a shape style appends exactly its own cell");
+        ++next_;
     }
-    return cut;
+    return done();
+}
+
+PictureCut PictureCutter::Take() {
+    if (!done())
+        throw std::logic_error("PictureCutter::Take before every cell is cut");
+    return std::move(cut_);
+}
+
+PictureCut CutPicture(const platform::Texture& picture, const platform::Texture& tabTemplate,
+                      const CutRequest& request) {
+    PictureCutter cutter(picture, tabTemplate, request);
+    cutter.Step(cutter.cellCount());
+    return cutter.Take();
 }
 
 std::string BoardNameOf(const std::string& pictureName, int cols, int rows) {

@@ -5,6 +5,8 @@
 // sprite pivot at the top-left corner of its square and its place on the board. No engine,
 // clock or global state is involved: the same inputs give the same pieces.
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "generation/edge_curves.h"
 #include "generation/puzzle_element.h"
 #include "platform/grid_limits.h"
+#include "platform/random.h"
 
 namespace game {
 
@@ -28,7 +31,7 @@ std::optional<ShapeStyle> ShapeStyleNamed(std::string_view name);
 const char* NameOf(ShapeStyle style);
 
 // What to cut: the grid, the side of a cell's square in element pixels, the seed of the edge
-// draws, the shape style with its curve settings, and the relief baked into each piece.
+// draws, the shape style with its curve settings, and the relief each piece is drawn with.
 struct CutRequest {
     int cols = 2;
     int rows = 2;
@@ -38,9 +41,20 @@ struct CutRequest {
     CurveShapes curves{};
     // A soft bevel along each piece's outline, lit from the top left.
     bool bevel = false;
-    // A soft shadow picture for each piece (PuzzleElement::shadow).
+    // A soft shadow under each piece.
     bool shadows = false;
 };
+
+// The relief a board's pieces are drawn with from their outlines, sized to its cells, in
+// pixels of the piece pictures; 0 where the request asked for none. The bevel's ramp reaches
+// `bevel` pixels each side of the outline; the shadow is the outline blurred with a spread of
+// `shadowSpread` pixels and reaches `shadowMargin` pixels beyond the piece picture.
+struct PieceReliefSizes {
+    float bevel = 0.0f;
+    float shadowSpread = 0.0f;
+    int shadowMargin = 0;
+};
+PieceReliefSizes ReliefSizesFor(const CutRequest& request, float cellSide);
 
 // The limits the generator holds its settings to.
 struct CutLimits {
@@ -68,6 +82,7 @@ struct PictureCut {
     // Row by row from the top-left: cell (column j, row i) is entry i * cols + j. Each holds
     // its edge kinds, its piece picture (`texture`) and its sprite `pivot`.
     std::vector<PuzzleElement> cells;
+    PieceReliefSizes relief;
 
     // Where the top-left corner of cell `index`'s square lies, relative to the picture's
     // top-left corner, in world units of `pixelsPerUnit` picture pixels (y up, so rows go
@@ -82,6 +97,43 @@ struct PictureCut {
 // PuzzleElement and of a block that does not fit the picture (a picture too small for the grid).
 PictureCut CutPicture(const platform::Texture& picture, const platform::Texture& tabTemplate,
                       const CutRequest& request);
+
+class PieceShaper;
+
+// The same cut made a few cells at a time, for a caller that cannot hand the whole of it to
+// another thread and must keep its frames short: Step cuts the next cells in the cut's own
+// order, so the pieces come out exactly as CutPicture's. It reads `picture` and `tabTemplate`
+// while it lives.
+class PictureCutter {
+  public:
+    // Throws as CutPicture does for a template without pixels or an empty grid.
+    PictureCutter(const platform::Texture& picture, const platform::Texture& tabTemplate,
+                  const CutRequest& request);
+    ~PictureCutter();
+    PictureCutter(const PictureCutter&) = delete;
+    PictureCutter& operator=(const PictureCutter&) = delete;
+
+    // Cuts up to `cells` more cells (at least one); true once every cell is cut. Throws as
+    // CutPicture does for a cell that does not fit the picture.
+    bool Step(size_t cells);
+    bool done() const { return next_ >= total_; }
+    size_t cellsCut() const { return next_; }
+    size_t cellCount() const { return total_; }
+    // The cut as far as it has come: its grid, sizes and ratio from the start, and its cells
+    // below cellsCut(). Its cells never move while the cut goes on (their room is taken at
+    // the start), so another thread may read the cells it has been told are cut.
+    const PictureCut& cutSoFar() const { return cut_; }
+    // The finished cut, moved out; only once done.
+    PictureCut Take();
+
+  private:
+    CutRequest request_;
+    PictureCut cut_;
+    std::unique_ptr<PieceShaper> shaper_;
+    platform::RandomSequence random_;
+    size_t next_ = 0;
+    size_t total_ = 0;
+};
 
 // The name of the board cut from a picture named `pictureName`, which is its save key:
 // "Puzzle_" + picture name + "_" + cols + "x" + rows.

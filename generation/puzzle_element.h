@@ -64,11 +64,6 @@ class PuzzleElement {
     // Where the piece picture's lower-left corner lies in the picture it was cut from.
     int blockX = 0;
     int blockY = 0;
-    // The soft shadow baked with the piece when asked for: its picture (white, the shadow in
-    // the alpha) at `shadowScale` of the piece picture's resolution, and its pivot.
-    platform::TexturePtr shadow;
-    platform::Vector2 shadowPivot{0.0f, 0.0f};
-    float shadowScale = 1.0f;
 
     // Multiplies the alpha of every pixel of `_sourcePixels` (exactly `_result`'s size) by the
     // mask resampled nearest-neighbour to that size, writes the array into `_result` and

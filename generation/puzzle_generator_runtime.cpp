@@ -1,5 +1,6 @@
 #include "generation/puzzle_generator_runtime.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,9 +12,11 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/threads.h"
 #include "formats/format.h"
 #include "generation/piece_count_advisor.h"
 #include "platform/background_work.h"
+#include "platform/memory_tuning.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -103,7 +106,7 @@ PuzzleController* PuzzleGenerator_Runtime::CutNow(platform::TexturePtr _image) {
     }
     if (board) {
         puzzleSeed_ = request.seed;
-        AttachBoard(*board);
+        puzzle = AttachBoard(*board);
     }
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;
@@ -193,19 +196,21 @@ CutRequest PuzzleGenerator_Runtime::PrepareGeneration() {
     return request;
 }
 
-void PuzzleGenerator_Runtime::AttachBoard(platform::GameObject& board) {
+platform::Ref<PuzzleController> PuzzleGenerator_Runtime::AttachBoard(platform::GameObject& board) {
+    platform::Ref<PuzzleController> attached;
     try {
-        puzzle = board.AddComponent<PuzzleController>();
-        puzzle->Prepare();
+        attached = board.AddComponent<PuzzleController>();
+        attached->Prepare();
     } catch (const std::exception& e) {
         platform::Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
     }
-    if (PuzzleController* controller = puzzle.get()) {
+    if (PuzzleController* controller = attached.get()) {
         controller->allowedDistance = allowedDistance;
         controller->allowedRotation = allowedRotation;
         controller->randomizeRotation = randomizeRotation;
         controller->spreadScattered = true;
     }
+    return attached;
 }
 
 platform::Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(const CutRequest& _request) {
@@ -216,23 +221,27 @@ platform::Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(const CutRequest
 platform::GameObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
     platform::GameObject* board = engine().CreateObject(BoardNameOf(image->name(), cols, rows));
     for (size_t index = 0; index < cut.cells.size(); ++index)
-        CreatePieceObject(*board, index);
+        CreatePieceObject(*board, cut, index);
     return board;
 }
 
-void PuzzleGenerator_Runtime::CreatePieceObject(platform::GameObject& board, size_t index) {
+void PuzzleGenerator_Runtime::CreatePieceObject(platform::GameObject& board, const PictureCut& from,
+                                                size_t index) {
     platform::Engine& scene = engine();
-    const PuzzleElement& cell = cut.cells[index];
+    const PuzzleElement& cell = from.cells[index];
     const int j = static_cast<int>(index % static_cast<size_t>(cols));
     const int i = static_cast<int>(index / static_cast<size_t>(cols));
     platform::GameObject* piece = scene.CreateObject(PieceNameOf(j, i), &board);
     // The picture extends right of and below the board's origin, its top-left corner.
-    piece->transform().set_position(cut.PositionOf(index, pixelsPerUnit));
+    piece->transform().set_position(from.PositionOf(index, pixelsPerUnit));
     auto* renderer = piece->AddComponent<platform::SpriteRenderer>();
     const platform::Rect whole{0.0f, 0.0f, static_cast<float>(cell.texture->width()),
                                static_cast<float>(cell.texture->height())};
-    renderer->set_sprite(platform::Sprite::Create(cell.texture, whole, cell.pivot,
-                                                  static_cast<float>(pixelsPerUnit)));
+    platform::SpritePtr sprite = platform::Sprite::Create(cell.texture, whole, cell.pivot,
+                                                          static_cast<float>(pixelsPerUnit));
+    if (from.relief.bevel > 0.0f)
+        sprite->relief = {platform::ReliefKind::Bevel, from.relief.bevel};
+    renderer->set_sprite(std::move(sprite));
     if (useShadows) {
         // Cloned beside the piece and then moved under it: the engine copies a tree while it
         // walks it, so a copy placed inside its own original would be copied again.
@@ -241,13 +250,17 @@ void PuzzleGenerator_Runtime::CreatePieceObject(platform::GameObject& board, siz
         shadow->transform().set_localPosition(shadowOffset);
         shadow->set_name(piece->name() + "_Shadow");
         auto* shadowRenderer = shadow->GetComponent<platform::SpriteRenderer>();
-        // The soft shadow baked with the piece, where the cut made one.
-        if (cell.shadow) {
-            const platform::Rect all{0.0f, 0.0f, static_cast<float>(cell.shadow->width()),
-                                     static_cast<float>(cell.shadow->height())};
-            shadowRenderer->set_sprite(
-                platform::Sprite::Create(cell.shadow, all, cell.shadowPivot,
-                                         static_cast<float>(pixelsPerUnit) * cell.shadowScale));
+        // The piece's own picture, blurred from its outline as it is drawn, over a quad
+        // grown by the blur's reach.
+        if (from.relief.shadowSpread > 0.0f) {
+            const float m = static_cast<float>(from.relief.shadowMargin);
+            const platform::Rect grown{-m, -m, whole.width + 2.0f * m, whole.height + 2.0f * m};
+            const platform::Vector2 pivot{(cell.pivot.x * whole.width + m) / grown.width,
+                                          (cell.pivot.y * whole.height + m) / grown.height};
+            platform::SpritePtr shadowSprite = platform::Sprite::Create(
+                cell.texture, grown, pivot, static_cast<float>(pixelsPerUnit));
+            shadowSprite->relief = {platform::ReliefKind::Shadow, from.relief.shadowSpread};
+            shadowRenderer->set_sprite(std::move(shadowSprite));
         }
         shadowRenderer->set_color(shadowColor);
         shadowRenderer->set_sortingOrder(-1);
@@ -325,33 +338,64 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
                  static_cast<int>(std::lround(_image->height() * imageScale)), request))
         co_return;
 
-    // Scaling and cutting touch every pixel; they run on a worker with their own copies of
-    // the inputs and hand back the finished cut.
-    struct Outcome {
-        platform::TexturePtr image;
-        PictureCut cut;
+    // Scaling and cutting touch every pixel: they run on a worker with its own copies of the
+    // inputs, which hands the pieces over as it cuts them, so the first pieces are made into
+    // scene objects and go to the GPU while the last are still being cut. Where no thread can
+    // start (a page that is not cross-origin isolated) the frames cut a share each instead.
+    struct Progress {
+        platform::TexturePtr picture;  // the picture as cut, scaled
+        std::unique_ptr<PictureCutter> cutter;
+        std::atomic<bool> started{false};  // picture and cutter are set
+        std::atomic<size_t> ready{0};      // cells cut and handed over
     };
-    platform::BackgroundWork<Outcome> work(
-        [picture = _image, tab = subElement, scale = imageScale, request](platform::StopToken) {
-            Outcome outcome;
-            outcome.image = ScaledForCut(picture, scale);
-            outcome.cut = CutPicture(*outcome.image, *tab, request);
-            return outcome;
-        });
-    co_await platform::WaitUntil([&work] { return work.isDone(); });
+    auto progress = std::make_shared<Progress>();
+    const bool threads = platform::ThreadsAvailable();
+    auto prepare = [progress, picture = _image, tab = subElement, scale = imageScale, request] {
+        progress->picture = ScaledForCut(picture, scale);
+        progress->cutter = std::make_unique<PictureCutter>(*progress->picture, *tab, request);
+        progress->started.store(true, std::memory_order_release);
+    };
+    std::optional<platform::BackgroundWork<bool>> work;
+    using Clock = std::chrono::steady_clock;
     try {
-        Outcome outcome = work.Take();
-        image = std::move(outcome.image);
-        cut = std::move(outcome.cut);
+        if (threads) {
+            work.emplace([progress, prepare](platform::StopToken stop) {
+                prepare();
+                PictureCutter& cutter = *progress->cutter;
+                while (!cutter.done() && !stop.stopRequested()) {
+                    cutter.Step(1);
+                    progress->ready.store(cutter.cellsCut(), std::memory_order_release);
+                }
+                return true;
+            });
+        } else {
+            prepare();
+        }
     } catch (const std::exception& e) {
-        cut = PictureCut{};
         GenerationFailed(e);
         co_return;
     }
+    // Until the worker has its picture and cutter, nothing of the cut can be read.
+    while (!progress->started.load(std::memory_order_acquire)) {
+        if (work && work->isDone())
+            break;
+        co_await platform::NextFrame();
+    }
+    if (!progress->started.load(std::memory_order_acquire)) {
+        try {
+            work->Take();  // rethrows why it stopped
+        } catch (const std::exception& e) {
+            GenerationFailed(e);
+        }
+        co_return;
+    }
+    PictureCutter& cutter = *progress->cutter;
+    const PictureCut& cutSoFar = cutter.cutSoFar();
+    const size_t total = cutter.cellCount();
 
     // Built out of sight, a share per frame; its textures go to the GPU as they are made.
     platform::Ref<platform::GameObject> board =
-        engine().CreateObject(BoardNameOf(image->name(), cols, rows));
+        engine().CreateObject(BoardNameOf(progress->picture->name(), cols, rows));
     board->SetActive(false);
     // A build that is stopped (a newer picture, the scene going away) or fails leaves no
     // half-made board behind.
@@ -363,19 +407,36 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         }
     } unfinished{board};
     platform::TextureUploadQueue& uploads = engine().textureUploads();
-    using Clock = std::chrono::steady_clock;
+    // The background shows the picture itself; it goes up first, while the cut goes on.
+    uploads.Add(progress->picture);
     size_t index = 0;
-    while (index < cut.cells.size()) {
+    while (index < total) {
         const Clock::time_point start = Clock::now();
+        auto spent = [&start] {
+            return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        };
+        size_t ready = 0;
         try {
-            for (int made = 0; made < kPiecesPerFrame && index < cut.cells.size(); ++made) {
-                CreatePieceObject(*board, index);
-                uploads.Add(cut.cells[index].texture);
-                if (cut.cells[index].shadow)
-                    uploads.Add(cut.cells[index].shadow);
+            if (threads) {
+                ready = progress->ready.load(std::memory_order_acquire);
+                // A worker that ended before its last cell threw: its reason is the failure.
+                if (ready < total && work->isDone())
+                    work->Take();
+            } else {
+                while (!cutter.done() && spent() < kBuildMillisecondsPerFrame * 0.5)
+                    cutter.Step(1);
+                ready = cutter.cellsCut();
+            }
+            for (int made = 0; made < kPiecesPerFrame && index < ready; ++made) {
+                CreatePieceObject(*board, cutSoFar, index);
+                // Once on the GPU a piece's colour is needed there only; its alpha stays for
+                // its pick shape and its looks.
+                if (const platform::TexturePtr& texture = cutSoFar.cells[index].texture) {
+                    texture->set_dropsColourOnceUploaded(true);
+                    uploads.Add(texture);
+                }
                 ++index;
-                if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >
-                    kBuildMillisecondsPerFrame)
+                if (spent() > kBuildMillisecondsPerFrame)
                     break;
             }
         } catch (const std::exception& e) {
@@ -385,18 +446,36 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         co_await platform::NextFrame();
         if (!board)
             co_return;  // the scene went away meanwhile
+        // The colour of the pieces uploaded meanwhile goes back to the system, not only to
+        // the heap, so the GPU's copies take its place instead of adding to it.
+        platform::ReturnFreedMemory();
     }
-    // The background shows the picture itself.
-    uploads.Add(image);
+    try {
+        if (work)
+            work->Take();
+        image = progress->picture;
+        cut = cutter.Take();
+    } catch (const std::exception& e) {
+        cut = PictureCut{};
+        GenerationFailed(e);
+        co_return;
+    }
     while (!uploads.empty()) {
         co_await platform::NextFrame();
         if (!board)
             co_return;
+        platform::ReturnFreedMemory();
     }
+    // The board's controller measures every piece (its box, its pick shape from its picture)
+    // in a frame of its own, still out of sight; the play loop lays the board out in the next.
+    platform::Ref<PuzzleController> attached = AttachBoard(*board);
+    co_await platform::NextFrame();
+    if (!board)
+        co_return;
     unfinished.board = {};
     board->SetActive(true);
     puzzleSeed_ = request.seed;
-    AttachBoard(*board);
+    puzzle = attached;
     if (!puzzle)
         failure_ = platform::PictureProblem::CutFailed;
 }

@@ -51,9 +51,9 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     std::string shapeStyle = "template";
     float tabSize = 0.20f;
     float tabJitter = 0.07f;
-    // A soft bevel baked into each piece.
+    // A soft bevel along each piece's outline, drawn from it.
     bool bevel = false;
-    // A shadow under each piece: its own soft shadow picture, baked with the piece.
+    // A shadow under each piece: its outline blurred as it is drawn.
     bool useShadows = false;
     platform::Vector3 shadowOffset{0.1f, -0.1f, 1.0f};
     platform::Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
@@ -136,13 +136,14 @@ class PuzzleGenerator_Runtime : public platform::ComponentBase<PuzzleGenerator_R
     // Cuts image into the cells; returns (ratioX, ratioY), image pixels per element pixel.
     platform::Vector2 GeneratePuzzlePieces(const CutRequest& _request);
     platform::GameObject* CreateSceneObjects();
-    // The scene objects of one cell (the piece and its shadow) under the board.
-    void CreatePieceObject(platform::GameObject& board, size_t index);
+    // The scene objects of cell `index` of `from` (the piece and its shadow) under the board.
+    void CreatePieceObject(platform::GameObject& board, const PictureCut& from, size_t index);
     // Brings the request's grid within what a width x height picture holds (with
     // fitGridToPicture); false, with the failure logged, when the picture is too small.
     bool FitGrid(int width, int height, CutRequest& request);
-    // Adds and prepares the board component and copies the settings into it.
-    void AttachBoard(platform::GameObject& board);
+    // Adds and prepares the board component and copies the settings into it; the component,
+    // or none when it could not be added.
+    platform::Ref<PuzzleController> AttachBoard(platform::GameObject& board);
 
     // Shared with the download routines, which may end after the component; a copy of the
     // component has no downloads of its own under way.

@@ -9,4 +9,8 @@ void KeepLargeBlocksWarm() {
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
+void ReturnFreedMemory() {
+    malloc_trim(0);
+}
+
 }  // namespace platform

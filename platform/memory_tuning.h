@@ -9,4 +9,9 @@ namespace platform {
 // keeping up to 256 MB of freed heap, reuses warm memory instead. Call once at start-up.
 void KeepLargeBlocksWarm();
 
+// Hands the heap's freed memory back to the system now, whatever KeepLargeBlocksWarm keeps:
+// for a moment when much was freed that will not be asked for again soon (the colour of a
+// board's pieces once the GPU has it). Takes a few milliseconds.
+void ReturnFreedMemory();
+
 }  // namespace platform

@@ -59,9 +59,11 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
-// link() answers these where the file system has no hard links.
+// link() answers these where the file system has no hard links. EMLINK too: a fresh
+// temporary file cannot have too many links, so it comes from a file system that answers so
+// for having none (the browser's).
 bool NoHardLinks(int err) {
-    return err == EPERM || err == EOPNOTSUPP || err == ENOSYS;
+    return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
 }
 
 std::optional<fs::path> CreateExclusive(const fs::path& folder, std::string_view stem,

@@ -12,6 +12,8 @@ void SaveFailures::Record(const std::string& what, bool saved, std::function<boo
     if (saved) {
         if (it != waiting_.end())
             waiting_.erase(it);
+        if (afterSaved_)
+            afterSaved_(what);
         return;
     }
     if (it != waiting_.end()) {

@@ -28,6 +28,12 @@ class SaveFailures {
     SaveFailures(Tell tell, std::function<float()> clock)
         : tell_(std::move(tell)), clock_(std::move(clock)) {}
     void set_tell(Tell tell) { tell_ = std::move(tell); }
+    // Runs after each save that reached the data folder, with its name (a retry that
+    // succeeds too): where the folder is only a copy of a lasting store (the browser's), the
+    // store is written then.
+    void set_afterSaved(std::function<void(const std::string& what)> hook) {
+        afterSaved_ = std::move(hook);
+    }
 
     // After a save of `what` (a name for the log): saved or not. A failure keeps retry,
     // replacing an earlier one of the same name; a success drops it. Then every other save
@@ -48,6 +54,7 @@ class SaveFailures {
     void Record(const std::string& what, bool saved, std::function<bool()> retry);
 
     Tell tell_;
+    std::function<void(const std::string&)> afterSaved_;
     std::function<float()> clock_;
     std::vector<Waiting> waiting_;
     bool told_ = false;

@@ -6,4 +6,7 @@ namespace platform {
 // there without being asked.
 void KeepLargeBlocksWarm() {}
 
+// Nor does it give memory back: what was freed serves the next pictures.
+void ReturnFreedMemory() {}
+
 }  // namespace platform

@@ -25,10 +25,15 @@ void PieceOutline::Show(PuzzleController& board, int id) {
     const platform::Sprite& sprite = *renderer->sprite();
     const platform::Texture& source = *sprite.texture;
     // White where the piece is, keeping its edge's softness; the colour tints it.
+    // Read through its alpha: a generated piece keeps only that once it is on the GPU.
     auto silhouette = std::make_shared<platform::Texture>(source.width(), source.height(), false);
-    silhouette->mutablePixels32() = source.pixels32();
-    for (platform::Color32& p : silhouette->mutablePixels32())
-        p = platform::Color32(255, 255, 255, p.a);
+    platform::PixelBuffer& out = silhouette->mutablePixels32();
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            out[static_cast<size_t>(y) * static_cast<size_t>(source.width()) +
+                static_cast<size_t>(x)] = platform::Color32(255, 255, 255, source.AlphaAt(x, y));
+        }
+    }
     silhouette->Apply();
 
     platform::GameObject* o = board.engine().CreateObject("_Outline", &t->gameObject());

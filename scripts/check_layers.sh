@@ -72,6 +72,8 @@ done
 
 for dir in tests/*/; do
   suite=$(basename "$dir")
+  # What the suites share (tests/support) is no suite of its own.
+  [[ $suite == support ]] && continue
   compgen -G "${dir}*.cpp" > /dev/null || compgen -G "${dir}**/*.cpp" > /dev/null || continue
   own=$(test_layer "$suite")
   if [[ -z "${linked[$suite]+x}" ]]; then

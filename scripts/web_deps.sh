@@ -39,6 +39,11 @@ source_version() {
   apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -1
 }
 
+# Each library is built twice: for the single-threaded program, and with -pthread (atomics,
+# shared memory) for the threaded one, which can link nothing built without. variant names the
+# second ("threads"; empty for the first), cflags holds its compiler flags.
+variant=
+cflags=
 prefixes=()
 # build <source package> <name> <kind> [flags...]: fetches and builds one library into its own
 # prefix under the cache (@prefix@ in a flag names it); kind is cmake, configure (zlib's own script) or make (libdeflate's
@@ -50,15 +55,16 @@ build() {
   version=$(source_version "$package")
   [ -n "$version" ] || { echo "No source package $package" >&2; exit 1; }
   local upstream=${version#*:}
-  local prefix=$cache/$name-${upstream//[^A-Za-z0-9.+~-]/_}
+  local prefix=$cache/$name-${upstream//[^A-Za-z0-9.+~-]/_}${variant:+-$variant}
   local key="recipe $recipe; $package $version; links ${prefixes[*]:-}; flags $*"
+  [ -z "$cflags" ] || key+="; cflags $cflags"
   if [ -f "$prefix/.built" ] && [ "$(cat "$prefix/.built")" = "$key" ]; then
     prefixes+=("$prefix")
     return
   fi
-  echo "== $package $version -> $prefix"
+  echo "== $package $version${variant:+ ($variant)} -> $prefix"
   local started=$SECONDS
-  local work=$cache/src/$package
+  local work=$cache/src/$package${variant:+-$variant}
   rm -rf "$work" "$prefix"
   mkdir -p "$work"
   (cd "$work" && apt-get source --only-source -q "$package=$version" >/dev/null)
@@ -71,6 +77,7 @@ build() {
       emcmake cmake -S "$tree" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
         -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+        ${cflags:+-DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cflags"} \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
         -DCMAKE_FIND_ROOT_PATH="$root_path" -DCMAKE_PREFIX_PATH="$root_path" \
         -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "${@//@prefix@/$prefix}" >"$work/configure.log" 2>&1 ||
@@ -80,13 +87,14 @@ build() {
       cmake --install "$work/build" >/dev/null
       ;;
     configure)
-      (cd "$tree" && emconfigure ./configure --prefix="$prefix" "$@" >"$work/configure.log" 2>&1 &&
+      (cd "$tree" && env ${cflags:+CFLAGS="-O3 $cflags"} emconfigure ./configure --prefix="$prefix" "$@" \
+        >"$work/configure.log" 2>&1 &&
         emmake make -j "$jobs" install >"$work/build.log" 2>&1) ||
         { tail -40 "$work/configure.log" "$work/build.log"; exit 1; }
       ;;
     make)
-      emmake make -C "$tree" -j "$jobs" "$@" PREFIX="$prefix" LIBDIR="$prefix/lib" \
-        install >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
+      emmake make -C "$tree" -j "$jobs" "$@" ${cflags:+CFLAGS="-O2 $cflags"} PREFIX="$prefix" \
+        LIBDIR="$prefix/lib" install >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
       ;;
   esac
   rm -rf "$work"
@@ -95,7 +103,8 @@ build() {
   prefixes+=("$prefix")
 }
 
-started=$SECONDS
+# Every library of one variant, in the order they link.
+libraries() {
 build zlib zlib configure --static
 build libpng1.6 libpng cmake -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF
@@ -122,6 +131,7 @@ build libsdl2-ttf sdl2-ttf cmake -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
 build libsdl2-mixer sdl2-mixer cmake -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+}
 
 # SDL's libraries write pkg-config files only when built shared; the game's configure asks
 # pkg-config for them, so the static ones get theirs here.
@@ -141,19 +151,27 @@ Libs: -L\${libdir} -l$name
 Cflags: -I\${includedir}/SDL2
 EOF
 }
-for p in "${prefixes[@]}"; do
-  case $(basename "$p") in
-    sdl2-image-*) write_pc "$p" SDL2_image sdl2 ;;
-    sdl2-ttf-*) write_pc "$p" SDL2_ttf "sdl2 freetype2" ;;
-    sdl2-mixer-*) write_pc "$p" SDL2_mixer sdl2 ;;
-  esac
-done
+# The game's own configure reads a list of each variant: where each library and its pkg-config
+# file are ("$cache/web_libraries.cmake", and web_libraries_threads.cmake for the threaded one).
+started=$SECONDS
+for variant in "" threads; do
+  cflags=${variant:+-pthread}
+  prefixes=()
+  libraries
+  for p in "${prefixes[@]}"; do
+    case $(basename "$p") in
+      sdl2-image-*) write_pc "$p" SDL2_image sdl2 ;;
+      sdl2-ttf-*) write_pc "$p" SDL2_ttf "sdl2 freetype2" ;;
+      sdl2-mixer-*) write_pc "$p" SDL2_mixer sdl2 ;;
+    esac
+  done
 
-# The game's own configure reads this list: where each library and its pkg-config file are.
-{
-  echo "# Written by scripts/web_deps.sh: the web build's libraries, one prefix each."
-  echo "set(JIGSAW_WEB_PREFIXES"
-  for p in "${prefixes[@]}"; do echo "  \"$p\""; done
-  echo ")"
-} >"$cache/web_libraries.cmake"
-echo "Web libraries ready in $((SECONDS - started)) s: $cache/web_libraries.cmake"
+  {
+    echo "# Written by scripts/web_deps.sh: the web build's libraries, one prefix each."
+    echo "set(JIGSAW_WEB_PREFIXES"
+    for p in "${prefixes[@]}"; do echo "  \"$p\""; done
+    echo ")"
+  } >"$cache/web_libraries${variant:+_$variant}.cmake"
+done
+echo "Web libraries ready in $((SECONDS - started)) s: $cache/web_libraries.cmake and" \
+  "web_libraries_threads.cmake"

@@ -8,6 +8,7 @@ DeviceServices::DeviceServices(std::function<float()> realClock)
     : gallery_(std::make_unique<NullGallery>()),
       wallpaper_(std::make_unique<NullWallpaper>()),
       printer_(std::make_unique<NullPrinter>()),
+      picker_(std::make_unique<NullPicturePicker>()),
       toasts_(std::make_unique<ToastQueue>(std::move(realClock))),
       capturer_(std::make_unique<NullScreenCapturer>()) {}
 

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "platform/audio/clip_asset_loader.h"
+#include "platform/audio/late_clips.h"
 #include "platform/audio/mixer_backend.h"
 #include "platform/files.h"
 #include "platform/runtime/application.h"
@@ -39,7 +40,9 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
     platform::InstallDesktopServices(app, options.picturesDir);
     // The sound output comes before the scenes, so their clips load through the mixer.
     auto mixer = std::make_unique<platform::MixerBackend>();
-    platform::RegisterAudioClipLoader(*mixer);
+    // Sounds the browser is still downloading play once they arrive.
+    auto lateClips = std::make_shared<platform::LateClips>(mixer->ClipLoader());
+    platform::RegisterAudioClipLoader(*mixer, lateClips);
     app.set_audio(std::move(mixer));
     std::string error;
     auto scenes = platform::RegisterBuildList(
@@ -54,8 +57,9 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
         platform::Log::Warning("Labels can't be drawn: " + text.error());
     // The UI's list lives until the next frame, so its textures outlast the drawing.
     platform::UiDrawList ui;
+    platform::UiLayout uiLayout;  // kept with the list, so a frame's UI takes no memory
     app.set_overlay([&](platform::Engine& engine, std::vector<platform::SpriteDrawItem>& out) {
-        ui = platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr);
+        platform::BuildUiDrawList(engine, text.ok() ? &text : nullptr, uiLayout, ui);
         // Toasts come last: they show over every panel.
         if (platform::ToastQueue* toasts = platform::Devices(engine).toastQueue()) {
             platform::AppendToastQuads(*toasts, engine.screenWidth(), engine.screenHeight(),
@@ -113,8 +117,13 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
         });
     if (hooks.onFrame)
         app.set_onFrame(hooks.onFrame);
-    if (hooks.onFrameStart)
-        app.set_onFrameStart(hooks.onFrameStart);
+    app.set_onFrameStart(
+        [lateClips, next = hooks.onFrameStart](platform::Engine& engine, long long frame) {
+            if (!lateClips->empty())
+                platform::ReplayArrived(engine, lateClips->Deliver());
+            if (next)
+                next(engine, frame);
+        });
     const int code = app.Run();
     // The shared board follows the engine's objects: it leaves before the engine goes.
     coop.reset();

@@ -3,12 +3,15 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
 #include "play/audio_switch.h"
+#include "shell/shown_size_pictures.h"
 
 namespace game {
 
 using audio_switch::IsOn;
 
 void MainMenu::OnFirstFrame() {
+    // Before the menu is first drawn, so the level pictures go to the GPU at their boxes' size.
+    FitPicturesToShownSize(engine());
     if (!soundPlayer && (soundClick || soundDialog))
         soundPlayer = gameObject().AddComponent<platform::AudioSource>();
     if (!musicPlayer && musicMain) {

@@ -3,6 +3,7 @@
 #include "platform/scene/registry.h"
 #include "shell/print_test.h"
 #include "shell/screen_capture.h"
+#include "shell/shown_where_supported.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void RegisterPictureExportComponents() {
     platform::RegisterComponent<ScreenCapture>();
     platform::RegisterComponent<CaptureHotkey>();
     platform::RegisterComponent<PrintTest>();
+    platform::RegisterComponent<ShownWhereSupported>();
 }
 
 }  // namespace game

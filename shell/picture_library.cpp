@@ -151,6 +151,7 @@ void PictureLibrary::Bind(platform::ComponentType& t) {
     platform::AddOperation(t, "CloseChoice", &S::CloseChoice);
     platform::AddOperation(t, "FocusAddress", &S::FocusAddress);
     platform::AddOperation(t, "OpenAddress", &S::OpenAddress);
+    platform::AddOperation(t, "AddPicture", &S::AddPicture);
 }
 
 void PictureLibrary::OnFirstFrame() {
@@ -170,6 +171,42 @@ void PictureLibrary::OnFirstFrame() {
     if (platform::GameObject* panel = choicePanel.get())
         panel->SetActive(false);
     ShowAddress();
+    platform::Devices(engine()).picker().set_receiver(
+        [self = platform::Ref<PictureLibrary>(this)](const platform::PickedPicture& picked) {
+            if (PictureLibrary* library = self.get())
+                library->TakePicked(picked);
+        });
+}
+
+void PictureLibrary::OnDestroyed() {
+    platform::Devices(engine()).picker().set_receiver(nullptr);
+}
+
+void PictureLibrary::AddPicture() {
+    SetStatus("");
+    platform::Devices(engine()).picker().Pick(
+        [self = platform::Ref<PictureLibrary>(this)](const platform::PickedPicture& picked) {
+            if (PictureLibrary* library = self.get())
+                library->TakePicked(picked);
+        });
+}
+
+void PictureLibrary::TakePicked(const platform::PickedPicture& picked) {
+    // It came between frames: what changes here is drawn.
+    engine().frames().MarkChanged();
+    switch (picked.status) {
+        case platform::PickedPicture::Status::Cancelled:
+            return;
+        case platform::PickedPicture::Status::Refused:
+            SetStatus(platform::Format(
+                engine().translator().Translate("{0} can't be added: {1}"), Printable(picked.name),
+                engine().translator().Translate(platform::PictureProblemText(picked.problem))));
+            return;
+        case platform::PickedPicture::Status::Picked:
+            SetStatus("");
+            OpenLocalPicture(PictureAddress(picked.file.string()));
+            return;
+    }
 }
 
 void PictureLibrary::Gather() {
@@ -622,17 +659,30 @@ void PictureLibrary::OpenAddress() {
     typing_ = false;
     typed_.clear();
     ShowAddress();
+    if (!web) {
+        OpenLocalPicture(address);
+        return;
+    }
     std::vector<std::string> recent = LoadRecentPictures(engine().prefs());
     RememberRecentPicture(recent, address);
     StoreRecentPictures(engine().prefs(), recent);
-    // Its thumbnail is made before the others still waiting.
-    openWhenReady_ = web ? std::string() : address;
+    openWhenReady_.clear();
     Gather();
     Build();
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].address == address && entries_[i].file.empty())
             ChoosePicture(i);
     }
+}
+
+void PictureLibrary::OpenLocalPicture(const std::string& address) {
+    std::vector<std::string> recent = LoadRecentPictures(engine().prefs());
+    RememberRecentPicture(recent, address);
+    StoreRecentPictures(engine().prefs(), recent);
+    // Its thumbnail is made before the others still waiting.
+    openWhenReady_ = address;
+    Gather();
+    Build();
 }
 
 void PictureLibrary::ChoosePicture(size_t i) {

@@ -7,7 +7,7 @@
 // Objects are named for scripted runs: Picture1, Picture2, ... in the order shown, the
 // choices Pieces24, Pieces48, ..., the shape styles above them StyleCurves, StyleClassic and
 // StyleWobbly, the puzzles in progress Continue1, Continue2, ... and their delete buttons
-// Delete1, Delete2, ....
+// Delete1, Delete2, .... Where the device has a picker of pictures, "Add a picture" opens it.
 
 #include <filesystem>
 #include <memory>
@@ -21,6 +21,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "services/gallery/thumbnail_worker.h"
+#include "services/picker/picture_picker.h"
 #include "shell/library_records.h"
 
 namespace platform {
@@ -66,6 +67,10 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     void FocusAddress();
     // Opens the typed address: http://, https:// or file://, or the path of a picture file.
     void OpenAddress();
+    // Opens the device's picker; the picture chosen is kept in the game's store and opens
+    // as a typed path does. A picture dropped on the page while the library shows comes the
+    // same way.
+    void AddPicture();
     // What the field holds, and setting it from code (a paste, a test).
     const std::string& typedAddress() const { return typed_; }
     void SetTypedAddress(std::string text);
@@ -108,6 +113,7 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
   protected:
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnDestroyed() override;
 
   private:
     void Gather();
@@ -120,6 +126,10 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     void HandleTyping();
     void ShowAddress();
     void SetStatus(const std::string& text);
+    // A local picture file becomes the newest of those used before and opens once its
+    // thumbnail tells its size.
+    void OpenLocalPicture(const std::string& address);
+    void TakePicked(const platform::PickedPicture& picked);
     // The Pictures folder's heading, saying how many pictures were left out when some were.
     std::string FolderHeader() const;
     platform::GameObject* MakeTile(const std::string& name, float x, float y,

@@ -2,13 +2,19 @@
 # source packages (its list of prefixes comes in JIGSAW_WEB_LIBRARIES, or from its default cache).
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
+# JIGSAW_WEB_THREADS builds the threaded program, which links the libraries built with -pthread.
+if(JIGSAW_WEB_THREADS)
+  set(web_list web_libraries_threads.cmake)
+else()
+  set(web_list web_libraries.cmake)
+endif()
 if(NOT JIGSAW_WEB_LIBRARIES)
   if(DEFINED ENV{JIGSAW_WEB_CACHE})
-    set(JIGSAW_WEB_LIBRARIES "$ENV{JIGSAW_WEB_CACHE}/web_libraries.cmake")
+    set(JIGSAW_WEB_LIBRARIES "$ENV{JIGSAW_WEB_CACHE}/${web_list}")
   elseif(DEFINED ENV{XDG_CACHE_HOME})
-    set(JIGSAW_WEB_LIBRARIES "$ENV{XDG_CACHE_HOME}/jigsaw-web/web_libraries.cmake")
+    set(JIGSAW_WEB_LIBRARIES "$ENV{XDG_CACHE_HOME}/jigsaw-web/${web_list}")
   else()
-    set(JIGSAW_WEB_LIBRARIES "$ENV{HOME}/.cache/jigsaw-web/web_libraries.cmake")
+    set(JIGSAW_WEB_LIBRARIES "$ENV{HOME}/.cache/jigsaw-web/${web_list}")
   endif()
 endif()
 set(JIGSAW_WEB_LIBRARIES "${JIGSAW_WEB_LIBRARIES}" CACHE FILEPATH

@@ -63,30 +63,93 @@ macro(jigsaw_web_sources list_name)
   endforeach()
 endmacro()
 
-# The page's program: jigsaw.js and jigsaw.wasm, the assets in jigsaw.data (where an installed
-# game finds them), our own page beside them.
+# Threads need a cross-origin isolated page, which a phone opening the desktop's address on the
+# home network is not: the build makes two programs and the page loads the one the browser can
+# run. This build is the single-threaded jigsaw.js; a build of its own (threads/) compiles the
+# game again with -pthread and writes jigsaw-threads.js, .wasm and .worker.js beside it.
+if(JIGSAW_WEB_THREADS)
+  add_compile_options(-pthread)
+  # Workers are started with the program, so a thread starts without waiting for the page's
+  # event loop (the main thread may wait for it): the thumbnails' four, the house adverts', a
+  # board's cut and a download, with room to spare.
+  add_link_options(-pthread -sPTHREAD_POOL_SIZE=8)
+  # A heap that grows is read through a check from JavaScript; the game's JavaScript is small
+  # (the page's loader, SDL's events), so that cost does not show.
+  add_link_options(-Wno-pthreads-mem-growth)
+endif()
+
+# The page's program: jigsaw.js and jigsaw.wasm; the assets in packs (web/pack_assets.py), where
+# an installed game finds them; our own page beside them.
 function(jigsaw_web_program target)
-  set(fonts /usr/share/fonts/truetype/dejavu)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-    -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
+    -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
+    # The page's pack loader writes the files; the game waits for a pack through it.
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
     # Function names stay in the program, so a fault in the console names where it happened.
     --profiling-funcs
     # SDL's audio and timers call emscripten's own JS helpers, named with a '$' that no
     # shell or make line would keep: a response file hands them over untouched.
     "@${JIGSAW_WEB_DIR}/sdl_js_helpers.rsp"
-    "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@${CMAKE_INSTALL_FULL_DATADIR}/jigsaw/assets"
-    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf"
-    # The catalogues, where an installed game finds them beside its assets.
-    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/locale@${CMAKE_INSTALL_FULL_DATADIR}/jigsaw/locale")
-  add_dependencies(${target} catalogues)
+    # The player's data folder kept in IndexedDB between visits.
+    -lidbfs.js "SHELL:--pre-js ${JIGSAW_WEB_DIR}/lasting_storage.js")
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${JIGSAW_WEB_DIR}/lasting_storage.js)
+  if(JIGSAW_WEB_THREADS)
+    # The threads' workers load the program too.
+    target_link_options(${target} PRIVATE -sENVIRONMENT=web,worker)
+    set_target_properties(${target} PROPERTIES SUFFIX ".js" OUTPUT_NAME jigsaw-threads
+      RUNTIME_OUTPUT_DIRECTORY ${JIGSAW_WEB_OUTPUT})
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  set(page_files index.html)
+
+  include(ExternalProject)
+  ExternalProject_Add(jigsaw_threads
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/threads
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+      -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_INSTALL_PREFIX=${CMAKE_INSTALL_PREFIX}
+      -DJIGSAW_BENCH=OFF -DJIGSAW_WEB_THREADS=ON -DJIGSAW_WEB_OUTPUT=${CMAKE_BINARY_DIR}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+  add_dependencies(${target} jigsaw_threads)
+
+  # The packs: what the splash and the menu need comes first, with the program; the levels'
+  # boards, the sounds and the generation's picture follow when a scene needs them.
+  set(data ${CMAKE_INSTALL_FULL_DATADIR}/jigsaw)
+  set(fonts /usr/share/fonts/truetype/dejavu)
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
+  set(pack_outputs)
+  foreach(pack jigsaw-menu jigsaw-play)
+    list(APPEND pack_outputs ${CMAKE_BINARY_DIR}/${pack}.data ${CMAKE_BINARY_DIR}/${pack}.json)
+  endforeach()
+  add_custom_command(OUTPUT ${pack_outputs} ${CMAKE_BINARY_DIR}/jigsaw-packs.json
+    COMMAND python3 ${JIGSAW_WEB_DIR}/pack_assets.py --out ${CMAKE_BINARY_DIR}
+      --first jigsaw-menu --later jigsaw-play
+      --later-files "boards/ sounds/ pictures/default_picture.png pictures/camera_icon.png"
+      --scenes-without-later "Splash MainMenu"
+      ${CMAKE_CURRENT_SOURCE_DIR}/assets=${data}/assets
+      ${CMAKE_BINARY_DIR}/locale=${data}/locale
+      ${fonts}/DejaVuSans.ttf=${fonts}/DejaVuSans.ttf
+      ${fonts}/DejaVuSans-Bold.ttf=${fonts}/DejaVuSans-Bold.ttf
+    DEPENDS ${JIGSAW_WEB_DIR}/pack_assets.py ${asset_files} ${mo_files}
+    COMMENT "Packing the assets for the page" VERBATIM)
+  add_custom_target(web_packs ALL DEPENDS ${pack_outputs})
+  add_dependencies(${target} catalogues web_packs)
+
+  set(page_files index.html packs.js service_worker.js jigsaw.webmanifest)
   foreach(page_file ${page_files})
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${JIGSAW_WEB_DIR}/page/${page_file}
         ${CMAKE_BINARY_DIR}/${page_file}
+      VERBATIM)
+  endforeach()
+  foreach(size 64 256)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different
+        ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons/${size}/io.github.jigsawpuzzle.Jigsaw.png
+        ${CMAKE_BINARY_DIR}/icon-${size}.png
       VERBATIM)
   endforeach()
 endfunction()

@@ -74,6 +74,7 @@ using ProcLoader = void* (*)(const char* name);
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)               \
     X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -16,6 +17,17 @@ namespace {
 constexpr size_t kQuadsPerChunk = 16384;
 // Frames the driver may hold queued before the game waits for the oldest.
 constexpr size_t kQueuedFrames = 2;
+// A drawing call's buffer is written again only after the driver is done with it.
+constexpr size_t kBuffersPerStream = kQueuedFrames + 1;
+// Runs of changed vertices closer than this are sent as one.
+constexpr size_t kMergeGapVertices = 64;
+// The bevel's light per unit of the difference of its two taps, which stand a step apart
+// on each axis: as strong as the bevel a piece was once baked with, whose light was its
+// blurred outline's slope per pixel times 0.55 times the step.
+constexpr float kBevelStrength = 0.55f / 2.0f;
+// The shadow's taps stand this many spreads apart from its centre on each axis.
+constexpr float kShadowTapSpread = 0.7f;
+
 const char* kVertexShader = R"(
 attribute vec3 a_position;
 attribute vec2 a_uv;
@@ -39,12 +51,87 @@ void main() {
 }
 )";
 
+// The relief programs' vertices also carry the tile, the relief and a texel's size; the
+// mip bias a shadow samples with comes from how large a texel shows on the target.
+const char* kReliefVertexShader = R"(
+attribute vec3 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+attribute vec4 a_tile;
+attribute vec4 a_relief;
+attribute vec3 a_texel;
+uniform mat4 u_viewProjection;
+uniform vec2 u_halfViewport;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying vec4 v_tile;
+varying vec3 v_relief;
+void main() {
+    vec4 p = u_viewProjection * vec4(a_position, 1.0);
+    vec4 q = u_viewProjection * vec4(a_position + a_texel, 1.0);
+    vec2 shown = (q.xy / q.w - p.xy / p.w) * u_halfViewport;
+    float level = -log2(max(length(shown), 1e-6));
+    // Read at least as coarse a level as the blur is wide, and none that neighbours share.
+    float bias = clamp(a_relief.z - level, 0.0, max(a_relief.w - level, 0.0));
+    v_uv = a_uv;
+    v_color = a_color;
+    v_tile = a_tile;
+    v_relief = vec3(a_relief.xy, a_relief.w < 0.0 ? a_relief.z : bias);
+    gl_Position = p;
+}
+)";
+
+const char* kReliefFragmentHead = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying vec4 v_tile;
+varying vec3 v_relief;
+float Outline(vec2 uv, float bias) {
+    vec2 inside = step(v_tile.xy, uv) * step(uv, v_tile.zw);
+    return texture2D(u_texture, uv, bias).a * inside.x * inside.y;
+}
+)";
+
+// The outline's slope along the light, from the top left to the bottom right (rows count
+// upwards): the colour lightens towards white where the outline faces the light and darkens
+// towards black where it faces away.
+const char* kBevelFragmentBody = R"(
+void main() {
+    vec4 c = texture2D(u_texture, v_uv);
+    vec2 s = v_relief.xy;
+    float slope = Outline(v_uv + vec2(s.x, -s.y), 0.0) - Outline(v_uv + vec2(-s.x, s.y), 0.0);
+    float light = clamp(slope * v_relief.z, -0.45, 0.45);
+    vec3 lit = light > 0.0 ? c.rgb + (vec3(c.a) - c.rgb) * light : c.rgb * (1.0 + light);
+    gl_FragColor = vec4(lit, c.a) * v_color;
+}
+)";
+
+// The outline blurred: four taps most of a spread apart, each read from a mip level about as
+// coarse as the spread, whose averaging and filtering make up the rest of it.
+const char* kShadowFragmentBody = R"(
+void main() {
+    vec2 s = v_relief.xy;
+    float b = v_relief.z;
+    float a = Outline(v_uv + s, b) + Outline(v_uv - s, b) + Outline(v_uv + vec2(-s.x, s.y), b) +
+              Outline(v_uv + vec2(s.x, -s.y), b);
+    gl_FragColor = v_color * (a * 0.25);
+}
+)";
+
 uint8_t Byte(float v) {
     return ChannelToByte(v);
 }
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool SameVertex(const void* a, const void* b, size_t size) {
+    return std::memcmp(a, b, size) == 0;
 }
 }  // namespace
 
@@ -65,16 +152,25 @@ bool GlRenderer::Init(gl::ProcLoader loader, const RendererSettings& settings, s
             *error = "OpenGL 2.0 or later is needed, the context has " + api_.versionText;
         return false;
     }
-    program_ = std::make_unique<ShaderProgram>(
-        api_, kVertexShader, kFragmentShader,
-        std::initializer_list<const char*>{"a_position", "a_uv", "a_color"});
-    if (!program_->ok()) {
-        if (error)
-            *error = program_->error();
-        return false;
+    const std::string reliefHead = kReliefFragmentHead;
+    const std::initializer_list<const char*> attributes{"a_position", "a_uv",     "a_color",
+                                                        "a_tile",     "a_relief", "a_texel"};
+    programs_[kPlain].program =
+        std::make_unique<ShaderProgram>(api_, kVertexShader, kFragmentShader, attributes);
+    programs_[kBevel].program = std::make_unique<ShaderProgram>(
+        api_, kReliefVertexShader, reliefHead + kBevelFragmentBody, attributes);
+    programs_[kShadow].program = std::make_unique<ShaderProgram>(
+        api_, kReliefVertexShader, reliefHead + kShadowFragmentBody, attributes);
+    for (ProgramSlot& slot : programs_) {
+        if (!slot.program->ok()) {
+            if (error)
+                *error = slot.program->error();
+            return false;
+        }
+        slot.viewProjection = slot.program->Uniform("u_viewProjection");
+        slot.texture = slot.program->Uniform("u_texture");
+        slot.halfViewport = slot.program->Uniform("u_halfViewport");
     }
-    viewProjectionLocation_ = program_->Uniform("u_viewProjection");
-    textureLocation_ = program_->Uniform("u_texture");
     textures_ = std::make_unique<TextureCache>(api_, settings.textures);
 
     std::vector<uint16_t> indices(kQuadsPerChunk * 6);
@@ -90,7 +186,6 @@ bool GlRenderer::Init(gl::ProcLoader loader, const RendererSettings& settings, s
     api_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
                     static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                     GL_STATIC_DRAW);
-    api_.GenBuffers(1, &vertexBuffer_);
     GLenum glError = api_.GetError();
     if (glError != GL_NO_ERROR) {
         if (error)
@@ -106,9 +201,12 @@ GlRenderer::~GlRenderer() {
     for (gl::Sync frame : queuedFrames_)
         api_.DeleteSync(frame);
     textures_.reset();
-    program_.reset();
-    if (vertexBuffer_)
-        api_.DeleteBuffers(1, &vertexBuffer_);
+    for (ProgramSlot& slot : programs_)
+        slot.program.reset();
+    for (Stream& stream : streams_) {
+        if (!stream.buffers.empty())
+            api_.DeleteBuffers(static_cast<GLsizei>(stream.buffers.size()), stream.buffers.data());
+    }
     if (indexBuffer_)
         api_.DeleteBuffers(1, &indexBuffer_);
 }
@@ -116,6 +214,7 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::BeginFrame() {
     ++frame_;
     frameStats_ = RenderStats{};
+    streamIndex_ = 0;
 }
 
 void GlRenderer::BindDefaultTarget(int width, int height) {
@@ -138,24 +237,72 @@ void GlRenderer::Clear(const Color& c) {
     api_.Clear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlRenderer::UseProgram(const Matrix4& viewProjection) {
+void GlRenderer::UseProgram(Program program, const Matrix4& viewProjection) {
+    const ProgramSlot& slot = programs_[program];
+    api_.UseProgram(slot.program->id());
+    api_.UniformMatrix4fv(slot.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    api_.Uniform1i(slot.texture, 0);
+    if (slot.halfViewport >= 0) {
+        api_.Uniform2f(slot.halfViewport, 0.5f * static_cast<float>(targetWidth_),
+                       0.5f * static_cast<float>(targetHeight_));
+    }
+}
+
+void GlRenderer::SendVertices() {
     api_.Disable(GL_DEPTH_TEST);
     api_.Disable(GL_CULL_FACE);
     api_.Disable(GL_SCISSOR_TEST);
     api_.Enable(GL_BLEND);
     api_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    api_.UseProgram(program_->id());
-    api_.UniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    api_.Uniform1i(textureLocation_, 0);
     api_.ActiveTexture(GL_TEXTURE0);
-    api_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    if (streamIndex_ >= streams_.size()) {
+        Stream stream;
+        stream.buffers.resize(kBuffersPerStream);
+        stream.sent.resize(kBuffersPerStream);
+        stream.capacity.resize(kBuffersPerStream, 0);
+        api_.GenBuffers(static_cast<GLsizei>(kBuffersPerStream), stream.buffers.data());
+        streams_.push_back(std::move(stream));
+    }
+    Stream& stream = streams_[streamIndex_++];
+    const size_t slot = frame_ % kBuffersPerStream;
+    std::vector<Vertex>& sent = stream.sent[slot];
+    api_.BindBuffer(GL_ARRAY_BUFFER, stream.buffers[slot]);
     api_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    size_t bytes = vertices_.size() * sizeof(Vertex);
-    // A fresh store each time lets the driver keep drawing from the old one meanwhile.
-    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices_.data(),
-                    GL_STREAM_DRAW);
-    vertexBufferBytes_ = bytes;
-    for (GLuint i = 0; i < 3; ++i)
+    const size_t n = vertices_.size();
+    if (n > stream.capacity[slot]) {
+        // Room to grow, so a board that gains a few sprites keeps its buffer.
+        stream.capacity[slot] = std::max(n, stream.capacity[slot] * 2);
+        api_.BufferData(GL_ARRAY_BUFFER,
+                        static_cast<GLsizeiptr>(stream.capacity[slot] * sizeof(Vertex)), nullptr,
+                        GL_DYNAMIC_DRAW);
+        sent.clear();
+    }
+    auto send = [&](size_t from, size_t to) {
+        api_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(from * sizeof(Vertex)),
+                           static_cast<GLsizeiptr>((to - from) * sizeof(Vertex)),
+                           vertices_.data() + from);
+        frameStats_.vertexBytesSent += (to - from) * sizeof(Vertex);
+        std::copy(vertices_.begin() + static_cast<long>(from),
+                  vertices_.begin() + static_cast<long>(to),
+                  sent.begin() + static_cast<long>(from));
+    };
+    const size_t held = std::min(sent.size(), n);
+    sent.resize(n);
+    size_t runStart = n, lastChanged = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i < held && SameVertex(&vertices_[i], &sent[i], sizeof(Vertex)))
+            continue;
+        if (runStart == n) {
+            runStart = i;
+        } else if (i - lastChanged > kMergeGapVertices) {
+            send(runStart, lastChanged + 1);
+            runStart = i;
+        }
+        lastChanged = i;
+    }
+    if (runStart != n)
+        send(runStart, lastChanged + 1);
+    for (GLuint i = 0; i < 6; ++i)
         api_.EnableVertexAttribArray(i);
 }
 
@@ -166,6 +313,9 @@ void GlRenderer::Flush(GLenum mode, GLuint texture, size_t firstVertex, size_t v
     api_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
     api_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
     api_.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
+    api_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tile)));
+    api_.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, relief)));
+    api_.VertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, texel)));
     api_.BindTexture(GL_TEXTURE_2D, texture);
     if (mode == GL_TRIANGLES) {
         api_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertexCount / 4 * 6),
@@ -177,31 +327,36 @@ void GlRenderer::Flush(GLenum mode, GLuint texture, size_t firstVertex, size_t v
 }
 
 void GlRenderer::DrawSprites(std::span<const SpriteDrawItem> items, const Matrix4& viewProjection) {
+    // Sorted by sorting order, then farther first, then as given: the index in the low bits
+    // keeps equal keys in their order without the buffer a stable sort would take.
     order_.clear();
     for (size_t i = 0; i < items.size(); ++i) {
         const auto& c = items[i].corners;
         if (Finite(c[0]) && Finite(c[1]) && Finite(c[2]) && Finite(c[3]) &&
             std::isfinite(items[i].depth)) {
-            order_.push_back(static_cast<uint32_t>(i));
+            order_.push_back(i);
         }
     }
-    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+    std::sort(order_.begin(), order_.end(), [&](uint64_t a, uint64_t b) {
         const SpriteDrawItem& x = items[a];
         const SpriteDrawItem& y = items[b];
         if (x.sortingOrder != y.sortingOrder)
             return x.sortingOrder < y.sortingOrder;
-        return x.depth > y.depth;
+        if (x.depth != y.depth)
+            return x.depth > y.depth;
+        return a < b;
     });
 
     vertices_.clear();
     batches_.clear();
-    for (uint32_t index : order_) {
+    for (uint64_t index : order_) {
         const SpriteDrawItem& item = items[index];
+        const bool relief = item.relief.kind != ReliefKind::None && item.texture;
         TextureBinding b{textures_->white()};
         if (item.texture) {
             const Rect& uv = item.uv;
             bool outside = uv.x < 0.0f || uv.y < 0.0f || uv.xMax() > 1.0f || uv.yMax() > 1.0f;
-            b = textures_->Acquire(*item.texture, outside, frame_);
+            b = textures_->Acquire(*item.texture, outside && !relief, frame_);
         }
         const float u0 = b.uOffset + item.uv.x * b.uScale;
         const float u1 = b.uOffset + item.uv.xMax() * b.uScale;
@@ -212,14 +367,53 @@ void GlRenderer::DrawSprites(std::span<const SpriteDrawItem> items, const Matrix
         const uint8_t r = Byte(c.r * a), g = Byte(c.g * a), bl = Byte(c.b * a), al = Byte(a);
         const float us[4] = {u0, u1, u1, u0};
         const float vs[4] = {v0, v0, v1, v1};
+        Program program = kPlain;
+        float reliefAttr[4] = {0, 0, 0, 0};
+        Vector3 texel(0.0f);
+        if (relief) {
+            const float tw = static_cast<float>(std::max(1, item.texture->width()));
+            const float th = static_cast<float>(std::max(1, item.texture->height()));
+            const float texelU = b.uScale / tw, texelV = b.vScale / th;
+            const float radius = std::max(item.relief.radius, 0.5f);
+            const float across = std::fabs(item.uv.width) * tw;
+            if (across > 0.0f)
+                texel = (item.corners[1] - item.corners[0]) / across;
+            if (item.relief.kind == ReliefKind::Bevel) {
+                program = kBevel;
+                // The taps stand as far out as the ramp's half width.
+                const float step = radius + 0.5f;
+                reliefAttr[0] = step * texelU;
+                reliefAttr[1] = step * texelV;
+                reliefAttr[2] = kBevelStrength;
+                reliefAttr[3] = -1.0f;  // no mip bias
+            } else {
+                program = kShadow;
+                reliefAttr[0] = kShadowTapSpread * radius * texelU;
+                reliefAttr[1] = kShadowTapSpread * radius * texelV;
+                reliefAttr[2] = std::log2(radius);
+                reliefAttr[3] = b.cleanLevels;
+            }
+        }
+        const float tile[4] = {b.uOffset, b.vOffset, b.uOffset + b.uScale, b.vOffset + b.vScale};
         size_t quad = vertices_.size() / 4;
         for (int k = 0; k < 4; ++k) {
             const Vector3& p = item.corners[static_cast<size_t>(k)];
-            vertices_.push_back(Vertex{p.x, p.y, p.z, us[k], vs[k], r, g, bl, al});
+            vertices_.push_back(Vertex{p.x,
+                                       p.y,
+                                       p.z,
+                                       us[k],
+                                       vs[k],
+                                       r,
+                                       g,
+                                       bl,
+                                       al,
+                                       {tile[0], tile[1], tile[2], tile[3]},
+                                       {reliefAttr[0], reliefAttr[1], reliefAttr[2], reliefAttr[3]},
+                                       {texel.x, texel.y, texel.z}});
         }
         if (batches_.empty() || batches_.back().texture != b.texture ||
-            quad % kQuadsPerChunk == 0) {
-            batches_.push_back(Batch{b.texture, quad, 1});
+            batches_.back().program != program || quad % kQuadsPerChunk == 0) {
+            batches_.push_back(Batch{b.texture, program, quad, 1});
         } else {
             ++batches_.back().quadCount;
         }
@@ -227,8 +421,13 @@ void GlRenderer::DrawSprites(std::span<const SpriteDrawItem> items, const Matrix
     frameStats_.sprites += static_cast<int>(order_.size());
     if (vertices_.empty())
         return;
-    UseProgram(viewProjection);
+    SendVertices();
+    Program current = kPrograms;
     for (const Batch& batch : batches_) {
+        if (batch.program != current) {
+            UseProgram(batch.program, viewProjection);
+            current = batch.program;
+        }
         Flush(GL_TRIANGLES, batch.texture, batch.firstQuad * 4, batch.quadCount * 4);
     }
 }
@@ -240,7 +439,9 @@ void GlRenderer::DrawLines(std::span<const DebugLine> lines, const Matrix4& view
             continue;
         const Color& c = line.color;
         const float a = Clamp01(c.a);
-        const Vertex v{0, 0, 0, 0.5f, 0.5f, Byte(c.r * a), Byte(c.g * a), Byte(c.b * a), Byte(a)};
+        Vertex v{};
+        v.u = v.v = 0.5f;
+        v.r = Byte(c.r * a), v.g = Byte(c.g * a), v.b = Byte(c.b * a), v.a = Byte(a);
         Vertex from = v, to = v;
         from.x = line.from.x, from.y = line.from.y, from.z = line.from.z;
         to.x = line.to.x, to.y = line.to.y, to.z = line.to.z;
@@ -250,7 +451,8 @@ void GlRenderer::DrawLines(std::span<const DebugLine> lines, const Matrix4& view
     if (vertices_.empty())
         return;
     frameStats_.lines += static_cast<int>(vertices_.size() / 2);
-    UseProgram(viewProjection);
+    SendVertices();
+    UseProgram(kPlain, viewProjection);
     Flush(GL_LINES, textures_->white(), 0, vertices_.size());
 }
 

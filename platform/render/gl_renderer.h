@@ -7,6 +7,11 @@
 // uses premultiplied alpha: textures are premultiplied on upload, so transparent edges
 // filter cleanly and a render target's alpha ends up right.
 //
+// Vertices stay in the driver's buffers between frames: the n-th drawing call of a frame
+// writes into its own buffers (one per frame the driver may still be drawing from), and only
+// the runs of vertices that differ from what that buffer already holds are sent again, so a
+// board at rest costs no vertex traffic and a drag sends the pieces that moved.
+//
 // The renderer needs a current GL context when it is created, used and destroyed; destroy
 // it (and every RenderTarget) before the context.
 
@@ -21,6 +26,7 @@
 #include "core/math.h"
 #include "core/texture.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/sprite_relief.h"
 #include "platform/render/texture_cache.h"
 
 namespace platform {
@@ -42,6 +48,9 @@ struct SpriteDrawItem {
     int sortingOrder = 0;
     // Distance from the camera along its view direction; larger is drawn first.
     float depth = 0;
+    // Drawn from the texture's alpha; with a relief, uv may reach past the texture, which
+    // then counts as transparent there.
+    SpriteRelief relief;
 };
 
 struct DebugLine {
@@ -58,6 +67,8 @@ struct RenderStats {
     int sprites = 0;
     int drawCalls = 0;
     int lines = 0;
+    // Vertex bytes handed to the driver this frame.
+    size_t vertexBytesSent = 0;
     TextureCacheStats textures;
 };
 
@@ -108,31 +119,52 @@ class GlRenderer {
   private:
     GlRenderer() = default;
     bool Init(gl::ProcLoader loader, const RendererSettings& settings, std::string* error);
-    void UseProgram(const Matrix4& viewProjection);
-    void Flush(GLenum mode, GLuint texture, size_t firstVertex, size_t vertexCount);
-    void PaceFrames();
 
     struct Vertex {
         float x, y, z;
         float u, v;
         uint8_t r, g, b, a;
+        // The picture's tile on its page (u0, v0, u1, v1): a relief reads nothing beyond it.
+        float tile[4];
+        // Bevel: one step of its taps (u, v), its strength, -1 (no mip bias). Shadow: its
+        // taps' offset (u, v), log2 of its spread in texels, the mip levels it may read.
+        float relief[4];
+        // One texel along u, in the world: how large a texel shows picks the mip level.
+        float texel[3];
     };
+    enum Program { kPlain, kBevel, kShadow, kPrograms };
+    struct Batch {
+        GLuint texture;
+        Program program;
+        size_t firstQuad, quadCount;
+    };
+    // One drawing call's place in every frame: a buffer for each frame in flight, and a copy
+    // of what each holds, which the next vertices are compared with.
+    struct Stream {
+        std::vector<GLuint> buffers;
+        std::vector<std::vector<Vertex>> sent;
+        std::vector<size_t> capacity;
+    };
+
+    void UseProgram(Program program, const Matrix4& viewProjection);
+    // Brings the current drawing call's buffer up to vertices_ and binds it.
+    void SendVertices();
+    void Flush(GLenum mode, GLuint texture, size_t firstVertex, size_t vertexCount);
+    void PaceFrames();
 
     gl::Api api_;
     std::unique_ptr<TextureCache> textures_;
-    std::unique_ptr<ShaderProgram> program_;
-    GLint viewProjectionLocation_ = -1;
-    GLint textureLocation_ = -1;
-    GLuint vertexBuffer_ = 0;
-    GLuint indexBuffer_ = 0;
-    size_t vertexBufferBytes_ = 0;
-    std::vector<Vertex> vertices_;
-    std::vector<uint32_t> order_;
-    struct Batch {
-        GLuint texture;
-        size_t firstQuad, quadCount;
+    struct ProgramSlot {
+        std::unique_ptr<ShaderProgram> program;
+        GLint viewProjection = -1, texture = -1, halfViewport = -1;
     };
+    ProgramSlot programs_[kPrograms];
+    GLuint indexBuffer_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<uint64_t> order_;
     std::vector<Batch> batches_;
+    std::vector<Stream> streams_;
+    size_t streamIndex_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     uint64_t frame_ = 0;
     // Ends of the frames still queued, oldest first.

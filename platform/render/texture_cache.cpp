@@ -1,6 +1,7 @@
 #include "platform/render/texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -79,6 +80,16 @@ TextureCache::Entry& TextureCache::Update(const Texture& t, bool needsRepeat, ui
     auto [it, added] = entries_.try_emplace(t.id());
     Entry& e = it->second;
     e.lastUsed = frame;
+    if (t.alphaOnly()) {
+        // Its colour is gone from the CPU: what was uploaded is all there is.
+        if (added)
+            e.binding = TextureBinding{white_};
+        return e;
+    }
+    if (t.dropsColourOnceUploaded()) {
+        e.onlyCopy = true;
+        e.lifetime = t.lifetime();
+    }
     bool changedKind = e.wrap != t.wrapMode() || e.filter != t.filterMode() ||
                        e.mipmaps != t.mipmaps() || (needsRepeat && !e.repeatNeeded);
     if (added || e.version != t.version() || changedKind) {
@@ -92,7 +103,7 @@ TextureBinding TextureCache::Acquire(const Texture& t, bool needsRepeat, uint64_
     if (t.width() <= 0 || t.height() <= 0)
         return TextureBinding{white_};
     Entry& e = Update(t, needsRepeat, frame);
-    if (e.progress)
+    if (e.progress && !t.alphaOnly())
         ContinueBands(t, e, SIZE_MAX);
     return e.binding;
 }
@@ -107,7 +118,10 @@ PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t p
     auto found = entries_.find(t.id());
     const bool current = found != entries_.end() && found->second.version == t.version() &&
                          (found->second.own != 0 || found->second.page >= 0);
-    if (!banded || (current && !found->second.progress)) {
+    // Bands begun under a smaller budget go on in bands: the texture is complete only once
+    // its last band is up (a picture may drop its colour then).
+    const bool inBands = current && found->second.progress;
+    if (t.alphaOnly() || (!banded && !inBands) || (current && !inBands)) {
         Update(t, false, frame);
         return PreloadProgress::Complete;
     }
@@ -120,6 +134,8 @@ PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t p
         ++uploads_;
         return PreloadProgress::StorageMade;
     }
+    if (MakeLevels(e))
+        return PreloadProgress::StorageMade;
     return ContinueBands(t, e, pixelBudget) ? PreloadProgress::Complete : PreloadProgress::Partial;
 }
 
@@ -134,14 +150,17 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
         progress->height.push_back(h);
         progress->rowsDone.push_back(0);
         progress->levels.emplace_back();
-        if (level > 0)
-            progress->levels.back().resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        api_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         if (w == 1 && h == 1)
             break;
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
+    // The first level alone: a software GL makes the storage of each of the first two levels
+    // of a large picture in about a band's time, so the smaller ones come in a call of their
+    // own (MakeLevels).
+    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    nullptr);
+    progress->levelsMade = 1;
     const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                        mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
@@ -153,7 +172,23 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
     e.progress = std::move(progress);
 }
 
+bool TextureCache::MakeLevels(Entry& e) {
+    Entry::Progress& p = *e.progress;
+    if (p.levelsMade >= p.levels.size())
+        return false;
+    api_.BindTexture(GL_TEXTURE_2D, e.own);
+    for (size_t level = p.levelsMade; level < p.levels.size(); ++level) {
+        const int w = p.width[level], h = p.height[level];
+        p.levels[level].resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        api_.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, w, h, 0, GL_RGBA,
+                        GL_UNSIGNED_BYTE, nullptr);
+    }
+    p.levelsMade = p.levels.size();
+    return true;
+}
+
 bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget) {
+    MakeLevels(e);
     Entry::Progress& p = *e.progress;
     const int w = t.width(), h = t.height();
     api_.BindTexture(GL_TEXTURE_2D, e.own);
@@ -322,9 +357,12 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
     }
 
     const float size = static_cast<float>(settings_.atlasPageSize);
-    e.binding = TextureBinding{page.texture, static_cast<float>(e.tile.x + pad) / size,
+    e.binding = TextureBinding{page.texture,
+                               static_cast<float>(e.tile.x + pad) / size,
                                static_cast<float>(e.tile.y + pad) / size,
-                               static_cast<float>(w) / size, static_cast<float>(h) / size};
+                               static_cast<float>(w) / size,
+                               static_cast<float>(h) / size,
+                               std::log2(static_cast<float>(std::max(pad, 1)))};
 }
 
 void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
@@ -376,7 +414,9 @@ void TextureCache::ReleaseStorage(Entry& e) {
 void TextureCache::EvictUnused(uint64_t frame) {
     const uint64_t keep = static_cast<uint64_t>(std::max(settings_.evictAfterFrames, 1));
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame > it->second.lastUsed + keep) {
+        // A picture whose colour lives only here stays while it lives, drawn or not.
+        const bool onlyCopy = it->second.onlyCopy && !it->second.lifetime.expired();
+        if (frame > it->second.lastUsed + keep && !onlyCopy) {
             ReleaseStorage(it->second);
             it = entries_.erase(it);
         } else {

@@ -5,8 +5,9 @@
 // so neither filtering nor the first mipmap levels bleed into a neighbour, and writes its own
 // part of every mipmap level when it is uploaded, so a page's mipmaps are never rebuilt. Large
 // textures, point-filtered ones and ones drawn with repeating coordinates get their own GL texture.
-// Entries not drawn for a while are dropped; the cache never dereferences a texture outside
-// the call that passes it in, so a texture that died is simply never seen again.
+// Entries not drawn for a while are dropped (but a texture's only copy, once it has dropped its
+// colour, stays while the texture lives); the cache never dereferences a texture outside the
+// call that passes it in, so a texture that died is simply never seen again.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,9 @@ enum class PreloadProgress { Complete, Partial, StorageMade };
 struct TextureBinding {
     GLuint texture = 0;
     float uOffset = 0, vOffset = 0, uScale = 1, vScale = 1;
+    // The mip levels that still hold only this picture: an atlas tile's extruded border
+    // keeps its neighbours out of the first few, a texture of its own has them all.
+    float cleanLevels = 16;
 };
 
 struct TextureCacheStats {
@@ -90,6 +94,10 @@ class TextureCache {
         FilterMode filter = FilterMode::Bilinear;
         bool mipmaps = false;
         bool repeatNeeded = false;
+        // The texture drops its colour once uploaded: this is then its only copy, kept while
+        // the texture lives.
+        bool onlyCopy = false;
+        std::weak_ptr<const void> lifetime;
         uint64_t lastUsed = 0;
         TextureBinding binding;
         // A texture going up over several frames: the rows of each level done so far, and
@@ -97,6 +105,7 @@ class TextureCache {
         struct Progress {
             std::vector<int> width, height, rowsDone;
             std::vector<std::vector<Color32>> levels;  // levels[0] stays empty
+            size_t levelsMade = 0;                     // levels with GL storage so far
         };
         std::shared_ptr<Progress> progress;
 
@@ -123,6 +132,9 @@ class TextureCache {
     void UploadStandalone(const Texture& t, Entry& e);
     void ReleaseStorage(Entry& e);
     void StartBands(const Texture& t, Entry& e);
+    // Makes the storage of the levels after the first, when not yet made; false when there
+    // was none to make.
+    bool MakeLevels(Entry& e);
     // Uploads the next band of about pixelBudget pixels; true once the texture is complete.
     bool ContinueBands(const Texture& t, Entry& e, size_t pixelBudget);
     int NewPage();

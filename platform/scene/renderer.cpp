@@ -39,6 +39,21 @@ Material& Renderer::material() {
 }
 
 std::array<Vector3, 4> SpriteRenderer::WorldCorners() const {
+    Refresh();
+    return cachedCorners_;
+}
+
+Bounds SpriteRenderer::bounds() const {
+    Refresh();
+    return cachedBounds_;
+}
+
+// Corners and bounds are worked out again only when the transform or the sprite changed: a
+// board's frame asks for every piece's, and most pieces lie still.
+void SpriteRenderer::Refresh() const {
+    uint64_t stamp = transform().worldStamp();
+    if (stamp == cachedStamp_ && cachedSprite_ == sprite_.get())
+        return;
     Vector2 mn(0.0f), mx(0.0f);
     if (sprite_) {
         mn = sprite_->localMin();
@@ -46,23 +61,15 @@ std::array<Vector3, 4> SpriteRenderer::WorldCorners() const {
     }
     const Matrix4& m = transform().localToWorldMatrix();
     auto at = [&](float x, float y) { return Vector3(m * Vector4(x, y, 0.0f, 1.0f)); };
-    return {at(mn.x, mn.y), at(mx.x, mn.y), at(mx.x, mx.y), at(mn.x, mx.y)};
-}
-
-Bounds SpriteRenderer::bounds() const {
-    uint64_t stamp = transform().worldStamp();
-    if (stamp == cachedStamp_ && cachedSprite_ == sprite_.get())
-        return cachedBounds_;
-    auto corners = WorldCorners();
-    Vector3 lo = corners[0], hi = corners[0];
-    for (const Vector3& c : corners) {
+    cachedCorners_ = {at(mn.x, mn.y), at(mx.x, mn.y), at(mx.x, mx.y), at(mn.x, mx.y)};
+    Vector3 lo = cachedCorners_[0], hi = cachedCorners_[0];
+    for (const Vector3& c : cachedCorners_) {
         lo = glm::min(lo, c);
         hi = glm::max(hi, c);
     }
     cachedBounds_.SetMinMax(lo, hi);
     cachedStamp_ = stamp;
     cachedSprite_ = sprite_.get();
-    return cachedBounds_;
 }
 
 }  // namespace platform

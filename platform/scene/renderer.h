@@ -66,12 +66,15 @@ class SpriteRenderer : public Renderer {
     std::array<Vector3, 4> WorldCorners() const;
 
   private:
+    void Refresh() const;
+
     SpritePtr sprite_;
     Color color_ = Color::White();
     bool flipX_ = false, flipY_ = false;
     mutable uint64_t cachedStamp_ = 0;
     mutable const Sprite* cachedSprite_ = nullptr;
     mutable Bounds cachedBounds_;
+    mutable std::array<Vector3, 4> cachedCorners_{};
 };
 
 }  // namespace platform

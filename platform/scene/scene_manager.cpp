@@ -1,6 +1,7 @@
 #include "platform/scene/scene_manager.h"
 
 #include "core/log.h"
+#include "platform/asset_packs.h"
 #include "platform/scene/engine.h"
 
 namespace platform {
@@ -85,6 +86,7 @@ bool SceneManager::Activate(int index) {
     e.build(engine_);
     engine_.frames().MarkChanged();
     Log::Info("Scene opened: " + e.name);
+    SceneOpened(e.name);
     if (onLoaded_)
         onLoaded_(index);
     return true;
@@ -96,6 +98,16 @@ void SceneManager::ProcessPendingLoads() {
     // A synchronous load replaces the scene at once; an asynchronous one reports progress for
     // a frame before it takes over, so a loading bar can show it.
     Pending p = pending_.front();
+    // A scene whose assets are still downloading waits for them, its progress their share.
+    float arrived = 1.0f;
+    const bool ready = assetsReady_ ? assetsReady_(NameOf(p.index), arrived)
+                                    : SceneAssetsReady(NameOf(p.index), arrived);
+    if (!ready) {
+        if (p.op)
+            p.op->progress = 0.9f * arrived;
+        engine_.frames().KeepStepping();
+        return;
+    }
     if (p.op && p.framesWaited == 0) {
         pending_.front().framesWaited = 1;
         pending_.front().op->progress = 0.9f;

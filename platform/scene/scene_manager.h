@@ -13,7 +13,8 @@ namespace platform {
 class Engine;
 
 // Progress of an asynchronous load: 0 at the start, 0.9 once the scene is read, 1 when it
-// has replaced the previous scene.
+// has replaced the previous scene. A scene whose assets are still downloading (the browser's
+// later pack) waits for them, its progress rising to 0.9 with their share.
 struct AsyncOperation {
     float progress = 0.0f;
     bool isDone = false;
@@ -26,6 +27,8 @@ class SceneManager {
     using Preparer = std::function<bool(std::string& error)>;
     // Builds the prepared scene's objects into the engine.
     using Builder = std::function<void(Engine&)>;
+    // Whether the assets of the named scene are in place; else the share that has arrived.
+    using AssetsReady = std::function<bool(std::string_view scene, float& progress)>;
 
     explicit SceneManager(Engine& engine) : engine_(engine) {}
 
@@ -48,6 +51,8 @@ class SceneManager {
     bool loadPending() const { return !pending_.empty(); }
     // Called by the engine at the end of each frame.
     void ProcessPendingLoads();
+    // Who tells whether a scene's assets have arrived (platform/asset_packs.h unless set).
+    void set_assetsReady(AssetsReady fn) { assetsReady_ = std::move(fn); }
 
   private:
     struct Entry {
@@ -67,6 +72,7 @@ class SceneManager {
     std::vector<Pending> pending_;
     int active_ = -1;
     std::function<void(int)> onLoaded_;
+    AssetsReady assetsReady_;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "core/math.h"
 #include "core/texture.h"
+#include "platform/render/sprite_relief.h"
 
 namespace platform {
 
@@ -15,6 +16,9 @@ struct Sprite {
     Vector2 pivot{0.5f, 0.5f};  // normalised
     float pixelsPerUnit = 100.0f;
     std::string name;
+    // Drawn from the picture's outline as it is drawn; the rectangle may then reach past the
+    // texture (a shadow's blur), where the picture counts as transparent.
+    SpriteRelief relief;
 
     static std::shared_ptr<Sprite> Create(TexturePtr texture, Rect rect, Vector2 pivot,
                                           float pixelsPerUnit = 100.0f) {

@@ -39,6 +39,9 @@ class TextureUploadQueue {
                 static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height());
             if (!upload(*texture, pixelBudget - std::min(spent, pixelBudget)))
                 return;
+            // The GPU has it now: a picture that asked for it keeps only its alpha.
+            if (texture->dropsColourOnceUploaded())
+                texture->KeepOnlyAlpha();
             queue_.pop_front();
             spent += pixels;
         }

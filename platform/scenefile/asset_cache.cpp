@@ -1,5 +1,6 @@
 #include "platform/scenefile/asset_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "formats/picture_codec.h"
@@ -15,8 +16,12 @@ std::shared_ptr<void> AssetCache::Load(std::type_index type, const std::string& 
         return nullptr;
     }
     auto key = std::make_pair(type, path);
-    if (auto it = assets_.find(key); it != assets_.end())
-        return it->second;
+    if (auto it = assets_.find(key); it != assets_.end()) {
+        if (std::shared_ptr<void> kept = it->second.lock())
+            return kept;
+        // Nothing uses it any more and it was freed: it is read again.
+        assets_.erase(it);
+    }
     const AssetLoader* load = ComponentRegistry::Instance().FindAssetLoader(type);
     if (!load) {
         error = "no loader for the asset type of '" + path + "'";
@@ -25,14 +30,22 @@ std::shared_ptr<void> AssetCache::Load(std::type_index type, const std::string& 
     std::shared_ptr<void> asset = (*load)(path, ctx, error);
     if (!asset)
         return nullptr;
+    // Entries of assets that are gone go first: a new asset may take a freed one's address.
+    std::erase_if(paths_, [](const auto& entry) { return entry.second.asset.expired(); });
+    std::erase_if(assets_, [](const auto& entry) { return entry.second.expired(); });
     assets_[key] = asset;
-    paths_[asset.get()] = path;
+    paths_[asset.get()] = Named{asset, path};
     return asset;
 }
 
 std::string AssetCache::PathOf(const void* asset) const {
     auto it = paths_.find(asset);
-    return it == paths_.end() ? std::string() : it->second;
+    return it == paths_.end() || it->second.asset.expired() ? std::string() : it->second.path;
+}
+
+size_t AssetCache::size() const {
+    return static_cast<size_t>(std::count_if(
+        assets_.begin(), assets_.end(), [](const auto& entry) { return !entry.second.expired(); }));
 }
 
 void AssetCache::Clear() {

@@ -1,6 +1,8 @@
 #pragma once
 // Assets named by path in scene files (textures, sprites, and whatever other types register
-// a loader), loaded once and shared by every field that names the same path.
+// a loader), loaded once and shared by every field that names the same path. The cache only
+// refers to them: an asset lives as long as something of a scene holds it, so the pictures of
+// a scene that was left are freed with it, and a path named again after that is read again.
 
 #include <map>
 #include <memory>
@@ -20,12 +22,17 @@ class AssetCache {
                                std::string& error);
     // The path an asset was loaded from; empty when it did not come from here.
     std::string PathOf(const void* asset) const;
-    size_t size() const { return assets_.size(); }
+    // The assets loaded here and still held somewhere.
+    size_t size() const;
     void Clear();
 
   private:
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;
-    std::map<const void*, std::string> paths_;
+    struct Named {
+        std::weak_ptr<void> asset;
+        std::string path;
+    };
+    std::map<std::pair<std::type_index, std::string>, std::weak_ptr<void>> assets_;
+    std::map<const void*, Named> paths_;
 };
 
 // Loaders for the engine's own asset types: Texture (PNG, JPEG, GIF or BMP files) and

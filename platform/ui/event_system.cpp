@@ -66,7 +66,8 @@ void EventSystem::OnFrame() {
     input.set_hasEventSystem(true);
     PointerState pointer = ReadPointer(input);
 
-    std::vector<UiGraphicEntry> entries = LayoutCanvases(engine());
+    LayoutCanvases(engine(), layout_);
+    const std::vector<UiGraphicEntry>& entries = layout_.entries;
     Graphic* hit = nullptr;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->graphic->raycastTarget && it->blocksRaycasts && Contains(*it, pointer.position)) {

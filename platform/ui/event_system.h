@@ -16,6 +16,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_layout.h"
 
 namespace platform {
 
@@ -48,6 +49,8 @@ class EventSystem : public ComponentBase<EventSystem> {
     Ref<Selectable> focused_;
     Ref<Graphic> hovered_;
     Vector2 lastPosition_{0.0f};
+    // This frame's layout, in lists kept from frame to frame.
+    UiLayout layout_;
 };
 
 }  // namespace platform

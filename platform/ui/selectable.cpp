@@ -12,9 +12,11 @@ namespace platform {
 bool Selectable::IsInteractable() const {
     if (!interactable)
         return false;
+    // Asked for every widget each frame: the components are walked in place, not listed.
     for (const Transform* t = &transform(); t; t = t->parent()) {
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (g->enabled() && !g->interactable)
+        for (const auto& c : t->gameObject().components()) {
+            const auto* g = c->destroyed() ? nullptr : dynamic_cast<const CanvasGroup*>(c.get());
+            if (g && g->enabled() && !g->interactable)
                 return false;
         }
     }

@@ -31,19 +31,23 @@ struct Walker {
             toScreen = parentToScreen.Then(local);
             rt->SetLayout(rect, toScreen);
         }
-        for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-            if (!g->enabled())
+        // The components are walked in place: listing them would allocate for every object.
+        for (const auto& c : go.components()) {
+            auto* g = c->destroyed() ? nullptr : dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->enabled())
                 continue;
             alpha *= Clamp01(g->alpha);
             blocks = blocks && g->blocksRaycasts;
         }
         // Selectables show their state on their target graphic.
-        for (Selectable* s : go.GetComponents<Selectable>()) {
-            if (Graphic* g = s->targetGraphic.get())
+        for (const auto& c : go.components()) {
+            auto* s = c->destroyed() ? nullptr : dynamic_cast<Selectable*>(c.get());
+            if (Graphic* g = s ? s->targetGraphic.get() : nullptr)
                 g->set_tint(s->CurrentTint());
         }
-        for (Graphic* g : go.GetComponents<Graphic>()) {
-            if (g->isActiveAndEnabled())
+        for (const auto& c : go.components()) {
+            auto* g = c->destroyed() ? nullptr : dynamic_cast<Graphic*>(c.get());
+            if (g && g->isActiveAndEnabled())
                 out.push_back({g, rect, toScreen, canvasScale, alpha, blocks});
         }
         for (Transform* child : go.transform().children())
@@ -62,7 +66,14 @@ bool UnderAnotherCanvas(const GameObject& go) {
 }  // namespace
 
 std::vector<UiGraphicEntry> LayoutCanvases(Engine& engine) {
-    std::vector<Canvas*> canvases;
+    UiLayout layout;
+    LayoutCanvases(engine, layout);
+    return std::move(layout.entries);
+}
+
+void LayoutCanvases(Engine& engine, UiLayout& layout) {
+    std::vector<Canvas*>& canvases = layout.canvases;
+    canvases.clear();
     for (const auto& o : engine.objects()) {
         if (o->destroyed() || !o->activeInHierarchy())
             continue;
@@ -70,10 +81,14 @@ std::vector<UiGraphicEntry> LayoutCanvases(Engine& engine) {
         if (c && c->enabled() && !UnderAnotherCanvas(*o))
             canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    std::vector<UiGraphicEntry> out;
+    // Canvases of equal order keep the objects' order. A screen has a few canvases, which an
+    // insertion sort orders without the buffer a stable sort takes.
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        for (size_t k = i; k > 0 && canvases[k]->sortingOrder < canvases[k - 1]->sortingOrder; --k)
+            std::swap(canvases[k], canvases[k - 1]);
+    }
+    std::vector<UiGraphicEntry>& out = layout.entries;
+    out.clear();
     const int w = engine.screenWidth(), h = engine.screenHeight();
     for (Canvas* c : canvases) {
         float scale = c->ScaleFor(w, h);
@@ -82,7 +97,6 @@ std::vector<UiGraphicEntry> LayoutCanvases(Engine& engine) {
         UiAffine toScreen{Vector2(scale), Vector2(0.0f)};
         walker.Visit(c->gameObject(), screen, toScreen, 1.0f, true, true);
     }
-    return out;
 }
 
 }  // namespace platform

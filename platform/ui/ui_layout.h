@@ -25,4 +25,12 @@ struct UiGraphicEntry {
 
 std::vector<UiGraphicEntry> LayoutCanvases(Engine& engine);
 
+// The same pass into lists kept by the caller from frame to frame, so a frame's layout takes
+// no memory once they have grown to the screen's size.
+struct UiLayout {
+    std::vector<UiGraphicEntry> entries;
+    std::vector<Canvas*> canvases;
+};
+void LayoutCanvases(Engine& engine, UiLayout& layout);
+
 }  // namespace platform

@@ -42,8 +42,16 @@ bool IsFocusedTarget(const UiGraphicEntry& e) {
 }  // namespace
 
 UiDrawList BuildUiDrawList(Engine& engine, TextRenderer* text) {
+    UiLayout layout;
     UiDrawList out;
-    for (const UiGraphicEntry& e : LayoutCanvases(engine)) {
+    BuildUiDrawList(engine, text, layout, out);
+    return out;
+}
+
+void BuildUiDrawList(Engine& engine, TextRenderer* text, UiLayout& layout, UiDrawList& out) {
+    out.clear();
+    LayoutCanvases(engine, layout);
+    for (const UiGraphicEntry& e : layout.entries) {
         if (e.alpha <= 0.0f)
             continue;
         UiDrawContext ctx{e.rect, e.toScreen, e.canvasScale, e.alpha, text, &engine.translator()};
@@ -53,7 +61,6 @@ UiDrawList BuildUiDrawList(Engine& engine, TextRenderer* text) {
     }
     for (size_t i = 0; i < out.size(); ++i)
         out[i].order = static_cast<int>(i);
-    return out;
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <type_traits>
-#include <unordered_set>
 
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
@@ -36,12 +35,13 @@ class Stamp {
 // A camera's own picture is read back after every drawing of it, which bumps its version:
 // what it shows is stamped through its camera's sprites instead.
 void AddItems(Stamp& stamp, const std::vector<SpriteDrawItem>& items,
-              const std::unordered_set<const Texture*>& cameraTargets) {
+              const std::vector<const Texture*>& cameraTargets) {
     stamp.Add(items.size());
     for (const SpriteDrawItem& item : items) {
         if (item.texture) {
             stamp.Add(item.texture->id());
-            if (!cameraTargets.count(item.texture))
+            if (std::find(cameraTargets.begin(), cameraTargets.end(), item.texture) ==
+                cameraTargets.end())
                 stamp.Add(item.texture->version());
         } else {
             stamp.Add(uint64_t{0});
@@ -51,20 +51,27 @@ void AddItems(Stamp& stamp, const std::vector<SpriteDrawItem>& items,
         stamp.Add(item.color);
         stamp.Add(item.sortingOrder);
         stamp.Add(item.depth);
+        stamp.Add(item.relief);
     }
 }
 }  // namespace
 
 void FrameContent::Gather(Engine& engine, const OverlaySource& overlay, int width, int height) {
-    std::vector<Camera*> cams;
+    std::vector<Camera*>& cams = cameras_;
+    cams.clear();
     for (Camera* c : engine.cameras()) {
         if (c->isActiveAndEnabled())
             cams.push_back(c);
     }
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A stable order by depth; a scene has a few cameras, which an insertion sort orders
+    // without the buffer a stable sort takes.
+    for (size_t i = 1; i < cams.size(); ++i) {
+        for (size_t k = i; k > 0 && cams[k]->depth < cams[k - 1]->depth; --k)
+            std::swap(cams[k], cams[k - 1]);
+    }
     passes_.resize(cams.size());
-    std::unordered_set<const Texture*> cameraTargets;
+    std::vector<const Texture*>& cameraTargets = cameraTargets_;
+    cameraTargets.clear();
     for (size_t i = 0; i < cams.size(); ++i) {
         CameraPass& pass = passes_[i];
         pass.camera = cams[i];
@@ -72,7 +79,7 @@ void FrameContent::Gather(Engine& engine, const OverlaySource& overlay, int widt
         pass.items.clear();
         SceneView::CollectSprites(engine, *cams[i], pass.items);
         if (cams[i]->targetTexture)
-            cameraTargets.insert(cams[i]->targetTexture.get());
+            cameraTargets.push_back(cams[i]->targetTexture.get());
     }
     overlay_.clear();
     if (overlay)

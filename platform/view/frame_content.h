@@ -42,6 +42,9 @@ class FrameContent {
 
   private:
     std::vector<CameraPass> passes_;  // kept between frames, so their lists keep their room
+    // Scratch lists kept for the same reason: gathering a frame allocates nothing.
+    std::vector<Camera*> cameras_;
+    std::vector<const Texture*> cameraTargets_;
     std::vector<SpriteDrawItem> overlay_;
     uint64_t stamp_ = 0;
     uint64_t drawnStamp_ = 0;

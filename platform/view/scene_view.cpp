@@ -69,6 +69,7 @@ void SceneView::CollectSprites(const Engine& engine, const Camera& camera,
         item.color = mat * sr->color();
         item.sortingOrder = sr->sortingOrder();
         item.depth = depth;
+        item.relief = s.relief;
         out.push_back(item);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The browser's gallery: a page cannot reach the device's albums, so a picture "saved to the
-// gallery" is handed to the player as a download under its name (the browser asks where to
-// keep it, or puts it in the downloads).
+// gallery" is handed to the player under its name: through the share sheet where the browser
+// shares files (a phone's, which offers its gallery), else as a download (the browser asks
+// where to keep it, or puts it in the downloads).
 
 #include "services/gallery/gallery.h"
 

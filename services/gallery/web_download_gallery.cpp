@@ -10,20 +10,44 @@
 namespace platform {
 namespace {
 
+// The share sheet where the browser can share files (a phone: the gallery, a message, ...),
+// else a download; a share that fails for any reason but the player's own cancel falls back
+// to the download.
+// clang-format off
 EM_JS(void, jigsaw_offer_download, (const char* name, const uint8_t* data, size_t size), {
+    const fileName = UTF8ToString(name);
     const bytes = HEAPU8.slice(data, data + size);
-    const url = URL.createObjectURL(new Blob([bytes], {
-        type:
-            "image/png"
-    }));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = UTF8ToString(name);
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(URL.revokeObjectURL.bind(URL, url), 60000);
+    const download = () => {
+        const url = URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
+        const link = document.createElement("a");
+        link.href = url;
+        link.download = fileName;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(URL.revokeObjectURL.bind(URL, url), 60000);
+        console.log("Picture handed over as a download: " + fileName);
+    };
+    let file = null;
+    try {
+        file = new File([bytes], fileName, {type: "image/png"});
+    } catch (e) {
+        file = null;
+    }
+    if (file && navigator.canShare && navigator.share && navigator.canShare({files: [file]})) {
+        navigator.share({files: [file], title: fileName})
+            .then(() => console.log("Picture handed over to the share sheet: " + fileName))
+            .catch((error) => {
+                if (error && error.name === "AbortError")
+                    console.log("The share of " + fileName + " was cancelled");
+                else
+                    download();
+            });
+        return;
+    }
+    download();
 });
+// clang-format on
 
 }  // namespace
 

@@ -22,6 +22,8 @@ struct WallpaperResult {
 class Wallpaper {
   public:
     virtual ~Wallpaper() = default;
+    // Whether anything here can set a wallpaper at all (a button for it is offered only then).
+    virtual bool Available() { return true; }
     // Asks for the picture to become the home-screen wallpaper. done runs once, on the main
     // thread, possibly before this returns or during a later Poll().
     virtual void SetFromTexture(const Texture& picture,
@@ -32,6 +34,7 @@ class Wallpaper {
 
 class NullWallpaper : public Wallpaper {
   public:
+    bool Available() override { return false; }
     void SetFromTexture(const Texture&, std::function<void(const WallpaperResult&)> done) override {
         if (done)
             done({WallpaperResult::Status::NotAvailable, "there is no wallpaper service here"});

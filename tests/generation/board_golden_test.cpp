@@ -1,6 +1,6 @@
-// Golden pictures of a small board in each shape style: the pieces of a 4 x 3 cut, bevelled,
-// laid out a little apart on a dark table so that every outline shows. A changed shape, bevel
-// or block shows up as a changed picture. To look at them, or to accept an intended change,
+// Golden pictures of a small board in each shape style: the pieces of a 4 x 3 cut, drawn
+// bevelled, laid out a little apart on a dark table so that every outline shows. A changed shape,
+// bevel or block shows up as a changed picture. To look at them, or to accept an intended change,
 // run with JIGSAW_WRITE_GOLDEN=1: the pictures are written to tests/golden/.
 
 #include <gtest/gtest.h>
@@ -9,11 +9,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "formats/picture_codec.h"
 #include "formats/png_encoder.h"
 #include "generation/picture_cut.h"
 #include "generator_fixture.h"
+#include "platform/render/camera_matrices.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render_target.h"
+#include "platform/window/window.h"
+#include "support/mesa_driver_kept.h"
 
 namespace {
 
@@ -39,31 +45,55 @@ TexturePtr ScenePicture() {
     });
 }
 
-Texture Exploded(const game::PictureCut& cut, int pictureHeight) {
+// The pieces drawn as the game draws them (the bevel comes from each outline as it is
+// drawn), one picture pixel to a screen pixel, into an off-screen target.
+Texture Exploded(const game::PictureCut& cut) {
     const int gap = 14, pad = 20;
-    Texture out(480 + 3 * gap + 2 * pad, 360 + 2 * gap + 2 * pad);
-    for (auto& p : out.mutablePixels32())
-        p = Color32(40, 44, 52, 255);
+    const int width = 480 + 3 * gap + 2 * pad, height = 360 + 2 * gap + 2 * pad;
+    platform::WindowSettings settings;
+    settings.headless = true;
+    settings.width = width;
+    settings.height = height;
+    std::string error;
+    auto window = platform::Window::Create(settings, &error);
+    EXPECT_TRUE(window) << error;
+    auto renderer =
+        window ? platform::GlRenderer::Create(&platform::Window::GetProcAddress, {}, &error)
+               : nullptr;
+    EXPECT_TRUE(renderer) << error;
+    auto target =
+        renderer ? platform::RenderTarget::Create(*renderer, width, height, &error) : nullptr;
+    EXPECT_TRUE(target) << error;
+    Texture out(width, height);
+    if (!target)
+        return out;
+    std::vector<platform::SpriteDrawItem> items;
     for (size_t k = 0; k < cut.cells.size(); ++k) {
         const game::PuzzleElement& e = cut.cells[k];
         const int j = static_cast<int>(k % cut.cols), i = static_cast<int>(k / cut.cols);
         // Rows from the bottom: the top row of cells moves up the most.
-        const int ox = pad + e.blockX + j * gap;
-        const int oy = pad + e.blockY + (cut.rows - 1 - i) * gap;
-        for (int y = 0; y < e.texture->height(); ++y) {
-            for (int x = 0; x < e.texture->width(); ++x) {
-                const Color32 s =
-                    e.texture->pixels32()[static_cast<size_t>(y) * e.texture->width() + x];
-                Color32& d =
-                    out.mutablePixels32()[static_cast<size_t>(oy + y) * out.width() + ox + x];
-                auto over = [&](uint8_t src, uint8_t dst) {
-                    return static_cast<uint8_t>((src * s.a + dst * (255 - s.a) + 127) / 255);
-                };
-                d = Color32(over(s.r, d.r), over(s.g, d.g), over(s.b, d.b), 255);
-            }
-        }
+        const float x0 = static_cast<float>(pad + e.blockX + j * gap);
+        const float y0 = static_cast<float>(pad + e.blockY + (cut.rows - 1 - i) * gap);
+        const float x1 = x0 + static_cast<float>(e.texture->width());
+        const float y1 = y0 + static_cast<float>(e.texture->height());
+        platform::SpriteDrawItem item;
+        item.texture = e.texture.get();
+        item.corners = {platform::Vector3(x0, y0, 0), platform::Vector3(x1, y0, 0),
+                        platform::Vector3(x1, y1, 0), platform::Vector3(x0, y1, 0)};
+        item.relief = {platform::ReliefKind::Bevel, cut.relief.bevel};
+        items.push_back(item);
     }
-    (void)pictureHeight;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    renderer->BeginFrame();
+    renderer->BindTarget(*target);
+    renderer->Clear(platform::ToColor(Color32(40, 44, 52, 255)));
+    renderer->DrawSprites(
+        items, platform::OrthographicViewProjection(
+                   {w / 2, h / 2, -10}, platform::IdentityRotation(), h / 2, w / 2 / (h / 2)));
+    target->ReadInto(out);
+    renderer->EndFrame();
+    for (Color32& p : out.mutablePixels32())
+        p.a = 255;
     return out;
 }
 
@@ -107,7 +137,7 @@ TEST(BoardGolden, TemplateStyle) {
     ASSERT_NE(tab, nullptr);
     const game::PictureCut cut =
         game::CutPicture(*ScenePicture(), *tab, SmallBoard(game::ShapeStyle::Template));
-    ExpectGolden(Exploded(cut, 360), "board_template.png");
+    ExpectGolden(Exploded(cut), "board_template.png");
 }
 
 TEST(BoardGolden, CurvesStyle) {
@@ -115,7 +145,7 @@ TEST(BoardGolden, CurvesStyle) {
     ASSERT_NE(tab, nullptr);
     const game::PictureCut cut =
         game::CutPicture(*ScenePicture(), *tab, SmallBoard(game::ShapeStyle::Curves));
-    ExpectGolden(Exploded(cut, 360), "board_curves.png");
+    ExpectGolden(Exploded(cut), "board_curves.png");
 }
 
 TEST(BoardGolden, WobblyStyle) {
@@ -123,7 +153,7 @@ TEST(BoardGolden, WobblyStyle) {
     ASSERT_NE(tab, nullptr);
     const game::PictureCut cut =
         game::CutPicture(*ScenePicture(), *tab, SmallBoard(game::ShapeStyle::Wobbly));
-    ExpectGolden(Exploded(cut, 360), "board_wobbly.png");
+    ExpectGolden(Exploded(cut), "board_wobbly.png");
 }
 
 }  // namespace

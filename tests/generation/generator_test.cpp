@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "generator_fixture.h"
 #include "platform/random.h"
@@ -221,15 +222,43 @@ TEST_F(GeneratorFixture, ShadowsAreTintedSoftShadowsBehindThePieces) {
         EXPECT_NE(sr->sharedMaterial(), material);
         auto* own = piece.gameObject().GetComponent<platform::SpriteRenderer>();
         EXPECT_EQ(own->sharedMaterial(), material);
-        // The piece's own soft shadow, baked with it: larger than the piece by its blur.
-        ASSERT_NE(generator->grid()[k].shadow, nullptr);
-        EXPECT_EQ(sr->sprite()->texture, generator->grid()[k].shadow);
+        // The piece's own picture drawn as a blurred outline, no second picture: larger
+        // than the piece by the blur's reach.
+        EXPECT_EQ(sr->sprite()->texture, own->sprite()->texture);
+        EXPECT_EQ(sr->sprite()->relief.kind, platform::ReliefKind::Shadow);
+        EXPECT_GT(sr->sprite()->relief.radius, 0.0f);
+        EXPECT_EQ(own->sprite()->relief.kind, platform::ReliefKind::None);
         const platform::Bounds pieceBox = own->bounds();
         const platform::Bounds shadowBox = sr->bounds();
         EXPECT_GT(shadowBox.size().x, pieceBox.size().x);
         EXPECT_GT(shadowBox.size().y, pieceBox.size().y);
         EXPECT_NEAR(shadowBox.center.x - pieceBox.center.x, 0.1f, 0.02f);
         EXPECT_NEAR(shadowBox.center.y - pieceBox.center.y, -0.1f, 0.02f);
+    }
+}
+
+TEST_F(GeneratorFixture, TheBevelIsDrawnFromTheOutlineAndNotBakedIntoThePicture) {
+    const TexturePtr picture = Picture(600, 400);
+    generator->bevel = false;
+    ASSERT_NE(Generate(3, 2, picture), nullptr);
+    std::vector<platform::PixelBuffer> plain;
+    for (const game::PuzzleElement& cell : generator->grid())
+        plain.push_back(cell.texture->pixels32());
+    generator->bevel = true;
+    game::PuzzleController* board = Generate(3, 2, picture);
+    ASSERT_NE(board, nullptr);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_TRUE(generator->grid()[static_cast<size_t>(k)].texture->pixels32() ==
+                    plain[static_cast<size_t>(k)])
+            << k;
+        auto* sr = board->gameObject()
+                       .transform()
+                       .GetChild(k)
+                       ->gameObject()
+                       .GetComponent<platform::SpriteRenderer>();
+        ASSERT_NE(sr, nullptr);
+        EXPECT_EQ(sr->sprite()->relief.kind, platform::ReliefKind::Bevel);
+        EXPECT_GT(sr->sprite()->relief.radius, 0.0f);
     }
 }
 

@@ -290,4 +290,48 @@ TEST_F(Lifecycle, SceneLoadReplacesAllButKeptObjects) {
     EXPECT_TRUE(log.ContainsText("broken on purpose"));
 }
 
+// A scene whose assets are still downloading waits for them, its loading bar showing their
+// share, and the frames keep coming while it waits; it opens once they are in.
+TEST_F(Lifecycle, SceneLoadWaitsForItsAssets) {
+    float arrived = 0.0f;
+    engine.scenes().AddScene("Menu", [](Engine& e) { e.CreateObject("from-menu"); });
+    engine.scenes().AddScene("Level", [](Engine& e) { e.CreateObject("from-level"); });
+    engine.scenes().set_assetsReady([&](std::string_view scene, float& progress) {
+        progress = arrived;
+        return scene == "Menu" || arrived >= 1.0f;
+    });
+    engine.scenes().LoadScene("Menu");
+    engine.Step(0.02f);
+    ASSERT_EQ(engine.scenes().activeSceneName(), "Menu");
+
+    auto op = engine.scenes().LoadSceneAsync("Level");
+    for (float share : {0.0f, 0.25f, 0.5f}) {
+        arrived = share;
+        engine.Step(0.02f);
+        EXPECT_FLOAT_EQ(op->progress, 0.9f * share);
+        EXPECT_FALSE(op->isDone);
+        EXPECT_TRUE(engine.frames().stepping());
+        EXPECT_NE(engine.Find("from-menu"), nullptr);
+    }
+    arrived = 1.0f;
+    engine.Step(0.02f);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    engine.Step(0.02f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FALSE(op->failed);
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Level");
+    EXPECT_NE(engine.Find("from-level"), nullptr);
+
+    // A load asked for at once waits all the same.
+    arrived = 0.0f;
+    engine.scenes().LoadScene("Menu");
+    engine.Step(0.02f);
+    engine.scenes().LoadScene("Level");
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Menu");
+    arrived = 1.0f;
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Level");
+}
+
 }  // namespace

@@ -204,6 +204,8 @@ TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
     };
     auto banded = striped();
     auto whole = striped();
+    // The first level's storage, then the smaller levels' in a call of their own.
+    EXPECT_EQ(renderer_->PreloadTexture(*banded, 320'000), platform::PreloadProgress::StorageMade);
     EXPECT_EQ(renderer_->PreloadTexture(*banded, 320'000), platform::PreloadProgress::StorageMade);
     int calls = 1;
     while (renderer_->PreloadTexture(*banded, 320'000) != platform::PreloadProgress::Complete)
@@ -227,12 +229,21 @@ TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
     // Drawn before all its bands are up, it is completed at once.
     auto late = striped();
     EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::StorageMade);
+    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::StorageMade);
     EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::Partial);
     std::vector<SpriteDrawItem> lateItems{Textured(*late, -16, 0, 30)};
     Texture c = Render(lateItems);
     EXPECT_TRUE(Near(c.GetPixel32(16, 32), {128, 0, 128, 255}, 8));
     EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::Complete);
     EXPECT_EQ(renderer_->stats().textures.uploads, 3);
+
+    // Drawn before even its smaller levels have storage, it is completed at once too.
+    auto early = striped();
+    EXPECT_EQ(renderer_->PreloadTexture(*early, 320'000), platform::PreloadProgress::StorageMade);
+    std::vector<SpriteDrawItem> earlyItems{Textured(*early, -16, 0, 30)};
+    Texture d = Render(earlyItems);
+    EXPECT_TRUE(Near(d.GetPixel32(16, 32), {128, 0, 128, 255}, 8));
+    EXPECT_EQ(renderer_->PreloadTexture(*early, 320'000), platform::PreloadProgress::Complete);
 }
 
 TEST_F(GlFixture, UndrawnTexturesAreEvictedAfterAWhile) {

@@ -237,5 +237,30 @@ TEST_F(SceneLoadTest, TexturesAreSharedBetweenFields) {
     EXPECT_FLOAT_EQ(b->pixelsPerUnit, 2);
 }
 
+TEST_F(SceneLoadTest, APictureNoSceneHoldsIsFreedAndReadAgainWhenNamedAgain) {
+    WritePicture("pics/a.png", 2, 2, {0, 0, 255, 255});
+    const std::string scene = R"({"objects": [
+      {"name": "One", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "pics/a.png"}}]}
+    ]})";
+    Load(scene);
+    std::weak_ptr<Texture> first = At("One")->GetComponent<SpriteRenderer>()->sprite()->texture;
+    EXPECT_EQ(assets.PathOf(first.lock().get()), "pics/a.png");
+    EXPECT_GT(assets.size(), 0u);
+
+    // The scene goes: nothing holds the picture, so the cache lets it go too.
+    engine.Destroy(At("One"));
+    engine.Step(0.0f);
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(assets.size(), 0u);
+
+    // Named again, it is read again, and the cache knows the new one's path.
+    WritePicture("pics/a.png", 2, 2, {255, 0, 0, 255});
+    Load(scene);
+    auto again = At("One")->GetComponent<SpriteRenderer>()->sprite();
+    ASSERT_TRUE(again && again->texture);
+    EXPECT_EQ(again->texture->GetPixel32(0, 0), Color32(255, 0, 0, 255));
+    EXPECT_EQ(assets.PathOf(again->texture.get()), "pics/a.png");
+}
+
 }  // namespace
 }  // namespace scenefile_test

@@ -48,4 +48,22 @@ TEST(SaveFailures, TheEnginesPreferenceStoreReportsItsSaves) {
     fs::remove_all(dir);
 }
 
+// Where the data folder is a copy of a lasting store (the browser's), the store is written
+// after each save that reached the folder, a retry that succeeds too, and never after one
+// that did not.
+TEST(SaveFailures, EachSaveThatReachedTheFolderIsHandedOn) {
+    SaveFailures failures(nullptr, [] { return 0.0f; });
+    std::vector<std::string> handedOn;
+    failures.set_afterSaved([&](const std::string& what) { handedOn.push_back(what); });
+    Log::SetQuiet(true);
+    bool levelFileWrites = false;
+    failures.Saved("the level file", false, [&] { return levelFileWrites; });
+    Log::SetQuiet(false);
+    EXPECT_TRUE(handedOn.empty());
+    levelFileWrites = true;
+    failures.Saved("the preferences", true, [] { return true; });
+    EXPECT_EQ(handedOn, (std::vector<std::string>{"the preferences", "the level file"}));
+    EXPECT_TRUE(failures.waiting().empty());
+}
+
 }  // namespace

@@ -165,6 +165,8 @@ try {
     await game.close();
   });
 
+  await (await import("./store.mjs")).storeTests({ browser, server, test, shots });
+
   // A page that is not cross-origin isolated (a phone opening the desktop's address on the
   // home network) cannot start threads: the game must play there all the same.
   const plain = await serve(["--no-isolation"]);
@@ -182,6 +184,9 @@ try {
     });
   } finally {
     plain.stop();
+  }
+  for (const m of ["./load.mjs", "./gestures.mjs"]) {
+    await (await import(m)).run({ browser, server, serve, test, openGame, shots });
   }
 } finally {
   server.stop();
