@@ -1,0 +1,152 @@
+// Browser test of playing one board together: a NATS server of the test's own (the
+// repository's configuration, free ports of 127.0.0.1, a temporary store), the desktop build
+// headless opening a room with its built-in player, and the page joining it through the
+// server's WebSocket listener with its own built-in player. Both must see the other's moves:
+// the board is solved together, each game telling the same solve with a share for each player.
+// run.mjs hands over its helpers: run({ browser, server, test, openGame, shots }).
+import { spawn, execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repository = path.join(here, "..", "..");
+// Longest the shared solve may take, from the page opening.
+const kSolveMs = 150000;
+
+function findNatsServer() {
+  try {
+    return execFileSync("sh", ["-c", "command -v nats-server"]).toString().trim();
+  } catch {
+    return "";
+  }
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.on("error", reject);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+function accepts(port) {
+  return new Promise((resolve) => {
+    const socket = net.connect(port, "127.0.0.1");
+    socket.on("connect", () => { socket.destroy(); resolve(true); });
+    socket.on("error", () => resolve(false));
+  });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A child whose output is kept line by line.
+function start(program, args, env) {
+  const child = spawn(program, args, { env: { ...process.env, ...env },
+    stdio: ["ignore", "pipe", "pipe"] });
+  const log = [];
+  let rest = "";
+  const take = (chunk) => {
+    const lines = (rest + chunk.toString()).split("\n");
+    rest = lines.pop();
+    log.push(...lines);
+  };
+  child.stdout.on("data", take);
+  child.stderr.on("data", take);
+  let ended = null;
+  child.on("exit", (code, signal) => { ended = signal || code; });
+  return { child, log, ended: () => ended, stop: () => { if (ended === null) child.kill("SIGTERM"); } };
+}
+
+async function waitFor(what, lines, text, ms, ended = () => null) {
+  const started = Date.now();
+  for (;;) {
+    const line = lines.find((l) => l.includes(text));
+    if (line) return line;
+    if (ended() !== null) throw new Error(`${what} ended (${ended()}) before "${text}":\n  ` + lines.slice(-15).join("\n  "));
+    if (Date.now() - started > ms) {
+      throw new Error(`${what}: "${text}" not logged within ${ms / 1000} s; the log:\n  ` +
+        lines.slice(-15).join("\n  "));
+    }
+    await sleep(100);
+  }
+}
+
+// "Board solved together: NAME (alice 52, bob 48)" as the board's name and each count.
+function solve(line) {
+  const m = /Board solved together: (.*) \((.*)\)$/.exec(line);
+  if (!m) throw new Error("not a shared solve: " + line);
+  const counts = new Map(m[2].split(", ").map((part) => {
+    const at = part.lastIndexOf(" ");
+    return [part.slice(0, at), Number(part.slice(at + 1))];
+  }));
+  return { board: m[1], counts };
+}
+
+export async function run({ browser, server, test, openGame, shots }) {
+  const natsServer = findNatsServer();
+  const desktop = path.join(repository, "build", "jigsaw");
+  if (!natsServer || !existsSync(desktop)) {
+    console.log("skip a desktop room joined from the page: " +
+      (natsServer ? "no desktop build in build/" : "nats-server is not installed (scripts/deps.sh installs it)"));
+    return;
+  }
+  await test("playing together: the page joins a desktop's room and they solve it together", async () => {
+    const folder = mkdtempSync(path.join(os.tmpdir(), "jigsaw-coop-web-"));
+    const [port, wsPort] = [await freePort(), await freePort()];
+    const nats = start(natsServer, ["-c", path.join(repository, "scripts", "coop", "nats-server.conf")],
+      { JIGSAW_COOP_PORT: String(port), JIGSAW_COOP_WS_PORT: String(wsPort),
+        JIGSAW_COOP_STORE: path.join(folder, "store") });
+    let host = null;
+    let game = null;
+    try {
+      const started = Date.now();
+      while (!(await accepts(wsPort))) {
+        if (nats.ended() !== null || Date.now() - started > 10000) {
+          throw new Error("nats-server did not start:\n  " + nats.log.slice(-10).join("\n  "));
+        }
+        await sleep(50);
+      }
+      host = start(desktop, ["--headless", "--no-ads", "--data-dir", path.join(folder, "desk"),
+        "--size", "640x480", "--autoplay", "--coop-server", `nats://127.0.0.1:${port}`,
+        "--host", "--grid", "10x10", "--seed", "4"],
+        { USER: "desk", SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" });
+      const code = (await waitFor("the desktop", host.log, "Room code: ", 20000, host.ended))
+        .split("Room code: ")[1].trim();
+      game = await openGame(browser, server.url, { width: 844, height: 390,
+        args: `--no-ads --autoplay --coop-server ws://127.0.0.1:${wsPort} --join ${code}` });
+      await game.waitForLog("Room joined: " + code, 30000);
+      const web = solve(await (async () => {
+        await game.waitForLog("Board solved together: ", kSolveMs);
+        return game.log.find((l) => l.includes("Board solved together: "));
+      })());
+      const desk = solve(await waitFor("the desktop", host.log, "Board solved together: ", 15000,
+        host.ended));
+      await game.page.screenshot({ path: path.join(shots, "coop_joined_844x390.png") });
+      const told = (s) => [...s.counts].map(([n, c]) => `${n} ${c}`).join(", ");
+      // The board's name comes from the picture's file, which each game keeps its own way.
+      if (told(web) !== told(desk)) {
+        throw new Error(`the two games tell different solves: page ${web.board} (${told(web)}), ` +
+          `desktop ${desk.board} (${told(desk)})`);
+      }
+      const total = [...desk.counts.values()].reduce((a, b) => a + b, 0);
+      if (desk.counts.size !== 2 || total !== 100 || [...desk.counts.values()].some((c) => c < 1)) {
+        throw new Error("each of the two players should have put pieces home, 100 in all: " + told(desk));
+      }
+      console.log(`     solved together: ${desk.board} (${told(desk)})`);
+      const refused = [...host.log, ...game.log].filter((l) => l.includes("Coop: refused"));
+      if (refused.length) throw new Error("entries were refused:\n  " + refused.join("\n  "));
+    } finally {
+      if (game) await game.close();
+      if (host) host.stop();
+      nats.stop();
+      await sleep(200);
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+}
