@@ -156,6 +156,7 @@
           this.room = this.hands = null;
           return;
         }
+        this.note(0, "Coop: room " + code + " is open");
         this.enter(presence, pieceCount);
       });
     }

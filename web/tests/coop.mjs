@@ -2,7 +2,8 @@
 // repository's configuration, free ports of 127.0.0.1, a temporary store), the desktop build
 // headless opening a room with its built-in player, and the page joining it through the
 // server's WebSocket listener with its own built-in player. Both must see the other's moves:
-// the board is solved together, each game telling the same solve with a share for each player.
+// the board is solved together, each game telling the same solve with a share for each player;
+// and the other way round, a room opened by the page and joined by the desktop.
 // run.mjs hands over its helpers: run({ browser, server, test, openGame, shots }).
 import { spawn, execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
@@ -88,65 +89,118 @@ function solve(line) {
   return { board: m[1], counts };
 }
 
+// Runs body({ port, wsPort, folder, desktop: (flags) => child }) beside a server of its own.
+async function withServer(natsServer, program, body) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), "jigsaw-coop-web-"));
+  const [port, wsPort] = [await freePort(), await freePort()];
+  const nats = start(natsServer, ["-c", path.join(repository, "scripts", "coop", "nats-server.conf")],
+    { JIGSAW_COOP_PORT: String(port), JIGSAW_COOP_WS_PORT: String(wsPort),
+      JIGSAW_COOP_STORE: path.join(folder, "store") });
+  const games = [];
+  try {
+    const started = Date.now();
+    while (!(await accepts(wsPort))) {
+      if (nats.ended() !== null || Date.now() - started > 10000) {
+        throw new Error("nats-server did not start:\n  " + nats.log.slice(-10).join("\n  "));
+      }
+      await sleep(50);
+    }
+    const desktop = (flags) => {
+      const game = start(program, ["--headless", "--no-ads", "--data-dir", path.join(folder, "desk"),
+        "--size", "640x480", "--autoplay", "--coop-server", `nats://127.0.0.1:${port}`, ...flags],
+        { USER: "desk", SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" });
+      games.push(game);
+      return game;
+    };
+    await body({ wsPort, desktop });
+  } finally {
+    for (const game of games) game.stop();
+    nats.stop();
+    await sleep(200);
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Both games tell the same shared solve of `pieces`, each player with a share.
+function sameSolve(webLine, deskLine, pieces) {
+  const web = solve(webLine);
+  const desk = solve(deskLine);
+  const told = (s) => [...s.counts].map(([n, c]) => `${n} ${c}`).join(", ");
+  // The board's name comes from the picture's file, which each game keeps its own way.
+  if (told(web) !== told(desk)) {
+    throw new Error(`the two games tell different solves: page ${web.board} (${told(web)}), ` +
+      `desktop ${desk.board} (${told(desk)})`);
+  }
+  const total = [...desk.counts.values()].reduce((a, b) => a + b, 0);
+  if (desk.counts.size !== 2 || total !== pieces || [...desk.counts.values()].some((c) => c < 1)) {
+    throw new Error(`each of the two players should have put pieces home, ${pieces} in all: ` + told(desk));
+  }
+  console.log(`     solved together: ${desk.board} (${told(desk)})`);
+}
+
+function noneRefused(...logs) {
+  const refused = logs.flat().filter((l) => l.includes("Coop: refused"));
+  if (refused.length) throw new Error("entries were refused:\n  " + refused.join("\n  "));
+}
+
+const solvedLine = (log) => log.find((l) => l.includes("Board solved together: "));
+
 export async function run({ browser, server, test, openGame, shots }) {
   const natsServer = findNatsServer();
-  const desktop = path.join(repository, "build", "jigsaw");
-  if (!natsServer || !existsSync(desktop)) {
-    console.log("skip a desktop room joined from the page: " +
+  const program = path.join(repository, "build", "jigsaw");
+  if (!natsServer || !existsSync(program)) {
+    console.log("skip playing together between the page and the desktop: " +
       (natsServer ? "no desktop build in build/" : "nats-server is not installed (scripts/deps.sh installs it)"));
     return;
   }
   await test("playing together: the page joins a desktop's room and they solve it together", async () => {
-    const folder = mkdtempSync(path.join(os.tmpdir(), "jigsaw-coop-web-"));
-    const [port, wsPort] = [await freePort(), await freePort()];
-    const nats = start(natsServer, ["-c", path.join(repository, "scripts", "coop", "nats-server.conf")],
-      { JIGSAW_COOP_PORT: String(port), JIGSAW_COOP_WS_PORT: String(wsPort),
-        JIGSAW_COOP_STORE: path.join(folder, "store") });
-    let host = null;
-    let game = null;
-    try {
-      const started = Date.now();
-      while (!(await accepts(wsPort))) {
-        if (nats.ended() !== null || Date.now() - started > 10000) {
-          throw new Error("nats-server did not start:\n  " + nats.log.slice(-10).join("\n  "));
-        }
-        await sleep(50);
-      }
-      host = start(desktop, ["--headless", "--no-ads", "--data-dir", path.join(folder, "desk"),
-        "--size", "640x480", "--autoplay", "--coop-server", `nats://127.0.0.1:${port}`,
-        "--host", "--grid", "10x10", "--seed", "4"],
-        { USER: "desk", SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" });
+    await withServer(natsServer, program, async ({ wsPort, desktop }) => {
+      const host = desktop(["--host", "--grid", "10x10", "--seed", "4"]);
       const code = (await waitFor("the desktop", host.log, "Room code: ", 20000, host.ended))
         .split("Room code: ")[1].trim();
-      game = await openGame(browser, server.url, { width: 844, height: 390,
+      const game = await openGame(browser, server.url, { width: 844, height: 390,
         args: `--no-ads --autoplay --coop-server ws://127.0.0.1:${wsPort} --join ${code}` });
-      await game.waitForLog("Room joined: " + code, 30000);
-      const web = solve(await (async () => {
+      try {
+        await game.waitForLog("Room joined: " + code, 30000);
+        // The desktop's built-in player is far quicker than the page's: it waits while the page
+        // cuts its board, so that both have pieces left to put home.
+        host.child.kill("SIGSTOP");
+        try {
+          await game.waitForLog("No saved data found for: Puzzle_", 30000);
+          await game.page.waitForTimeout(2000);
+        } finally {
+          host.child.kill("SIGCONT");
+        }
         await game.waitForLog("Board solved together: ", kSolveMs);
-        return game.log.find((l) => l.includes("Board solved together: "));
-      })());
-      const desk = solve(await waitFor("the desktop", host.log, "Board solved together: ", 15000,
-        host.ended));
-      await game.page.screenshot({ path: path.join(shots, "coop_joined_844x390.png") });
-      const told = (s) => [...s.counts].map(([n, c]) => `${n} ${c}`).join(", ");
-      // The board's name comes from the picture's file, which each game keeps its own way.
-      if (told(web) !== told(desk)) {
-        throw new Error(`the two games tell different solves: page ${web.board} (${told(web)}), ` +
-          `desktop ${desk.board} (${told(desk)})`);
+        const deskLine = await waitFor("the desktop", host.log, "Board solved together: ", 15000,
+          host.ended);
+        await game.page.screenshot({ path: path.join(shots, "coop_joined_844x390.png") });
+        sameSolve(solvedLine(game.log), deskLine, 100);
+        noneRefused(host.log, game.log);
+      } finally {
+        await game.close();
       }
-      const total = [...desk.counts.values()].reduce((a, b) => a + b, 0);
-      if (desk.counts.size !== 2 || total !== 100 || [...desk.counts.values()].some((c) => c < 1)) {
-        throw new Error("each of the two players should have put pieces home, 100 in all: " + told(desk));
+    });
+  });
+
+  await test("playing together: a desktop joins the page's room and they solve it together", async () => {
+    await withServer(natsServer, program, async ({ wsPort, desktop }) => {
+      const game = await openGame(browser, server.url, { width: 844, height: 390,
+        args: `--no-ads --autoplay --coop-server ws://127.0.0.1:${wsPort} --host --grid 6x4 --seed 2` });
+      try {
+        await game.waitForLog("Room code: ", 30000);
+        const code = game.log.find((l) => l.includes("Room code: ")).split("Room code: ")[1].trim();
+        await game.waitForLog(`Coop: room ${code} is open`, 15000);
+        const joiner = desktop(["--join", code]);
+        await waitFor("the desktop", joiner.log, "Room joined: " + code, 20000, joiner.ended);
+        const deskLine = await waitFor("the desktop", joiner.log, "Board solved together: ", kSolveMs,
+          joiner.ended);
+        await game.waitForLog("Board solved together: ", 15000);
+        sameSolve(solvedLine(game.log), deskLine, 24);
+        noneRefused(joiner.log, game.log);
+      } finally {
+        await game.close();
       }
-      console.log(`     solved together: ${desk.board} (${told(desk)})`);
-      const refused = [...host.log, ...game.log].filter((l) => l.includes("Coop: refused"));
-      if (refused.length) throw new Error("entries were refused:\n  " + refused.join("\n  "));
-    } finally {
-      if (game) await game.close();
-      if (host) host.stop();
-      nats.stop();
-      await sleep(200);
-      rmSync(folder, { recursive: true, force: true });
-    }
+    });
   });
 }
