@@ -188,7 +188,13 @@
       this.holders = new Array(pieceCount).fill("");
       this.homes = new Array(pieceCount).fill(false);
       this.later(() => this.heartbeat());
-      this.beat = setInterval(() => this.later(() => this.heartbeat()), kHeartbeatMs);
+      // One beat waits at a time: while the server is away they do not pile up behind it.
+      this.beating = false;
+      this.beat = setInterval(() => {
+        if (this.beating) return;
+        this.beating = true;
+        this.later(() => this.heartbeat().finally(() => { this.beating = false; }));
+      }, kHeartbeatMs);
       this.follow(this.room, "piece.>", 0);
       this.follow(this.hands, "player.>", 1);
     }

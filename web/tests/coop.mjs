@@ -3,7 +3,8 @@
 // headless opening a room with its built-in player, and the page joining it through the
 // server's WebSocket listener with its own built-in player. Both must see the other's moves:
 // the board is solved together, each game telling the same solve with a share for each player;
-// and the other way round, a room opened by the page and joined by the desktop.
+// and the other way round, a room opened by the page and joined by the desktop, where entries
+// not ours are refused by both.
 // run.mjs hands over its helpers: run({ browser, server, test, openGame, shots }).
 import { spawn, execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
@@ -198,6 +199,22 @@ export async function run({ browser, server, test, openGame, shots }) {
         await game.waitForLog("Board solved together: ", 15000);
         sameSolve(solvedLine(game.log), deskLine, 24);
         noneRefused(joiner.log, game.log);
+
+        // Entries not ours, written into the room through the page's own connection: both
+        // games refuse them with a line and play on.
+        await game.page.evaluate(async () => {
+          const room = Module.jigsawCoop.sessions.values().next().value.room;
+          const bytes = (text) => new TextEncoder().encode(text);
+          await room.put("piece.5", bytes('{"type":"piece","x":1e39,"y":0,"angle":0,"group":-1,' +
+            '"home":false,"holder":"","placedBy":""}'));
+          await room.put("piece.24", bytes('{"type":"piece"}'));
+          await room.put("piece.6", new Uint8Array(5000).fill(32));
+        });
+        for (const [what, log] of [["the page", game.log], ["the desktop", joiner.log]]) {
+          await waitFor(what, log, `Coop: refused piece.5 in room ${code}`, 10000);
+          await waitFor(what, log, `Coop: refused an entry for piece.24 in room ${code}: no such piece`, 10000);
+          await waitFor(what, log, `Coop: refused piece.6 in room ${code}: entry of 5000 bytes is too large`, 10000);
+        }
       } finally {
         await game.close();
       }
