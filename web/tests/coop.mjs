@@ -146,7 +146,7 @@ function noneRefused(...logs) {
 
 const solvedLine = (log) => log.find((l) => l.includes("Board solved together: "));
 
-export async function run({ browser, server, test, openGame, shots }) {
+export async function run({ browser, server, serve, test, openGame, shots }) {
   const natsServer = findNatsServer();
   const program = path.join(repository, "build", "jigsaw");
   if (!natsServer || !existsSync(program)) {
@@ -154,14 +154,15 @@ export async function run({ browser, server, test, openGame, shots }) {
       (natsServer ? "no desktop build in build/" : "nats-server is not installed (scripts/deps.sh installs it)"));
     return;
   }
-  await test("playing together: the page joins a desktop's room and they solve it together", async () => {
+  const joinsDesktop = (page, shot, programFile) => async () => {
     await withServer(natsServer, program, async ({ wsPort, desktop }) => {
       const host = desktop(["--host", "--grid", "10x10", "--seed", "4"]);
       const code = (await waitFor("the desktop", host.log, "Room code: ", 20000, host.ended))
         .split("Room code: ")[1].trim();
-      const game = await openGame(browser, server.url, { width: 844, height: 390,
+      const game = await openGame(browser, page.url, { width: 844, height: 390,
         args: `--no-ads --autoplay --coop-server ws://127.0.0.1:${wsPort} --join ${code}` });
       try {
+        await game.waitForLog("Program: " + programFile, 30000);
         await game.waitForLog("Room joined: " + code, 30000);
         // The desktop's built-in player is far quicker than the page's: it waits while the page
         // cuts its board, so that both have pieces left to put home.
@@ -175,14 +176,24 @@ export async function run({ browser, server, test, openGame, shots }) {
         await game.waitForLog("Board solved together: ", kSolveMs);
         const deskLine = await waitFor("the desktop", host.log, "Board solved together: ", 15000,
           host.ended);
-        await game.page.screenshot({ path: path.join(shots, "coop_joined_844x390.png") });
+        await game.page.screenshot({ path: path.join(shots, shot) });
         sameSolve(solvedLine(game.log), deskLine, 100);
         noneRefused(host.log, game.log);
       } finally {
         await game.close();
       }
     });
-  });
+  };
+  await test("playing together: the page joins a desktop's room and they solve it together",
+    joinsDesktop(server, "coop_joined_844x390.png", "jigsaw-threads.js"));
+  // Without the isolation headers the single-threaded program plays the room.
+  const plain = await serve(["--no-isolation"]);
+  try {
+    await test("playing together without the isolation headers: the page joins a desktop's room",
+      joinsDesktop(plain, "coop_joined_not_isolated_844x390.png", "jigsaw.js"));
+  } finally {
+    plain.stop();
+  }
 
   await test("playing together: a desktop joins the page's room and they solve it together", async () => {
     await withServer(natsServer, program, async ({ wsPort, desktop }) => {
