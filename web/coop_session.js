@@ -70,12 +70,14 @@
     try {
       const room = await bind(link.js, roomBucket(code));
       const hands = await bind(link.js, handsBucket(code));
-      let board;
+      // Both buckets are asked for by name, as the desktop does.
       try {
-        board = await value(room, "board");
+        await room.status();
+        await hands.status();
       } catch (e) {
         throw new Error("no room " + code);
       }
+      const board = await value(room, "board");
       if (!board) throw new Error("room " + code + " has no board");
       if (board.value.length > kMaxEntryBytes) throw new Error("room " + code + " has a broken board");
       // Only the chunk count is read here; the game's codec reads the whole board.

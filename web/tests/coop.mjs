@@ -195,6 +195,26 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
     plain.stop();
   }
 
+  // A page that cannot enter its room says why and plays nothing: no other address is tried.
+  await test("playing together: a room that does not exist, an address not a WebSocket", async () => {
+    await withServer(natsServer, program, async ({ wsPort }) => {
+      for (const [args, why] of [
+        [`--coop-server ws://127.0.0.1:${wsPort} --join ZZZZ2345`, "no room ZZZZ2345"],
+        [`--coop-server nats://127.0.0.1:${wsPort} --join ZZZZ2345`,
+          `the browser reaches a server by ws:// or wss:// only, not nats://127.0.0.1:${wsPort}`],
+        ["--join ZZZZ2345", "the browser needs --coop-server ws://HOST:PORT"],
+      ]) {
+        const game = await openGame(browser, server.url, { width: 844, height: 390,
+          args: "--no-ads " + args });
+        try {
+          await game.waitForLog("Can't play together: " + why, 30000);
+        } finally {
+          await game.close();
+        }
+      }
+    });
+  });
+
   await test("playing together: a desktop joins the page's room and they solve it together", async () => {
     await withServer(natsServer, program, async ({ wsPort, desktop }) => {
       const game = await openGame(browser, server.url, { width: 844, height: 390,
