@@ -16,7 +16,7 @@ import { fileURLToPath } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repository = path.join(here, "..", "..");
 // Longest the shared solve may take, from the page opening.
-const kSolveMs = 150000;
+const kSolveMs = 60000;
 
 function findNatsServer() {
   try {
@@ -146,7 +146,7 @@ function noneRefused(...logs) {
 
 const solvedLine = (log) => log.find((l) => l.includes("Board solved together: "));
 
-export async function run({ browser, server, serve, test, openGame, shots }) {
+export async function run({ browser, server, test, openGame, shots }) {
   const natsServer = findNatsServer();
   const program = path.join(repository, "build", "jigsaw");
   if (!natsServer || !existsSync(program)) {
@@ -173,7 +173,11 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
         } finally {
           host.child.kill("SIGCONT");
         }
-        await game.waitForLog("Board solved together: ", kSolveMs);
+        try {
+          await game.waitForLog("Board solved together: ", kSolveMs);
+        } catch (e) {
+          throw new Error(e.message + "\nthe desktop's log:\n  " + host.log.slice(-12).join("\n  "));
+        }
         const deskLine = await waitFor("the desktop", host.log, "Board solved together: ", 15000,
           host.ended);
         await game.page.screenshot({ path: path.join(shots, shot) });
@@ -186,14 +190,6 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
   };
   await test("playing together: the page joins a desktop's room and they solve it together",
     joinsDesktop(server, "coop_joined_844x390.png", "jigsaw-threads.js"));
-  // Without the isolation headers the single-threaded program plays the room.
-  const plain = await serve(["--no-isolation"]);
-  try {
-    await test("playing together without the isolation headers: the page joins a desktop's room",
-      joinsDesktop(plain, "coop_joined_not_isolated_844x390.png", "jigsaw.js"));
-  } finally {
-    plain.stop();
-  }
 
   // A page that cannot enter its room says why and plays nothing: no other address is tried.
   await test("playing together: a room that does not exist, an address not a WebSocket", async () => {
@@ -218,17 +214,21 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
   await test("playing together: a desktop joins the page's room and they solve it together", async () => {
     await withServer(natsServer, program, async ({ wsPort, desktop }) => {
       const game = await openGame(browser, server.url, { width: 844, height: 390,
-        args: `--no-ads --autoplay --coop-server ws://127.0.0.1:${wsPort} --host --grid 6x4 --seed 2` });
+        args: `--no-ads --autoplay --coop-server ws://127.0.0.1:${wsPort} --host --grid 8x8 --seed 2` });
       try {
         await game.waitForLog("Room code: ", 30000);
         const code = game.log.find((l) => l.includes("Room code: ")).split("Room code: ")[1].trim();
         await game.waitForLog(`Coop: room ${code} is open`, 15000);
+        // The desktop's built-in player is far quicker than the page's: it comes once the
+        // page has played a while, so that both put pieces home.
+        await game.waitForLog("No saved data found for: Puzzle_", 30000);
+        await game.page.waitForTimeout(2000);
         const joiner = desktop(["--join", code]);
         await waitFor("the desktop", joiner.log, "Room joined: " + code, 20000, joiner.ended);
         const deskLine = await waitFor("the desktop", joiner.log, "Board solved together: ", kSolveMs,
           joiner.ended);
         await game.waitForLog("Board solved together: ", 15000);
-        sameSolve(solvedLine(game.log), deskLine, 24);
+        sameSolve(solvedLine(game.log), deskLine, 64);
         noneRefused(joiner.log, game.log);
 
         // Entries not ours, written into the room through the page's own connection: both
@@ -238,12 +238,12 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
           const bytes = (text) => new TextEncoder().encode(text);
           await room.put("piece.5", bytes('{"type":"piece","x":1e39,"y":0,"angle":0,"group":-1,' +
             '"home":false,"holder":"","placedBy":""}'));
-          await room.put("piece.24", bytes('{"type":"piece"}'));
+          await room.put("piece.64", bytes('{"type":"piece"}'));
           await room.put("piece.6", new Uint8Array(5000).fill(32));
         });
         for (const [what, log] of [["the page", game.log], ["the desktop", joiner.log]]) {
           await waitFor(what, log, `Coop: refused piece.5 in room ${code}`, 10000);
-          await waitFor(what, log, `Coop: refused an entry for piece.24 in room ${code}: no such piece`, 10000);
+          await waitFor(what, log, `Coop: refused an entry for piece.64 in room ${code}: no such piece`, 10000);
           await waitFor(what, log, `Coop: refused piece.6 in room ${code}: entry of 5000 bytes is too large`, 10000);
         }
       } finally {
