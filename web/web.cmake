@@ -92,8 +92,11 @@ function(jigsaw_web_program target)
     # shell or make line would keep: a response file hands them over untouched.
     "@${JIGSAW_WEB_DIR}/sdl_js_helpers.rsp"
     # The player's data folder kept in IndexedDB between visits.
-    -lidbfs.js "SHELL:--pre-js ${JIGSAW_WEB_DIR}/lasting_storage.js")
-  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${JIGSAW_WEB_DIR}/lasting_storage.js)
+    -lidbfs.js "SHELL:--pre-js ${JIGSAW_WEB_DIR}/lasting_storage.js"
+    # Playing together: the page's side of a room (the NATS client is nats.js beside it).
+    "SHELL:--pre-js ${JIGSAW_WEB_DIR}/coop_session.js")
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS
+    "${JIGSAW_WEB_DIR}/lasting_storage.js;${JIGSAW_WEB_DIR}/coop_session.js")
   if(JIGSAW_WEB_THREADS)
     # The threads' workers load the program too.
     target_link_options(${target} PRIVATE -sENVIRONMENT=web,worker)
@@ -137,6 +140,16 @@ function(jigsaw_web_program target)
     COMMENT "Packing the assets for the page" VERBATIM)
   add_custom_target(web_packs ALL DEPENDS ${pack_outputs})
   add_dependencies(${target} catalogues web_packs)
+
+  # The nats.ws client from npm (web/coop/package-lock.json), one ES module beside the page.
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/nats.js
+    COMMAND npm ci --no-audit --no-fund --prefix ${JIGSAW_WEB_DIR}/coop
+    COMMAND ${CMAKE_COMMAND} -E copy ${JIGSAW_WEB_DIR}/coop/node_modules/nats.ws/esm/nats.js
+      ${CMAKE_BINARY_DIR}/nats.js
+    DEPENDS ${JIGSAW_WEB_DIR}/coop/package-lock.json
+    COMMENT "The page's NATS client" VERBATIM)
+  add_custom_target(web_nats ALL DEPENDS ${CMAKE_BINARY_DIR}/nats.js)
+  add_dependencies(${target} web_nats)
 
   set(page_files index.html packs.js service_worker.js jigsaw.webmanifest)
   foreach(page_file ${page_files})
