@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/heap_peak.h"
+
 #include <malloc.h>
 #include "platform/memory_tuning.h"
 
@@ -34,53 +36,6 @@
 #include "generation/picture_cut.h"
 #include "generation/puzzle_generator_runtime.h"
 #include "platform/scene/engine.h"
-
-namespace {
-
-std::atomic<size_t> g_liveBytes{0};
-std::atomic<size_t> g_peakBytes{0};
-
-void CountAllocation(void* p) {
-    if (!p)
-        return;
-    const size_t now = g_liveBytes += malloc_usable_size(p);
-    size_t peak = g_peakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !g_peakBytes.compare_exchange_weak(peak, now)) {
-    }
-}
-void CountRelease(void* p) {
-    if (p)
-        g_liveBytes -= malloc_usable_size(p);
-}
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; the compiler only sees new and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    CountAllocation(p);
-    return p;
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    CountRelease(p);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
