@@ -490,6 +490,39 @@ void HalveRowsImpl(const Color32* bottom, const Color32* top, size_t count, Colo
         out[k] = MeanOfFour(bottom[2 * k], bottom[2 * k + 1], top[2 * k], top[2 * k + 1]);
 }
 
+void PremultiplyRowImpl(const Color32* src, size_t count, Color32* dst) {
+    size_t k = 0;
+#if HWY_TARGET != HWY_SCALAR
+    // A pixel's four channels widen to one 64-bit lane of 16-bit channels; its alpha, spread
+    // over the lane, multiplies them, and the exact rounded division by 255 is
+    // (x + 1 + (x >> 8)) >> 8 of x = c * a + 127. The alpha channel keeps its own value.
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Repartition<uint64_t, decltype(d16)> d64;
+    const hn::Repartition<int16_t, decltype(d16)> di16;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t step = hn::Lanes(d16) / 4;
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(src);
+    uint8_t* out = reinterpret_cast<uint8_t*>(dst);
+    const auto half = hn::Set(d16, uint16_t{127});
+    const auto one = hn::Set(d16, uint16_t{1});
+    const auto alphaBits = hn::Set(d64, uint64_t{0xFFFF} << 48);
+    for (; k + step <= count; k += step) {
+        const auto wide = hn::PromoteTo(d16, hn::LoadU(d8, in + 4 * k));
+        const auto wide64 = hn::BitCast(d64, wide);
+        auto alpha = hn::ShiftRight<48>(wide64);
+        alpha = hn::Or(alpha, hn::ShiftLeft<16>(alpha));
+        alpha = hn::Or(alpha, hn::ShiftLeft<32>(alpha));
+        const auto x = hn::Add(hn::Mul(wide, hn::BitCast(d16, alpha)), half);
+        const auto q = hn::ShiftRight<8>(hn::Add(hn::Add(x, one), hn::ShiftRight<8>(x)));
+        const auto kept =
+            hn::Or(hn::AndNot(alphaBits, hn::BitCast(d64, q)), hn::And(alphaBits, wide64));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, kept)), d8, out + 4 * k);
+    }
+#endif
+    for (; k < count; ++k)
+        dst[k] = Premultiplied(src[k]);
+}
+
 void ClearAlphaOfImpl(const Color32* src, size_t count, Color32 key, Color32* dst) {
     const uint32_t* in = reinterpret_cast<const uint32_t*>(src);
     uint32_t* out = reinterpret_cast<uint32_t*>(dst);
@@ -606,6 +639,7 @@ HWY_EXPORT(BlendSourceRowsImpl);
 HWY_EXPORT(FilterBlendedRowImpl);
 HWY_EXPORT(QuarterTurnImpl);
 HWY_EXPORT(ClearAlphaOfImpl);
+HWY_EXPORT(PremultiplyRowImpl);
 HWY_EXPORT(SumChannelsImpl);
 
 ColumnTap MakeColumnTap(int32_t i0, int32_t i1, int32_t w1) {
@@ -692,6 +726,10 @@ void QuarterTurn(const Color32* src, int width, int height, bool clockwise, Colo
 
 void ClearAlphaOf(const Color32* src, size_t count, Color32 key, Color32* dst) {
     HWY_DYNAMIC_DISPATCH(ClearAlphaOfImpl)(src, count, key, dst);
+}
+
+void PremultiplyRow(const Color32* src, size_t count, Color32* dst) {
+    HWY_DYNAMIC_DISPATCH(PremultiplyRowImpl)(src, count, dst);
 }
 
 void StreamDone() {

@@ -118,6 +118,16 @@ inline Color32 MeanOfFour(Color32 a, Color32 b, Color32 c, Color32 d) {
                    mean(a.a, b.a, c.a, d.a));
 }
 
+// dst[i] = src[i] with each colour channel multiplied by its alpha: (c * a + 127) / 255,
+// alpha kept, as bilinear filtering of transparent edges wants it. src may be dst.
+void PremultiplyRow(const Color32* src, size_t count, Color32* dst);
+inline Color32 Premultiplied(Color32 c) {
+    auto mul = [a = c.a](uint8_t v) {
+        return static_cast<uint8_t>((static_cast<unsigned>(v) * a + 127) / 255);
+    };
+    return Color32(mul(c.r), mul(c.g), mul(c.b), c.a);
+}
+
 // dst[i] = src[i], with alpha 0 where src[i] is key.
 void ClearAlphaOf(const Color32* src, size_t count, Color32 key, Color32* dst);
 

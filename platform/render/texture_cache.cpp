@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/pixel_kernels.h"
+
 namespace platform {
 
 namespace {
@@ -15,22 +17,28 @@ int RoundUp(int v, int step) {
     return (v + step - 1) / step * step;
 }
 
-// Bilinear filtering and mipmaps then mix colour only with covered texels, so transparent
-// edges (piece outlines) get no dark fringe.
-Color32 Premultiply(Color32 c) {
-    auto mul = [a = c.a](uint8_t v) {
-        return static_cast<uint8_t>((static_cast<unsigned>(v) * a + 127) / 255);
-    };
-    return {mul(c.r), mul(c.g), mul(c.b), c.a};
-}
-
 // The mean of four premultiplied pixels, as a box-filtered mip level has it.
 Color32 Mean4(Color32 a, Color32 b, Color32 c, Color32 d) {
-    auto mean = [](unsigned p, unsigned q, unsigned r, unsigned s) {
-        return static_cast<uint8_t>((p + q + r + s + 2) / 4);
-    };
-    return {mean(a.r, b.r, c.r, d.r), mean(a.g, b.g, c.g, d.g), mean(a.b, b.b, c.b, d.b),
-            mean(a.a, b.a, c.a, d.a)};
+    return kernels::MeanOfFour(a, b, c, d);
+}
+
+// Output columns nx0..nx1 of a halved row from the two source rows a and b, which hold the
+// source columns x0..x1 - 1 (a column outside them repeats the nearest one): the columns
+// whose two sources are both inside go through the vector kernel.
+void HalveRowClamped(const Color32* a, const Color32* b, int x0, int x1, int nx0, int nx1,
+                     Color32* out) {
+    auto at = [&](const Color32* row, int x) { return row[std::clamp(x, x0, x1 - 1) - x0]; };
+    int x = nx0;
+    for (; x < nx1 && 2 * x < x0; ++x)
+        out[x - nx0] = Mean4(at(a, 2 * x), at(a, 2 * x + 1), at(b, 2 * x), at(b, 2 * x + 1));
+    const int inner = std::max(x, std::min(nx1, x1 / 2));
+    if (inner > x) {
+        kernels::HalveRows(a + (2 * x - x0), b + (2 * x - x0), static_cast<size_t>(inner - x),
+                           out + (x - nx0));
+        x = inner;
+    }
+    for (; x < nx1; ++x)
+        out[x - nx0] = Mean4(at(a, 2 * x), at(a, 2 * x + 1), at(b, 2 * x), at(b, 2 * x + 1));
 }
 }  // namespace
 
@@ -203,9 +211,8 @@ bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget)
     const int y1 = std::min(h, y0 + rows);
     const auto& src = t.pixels32();
     scratch_.resize(static_cast<size_t>(w) * static_cast<size_t>(y1 - y0));
-    std::transform(src.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y0) * w),
-                   src.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y1) * w),
-                   scratch_.begin(), Premultiply);
+    kernels::PremultiplyRow(src.data() + static_cast<size_t>(y0) * static_cast<size_t>(w),
+                            static_cast<size_t>(w) * static_cast<size_t>(y1 - y0), scratch_.data());
     api_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
                        scratch_.data());
     p.rowsDone[0] = y1;
@@ -230,11 +237,8 @@ bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget)
             // A source level one pixel high (or wide) repeats its only row (or column).
             const bool oneRow = p.height[level - 1] == 1;
             b = oneRow ? a : a + pw;
-            Color32* o = &out[static_cast<size_t>(r) * static_cast<size_t>(lw)];
-            for (int c = 0; c < lw; ++c) {
-                const int c0 = std::min(2 * c, pw - 1), c1 = std::min(2 * c + 1, pw - 1);
-                o[c] = Mean4(a[c0], a[c1], b[c0], b[c1]);
-            }
+            HalveRowClamped(a, b, 0, pw, 0, lw,
+                            &out[static_cast<size_t>(r) * static_cast<size_t>(lw)]);
         }
         api_.TexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, first, lw, last - first,
                            GL_RGBA, GL_UNSIGNED_BYTE,
@@ -314,12 +318,16 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
     const auto& src = t.pixels32();
     for (int y = 0; y < th; ++y) {
         int sy = std::clamp(y - pad, 0, h - 1);
-        const Color32* row = &src[static_cast<size_t>(sy) * static_cast<size_t>(w)];
         Color32* dst = &scratch_[static_cast<size_t>(y) * static_cast<size_t>(tw)];
-        const Color32 first = Premultiply(row[0]), last = Premultiply(row[w - 1]);
-        std::fill(dst, dst + pad, first);
-        std::transform(row, row + w, dst + pad, Premultiply);
-        std::fill(dst + pad + w, dst + tw, last);
+        if (y > 0 && sy == std::clamp(y - 1 - pad, 0, h - 1)) {
+            // The border repeats the row above it.
+            std::memcpy(dst, dst - tw, static_cast<size_t>(tw) * sizeof(Color32));
+            continue;
+        }
+        const Color32* row = &src[static_cast<size_t>(sy) * static_cast<size_t>(w)];
+        kernels::PremultiplyRow(row, static_cast<size_t>(w), dst + pad);
+        std::fill(dst, dst + pad, dst[pad]);
+        std::fill(dst + pad + w, dst + tw, dst[pad + w - 1]);
     }
     api_.BindTexture(GL_TEXTURE_2D, page.texture);
     api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -338,17 +346,13 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
         const int aw = x1 - x0;
         const int nw = nx1 - nx0, nh = ny1 - ny0;
         mipScratch_.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh));
-        auto at = [&](int x, int y) {
-            x = std::clamp(x, x0, x1 - 1) - x0;
+        auto row = [&](int y) {
             y = std::clamp(y, y0, y1 - 1) - y0;
-            return above[static_cast<size_t>(y) * static_cast<size_t>(aw) + static_cast<size_t>(x)];
+            return &above[static_cast<size_t>(y) * static_cast<size_t>(aw)];
         };
         for (int y = ny0; y < ny1; ++y) {
-            Color32* out = &mipScratch_[static_cast<size_t>(y - ny0) * static_cast<size_t>(nw)];
-            for (int x = nx0; x < nx1; ++x) {
-                out[x - nx0] = Mean4(at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1),
-                                     at(2 * x + 1, 2 * y + 1));
-            }
+            HalveRowClamped(row(2 * y), row(2 * y + 1), x0, x1, nx0, nx1,
+                            &mipScratch_[static_cast<size_t>(y - ny0) * static_cast<size_t>(nw)]);
         }
         api_.TexSubImage2D(GL_TEXTURE_2D, level, nx0, ny0, nw, nh, GL_RGBA, GL_UNSIGNED_BYTE,
                            mipScratch_.data());
@@ -373,7 +377,7 @@ void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
     api_.BindTexture(GL_TEXTURE_2D, e.own);
     const auto& src = t.pixels32();
     scratch_.resize(src.size());
-    std::transform(src.begin(), src.end(), scratch_.begin(), Premultiply);
+    kernels::PremultiplyRow(src.data(), src.size(), scratch_.data());
     api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (fresh) {
         api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
