@@ -17,7 +17,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -168,7 +167,7 @@ class GlRenderer {
     int targetWidth_ = 0, targetHeight_ = 0;
     uint64_t frame_ = 0;
     // Ends of the frames still queued, oldest first.
-    std::deque<gl::Sync> queuedFrames_;
+    std::vector<gl::Sync> queuedFrames_;
     RenderStats frameStats_;
 };
 
