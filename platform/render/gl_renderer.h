@@ -112,6 +112,9 @@ class GlRenderer {
     PreloadProgress PreloadTexture(const Texture& texture, size_t pixelBudget) {
         return textures_->Preload(texture, frame_, pixelBudget);
     }
+    bool PreloadMakesStorage(const Texture& texture, size_t pixelBudget) const {
+        return textures_->MakesStorage(texture, pixelBudget);
+    }
     uint64_t frame() const { return frame_; }
     RenderStats stats() const;
 

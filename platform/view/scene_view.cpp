@@ -152,10 +152,18 @@ void SceneView::UploadQueued(Engine& engine) {
     TextureUploadQueue& uploads = engine.textureUploads();
     const auto start = std::chrono::steady_clock::now();
     bool storageMade = false;  // a large texture's storage is the frame's last upload
+    bool first = true;
     while (!uploads.empty() && !storageMade &&
            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                    .count() < kUploadMillisecondsPerFrame) {
         uploads.Drain(kUploadPixelsPerStep, [&](const Texture& texture, size_t budget) {
+            // New storage (an atlas page, a large picture's levels) opens a frame's uploads,
+            // never follows others: it costs a software GL most of a frame's share alone.
+            if (!first && renderer_.PreloadMakesStorage(texture, kUploadPixelsPerStep)) {
+                storageMade = true;
+                return false;
+            }
+            first = false;
             const PreloadProgress got = renderer_.PreloadTexture(texture, budget);
             storageMade = got == PreloadProgress::StorageMade;
             if (got == PreloadProgress::Complete &&
