@@ -114,7 +114,8 @@ void FinishedLook::Update(PuzzleController& board, const platform::Renderer* pic
     }
     const auto* shown = dynamic_cast<const platform::SpriteRenderer*>(picture);
     const platform::SpritePtr& pictureSprite = shown ? shown->sprite() : nullptr;
-    std::vector<char> loose(board.pieces.size(), 0);
+    std::vector<char>& loose = loose_;
+    loose.assign(board.pieces.size(), 0);
     for (int id : board.movedPieces) {
         if (id >= 0 && static_cast<size_t>(id) < loose.size())
             loose[static_cast<size_t>(id)] = 1;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/math.h"
+#include "core/texture.h"
 #include "platform/scene/material.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/sprite.h"
-#include "core/texture.h"
 
 namespace platform {
 class Renderer;
@@ -48,6 +48,8 @@ class FinishedLook {
 
     platform::Ref<PuzzleController> board_;
     std::vector<Look> looks_;
+    // Which pieces lie loose, kept from frame to frame so a frame takes no memory.
+    std::vector<char> loose_;
     platform::MaterialPtr opaque_;
 };
 

@@ -2,13 +2,15 @@
 // preference store next to the board's own progress.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "board/board_save.h"
 #include "core/log.h"
 #include "formats/format.h"
-#include "board/board_save.h"
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"
@@ -146,8 +148,16 @@ void GameController::ProcessTimer() {
         // Whole seconds are rounded before they are split into minutes, so 299.5 s left
         // reads 5:00, never 4:60.
         const float r = timerTime - now;
-        const int total = static_cast<int>(std::floor(r + 0.5f));
-        label->text = platform::Format("{0:0}:{1:00}", total / 60, total % 60);
+        const int total = std::max(0, static_cast<int>(std::floor(r + 0.5f)));
+        // Runs every frame: the text is made in place and written only when the second turns.
+        char digits[24];
+        char* end = std::to_chars(digits, digits + 16, total / 60).ptr;
+        *end++ = ':';
+        *end++ = static_cast<char>('0' + total % 60 / 10);
+        *end++ = static_cast<char>('0' + total % 10);
+        const std::string_view shown(digits, static_cast<size_t>(end - digits));
+        if (label->text != shown)
+            label->text.assign(shown);
         // Nothing else may move: the frame that shows the next second, or the end, is asked
         // for (a moment after, so that the rounding above has turned too).
         const float turn = timerTime - (static_cast<float>(total) - 0.5f);

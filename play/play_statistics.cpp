@@ -1,6 +1,7 @@
 // The statistics of a solve, the progress texts and the win's story with the best time.
 #include "play/play_statistics.h"
 
+#include <cmath>
 #include <optional>
 
 #include "board/board_save.h"
@@ -45,6 +46,7 @@ void PlayStatistics::Load(const platform::PreferenceStore& prefs, const std::str
     stats_.moves = saved.moves;
     stats_.hintsUsed = saved.hintsUsed;
     solvedBefore_ = solvedBefore;
+    shownPlayedSecond_ = -1;
 }
 
 void PlayStatistics::Save(platform::PreferenceStore& prefs, const std::string& boardName) const {
@@ -54,14 +56,22 @@ void PlayStatistics::Save(platform::PreferenceStore& prefs, const std::string& b
 void PlayStatistics::Forget() {
     stats_ = PlayStats{};
     solvedBefore_ = false;
+    shownPlayedSecond_ = -1;
 }
 
 void PlayStatistics::ShowPlayedTime(platform::Text* played) {
     if (!played)
         return;
-    const std::string text = DurationText(stats_.elapsed);
+    // Runs every frame: the text is made again only when the second it shows turns.
+    const float elapsed = stats_.elapsed;
+    const long long second = std::isfinite(elapsed) && elapsed > 0.0f ? std::llround(elapsed) : 0;
+    if (second == shownPlayedSecond_ && played == shownPlayedOn_)
+        return;
+    shownPlayedSecond_ = second;
+    shownPlayedOn_ = played;
+    std::string text = DurationText(elapsed);
     if (played->text != text)
-        played->text = text;
+        played->text = std::move(text);
 }
 
 void PlayStatistics::TellWin(platform::PreferenceStore& prefs, const std::string& boardName,

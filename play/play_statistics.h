@@ -53,6 +53,9 @@ class PlayStatistics : public StepListener {
     struct {
         int placed = -1, total = -1;
     } shownProgress_;
+    // The whole second the played time last showed, and on which label.
+    long long shownPlayedSecond_ = -1;
+    const platform::Text* shownPlayedOn_ = nullptr;
 };
 
 }  // namespace game

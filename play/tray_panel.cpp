@@ -220,14 +220,20 @@ void TrayPanel::Layout(const PieceTrays& trays) {
         TrayView& view = views_[static_cast<size_t>(t)];
         const std::vector<int>& ids = trays.Contents(t);
         platform::Translator& say = engine().translator();
-        if (platform::Text* label = view.label.get()) {
-            label->text =
-                (view.folded ? "+ " : "- ") + platform::Format(say.Translate("Tray {0} ({1})"),
-                                                               t + 1, static_cast<int>(ids.size()));
+        const int count = static_cast<int>(ids.size());
+        platform::Text* label = view.label.get();
+        // Runs every frame: the label is made again only when what it tells changes.
+        if (label && (count != view.shownCount || view.folded != view.shownFolded ||
+                      say.revision() != view.shownLanguage)) {
+            label->text = (view.folded ? "+ " : "- ") +
+                          platform::Format(say.Translate("Tray {0} ({1})"), t + 1, count);
+            view.shownCount = count;
+            view.shownFolded = view.folded;
+            view.shownLanguage = say.revision();
         }
         if (platform::RectTransform* header = view.header.get())
             Place(*header, 0.0f, 0.0f, inner, headerHeight);
-        if (platform::Text* label = view.label.get()) {
+        if (label) {
             if (auto* box = label->gameObject().GetComponent<platform::RectTransform>())
                 Place(*box, 4.0f, 0.0f, inner - 8.0f, headerHeight);
         }

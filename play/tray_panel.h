@@ -7,6 +7,7 @@
 // BoardTrays; this component only shows it and passes the pointer on.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "board/piece_trays.h"
@@ -66,6 +67,10 @@ class TrayPanel : public platform::Selectable {
         platform::Ref<platform::Text> label;
         std::array<platform::Ref<platform::Image>, kSlotsShown> slots;
         bool folded = false;
+        // What the label last showed: it is written again only when one of these changes.
+        int shownCount = -1;
+        bool shownFolded = false;
+        uint64_t shownLanguage = 0;
     };
     void Build(GameController& loop);
     void Layout(const PieceTrays& trays);

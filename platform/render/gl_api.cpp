@@ -61,6 +61,10 @@ bool Load(ProcLoader loader, Api& api, std::string* error) {
         api.majorVersion = 2;
         api.minorVersion = 0;
     }
+    // A loader may hand out entry points the context does not have: the version decides.
+    const int version10 = api.majorVersion * 10 + api.minorVersion;
+    if (version10 >= (api.es ? 30 : 42))
+        api.TexStorage2D = reinterpret_cast<TexStorage2DProc>(loader("glTexStorage2D"));
     return true;
 }
 

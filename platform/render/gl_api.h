@@ -16,6 +16,10 @@ using Sync = struct __GLsync*;
 using FenceSyncProc = Sync(GL_APIENTRYP)(GLenum condition, GLbitfield flags);
 using ClientWaitSyncProc = GLenum(GL_APIENTRYP)(Sync sync, GLbitfield flags, uint64_t timeout);
 using DeleteSyncProc = void(GL_APIENTRYP)(Sync sync);
+// Immutable texture storage (desktop GL 4.2, ES 3): every level made in one call.
+using TexStorage2DProc = void(GL_APIENTRYP)(GLenum target, GLsizei levels, GLenum internalFormat,
+                                            GLsizei width, GLsizei height);
+constexpr GLenum kRgba8 = 0x8058;
 constexpr GLenum kSyncGpuCommandsComplete = 0x9117;
 constexpr GLbitfield kSyncFlushCommandsBit = 0x00000001;
 constexpr GLenum kTimeoutExpired = 0x911B;
@@ -89,6 +93,8 @@ struct Api {
     FenceSyncProc FenceSync = nullptr;
     ClientWaitSyncProc ClientWaitSync = nullptr;
     DeleteSyncProc DeleteSync = nullptr;
+    // Optional: null when the context cannot make immutable storage.
+    TexStorage2DProc TexStorage2D = nullptr;
 
     // True when the context is OpenGL ES (shaders then need precision statements).
     bool es = false;

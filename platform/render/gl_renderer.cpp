@@ -471,12 +471,14 @@ void GlRenderer::PaceFrames() {
         api_.Finish();
         return;
     }
+    // A few fences in a list that keeps its room: a frame takes no memory for them.
+    queuedFrames_.reserve(kQueuedFrames + 1);
     queuedFrames_.push_back(api_.FenceSync(gl::kSyncGpuCommandsComplete, 0));
     while (queuedFrames_.size() > kQueuedFrames) {
         // A second at most: a lost fence must not hang the game.
         api_.ClientWaitSync(queuedFrames_.front(), gl::kSyncFlushCommandsBit, 1'000'000'000ull);
         api_.DeleteSync(queuedFrames_.front());
-        queuedFrames_.pop_front();
+        queuedFrames_.erase(queuedFrames_.begin());
     }
 }
 

@@ -17,7 +17,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -113,6 +112,9 @@ class GlRenderer {
     PreloadProgress PreloadTexture(const Texture& texture, size_t pixelBudget) {
         return textures_->Preload(texture, frame_, pixelBudget);
     }
+    bool PreloadMakesStorage(const Texture& texture, size_t pixelBudget) const {
+        return textures_->MakesStorage(texture, pixelBudget);
+    }
     uint64_t frame() const { return frame_; }
     RenderStats stats() const;
 
@@ -168,7 +170,7 @@ class GlRenderer {
     int targetWidth_ = 0, targetHeight_ = 0;
     uint64_t frame_ = 0;
     // Ends of the frames still queued, oldest first.
-    std::deque<gl::Sync> queuedFrames_;
+    std::vector<gl::Sync> queuedFrames_;
     RenderStats frameStats_;
 };
 

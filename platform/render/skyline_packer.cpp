@@ -116,6 +116,21 @@ std::optional<PackedRect> SkylinePacker::Insert(int width, int height) {
     return r;
 }
 
+bool SkylinePacker::Fits(int width, int height) const {
+    if (width <= 0 || height <= 0 || width > width_ || height > height_)
+        return false;
+    for (const PackedRect& f : free_) {
+        const long long area = static_cast<long long>(f.width) * f.height;
+        if (f.width >= width && f.height >= height && area <= 2LL * width * height)
+            return true;
+    }
+    for (size_t i = 0; i < skyline_.size(); ++i) {
+        if (FitAt(i, width, height) >= 0)
+            return true;
+    }
+    return false;
+}
+
 void SkylinePacker::Release(const PackedRect& rect) {
     if (live_ == 0)
         return;

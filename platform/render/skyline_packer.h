@@ -23,6 +23,8 @@ class SkylinePacker {
 
     // Room for a width x height rectangle, or nothing when the page has no room left.
     std::optional<PackedRect> Insert(int width, int height);
+    // Whether Insert would find room for it, leaving the page as it is.
+    bool Fits(int width, int height) const;
     // Gives a rectangle returned by Insert back to the page.
     void Release(const PackedRect& rect);
     // Number of rectangles placed and not released.

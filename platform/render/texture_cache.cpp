@@ -83,6 +83,31 @@ bool TextureCache::FitsAtlas(const Texture& t, bool needsRepeat) const {
            t.width() <= settings_.atlasMaxSide && t.height() <= settings_.atlasMaxSide;
 }
 
+int TextureCache::TileSide(int side) const {
+    return RoundUp(side + 2 * settings_.padding, 4);
+}
+
+bool TextureCache::MakesStorage(const Texture& t, size_t pixelBudget) const {
+    if (t.width() <= 0 || t.height() <= 0 || t.alphaOnly())
+        return false;
+    const auto found = entries_.find(t.id());
+    const bool known = found != entries_.end();
+    if (known && found->second.version == t.version() &&
+        (found->second.own != 0 || found->second.page >= 0)) {
+        // Up already, or going up in bands whose levels are all made.
+        const auto& progress = found->second.progress;
+        return progress && progress->levelsMade < progress->levels.size();
+    }
+    if (FitsAtlas(t, false)) {
+        if (known && found->second.page >= 0)
+            return false;
+        const int tw = TileSide(t.width()), th = TileSide(t.height());
+        return std::none_of(pages_.begin(), pages_.end(),
+                            [&](const auto& page) { return page->packer.Fits(tw, th); });
+    }
+    return static_cast<size_t>(t.width()) * static_cast<size_t>(t.height()) > pixelBudget;
+}
+
 TextureCache::Entry& TextureCache::Update(const Texture& t, bool needsRepeat, uint64_t frame) {
     needsRepeat = needsRepeat && t.wrapMode() == TextureWrapMode::Repeat;
     auto [it, added] = entries_.try_emplace(t.id());
@@ -158,17 +183,29 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
         progress->height.push_back(h);
         progress->rowsDone.push_back(0);
         progress->levels.emplace_back();
+        // The levels' pixels are kept as their rows are made (ContinueBands): room is asked
+        // for here, and touched only band by band.
+        if (level > 0)
+            progress->levels.back().reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
         if (w == 1 && h == 1)
             break;
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
-    // The first level alone: a software GL makes the storage of each of the first two levels
-    // of a large picture in about a band's time, so the smaller ones come in a call of their
-    // own (MakeLevels).
-    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    nullptr);
-    progress->levelsMade = 1;
+    if (api_.TexStorage2D) {
+        // Every level at once: a software GL that is given the levels one by one makes the
+        // first again with room for the rest, copying it, which cost more than all of them.
+        api_.TexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(progress->levels.size()), gl::kRgba8,
+                          t.width(), t.height());
+        progress->levelsMade = progress->levels.size();
+    } else {
+        // The first level alone: a software GL makes the storage of each of the first two
+        // levels of a large picture in about a band's time, so the smaller ones come in a
+        // call of their own (MakeLevels).
+        api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width(), t.height(), 0, GL_RGBA,
+                        GL_UNSIGNED_BYTE, nullptr);
+        progress->levelsMade = 1;
+    }
     const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                        mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
@@ -187,7 +224,6 @@ bool TextureCache::MakeLevels(Entry& e) {
     api_.BindTexture(GL_TEXTURE_2D, e.own);
     for (size_t level = p.levelsMade; level < p.levels.size(); ++level) {
         const int w = p.width[level], h = p.height[level];
-        p.levels[level].resize(static_cast<size_t>(w) * static_cast<size_t>(h));
         api_.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA, w, h, 0, GL_RGBA,
                         GL_UNSIGNED_BYTE, nullptr);
     }
@@ -226,6 +262,7 @@ bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget)
         if (last <= first)
             break;
         std::vector<Color32>& out = p.levels[level];
+        out.resize(static_cast<size_t>(last) * static_cast<size_t>(lw));
         for (int r = first; r < last; ++r) {
             const Color32* a;
             const Color32* b;
@@ -274,12 +311,20 @@ int TextureCache::NewPage() {
     api_.GenTextures(1, &page->texture);
     api_.BindTexture(GL_TEXTURE_2D, page->texture);
     // Every level is made here and each tile writes its own part of each (UploadToAtlas), so
-    // a page never needs its mipmaps rebuilt.
-    for (int level = 0, side = settings_.atlasPageSize;; ++level, side = std::max(1, side / 2)) {
-        api_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        nullptr);
-        if (side == 1)
-            break;
+    // a page never needs its mipmaps rebuilt. All at once where the context can: a software
+    // GL given them one by one makes the first again with room for the rest.
+    int levels = 1;
+    for (int side = settings_.atlasPageSize; side > 1; side /= 2)
+        ++levels;
+    if (api_.TexStorage2D) {
+        api_.TexStorage2D(GL_TEXTURE_2D, levels, gl::kRgba8, settings_.atlasPageSize,
+                          settings_.atlasPageSize);
+    } else {
+        for (int level = 0, side = settings_.atlasPageSize; level < levels;
+             ++level, side = std::max(1, side / 2)) {
+            api_.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            nullptr);
+        }
     }
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -293,8 +338,8 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
     const int pad = settings_.padding;
     if (e.page < 0) {
         // Tiles start on multiples of 4 so the first two mip levels keep whole texels apart.
-        int tw = RoundUp(t.width() + 2 * pad, 4);
-        int th = RoundUp(t.height() + 2 * pad, 4);
+        int tw = TileSide(t.width());
+        int th = TileSide(t.height());
         for (size_t i = 0; i < pages_.size() && e.page < 0; ++i) {
             if (auto r = pages_[i]->packer.Insert(tw, th)) {
                 e.page = static_cast<int>(i);

@@ -68,6 +68,10 @@ class TextureCache {
     // glGenerateMipmap over the whole picture at the end); returns true once it is complete.
     // Drawing it before then completes it at once.
     PreloadProgress Preload(const Texture& texture, uint64_t frame, size_t pixelBudget);
+    // Whether that Preload would first make GL storage (a new atlas page, a large picture's
+    // levels, a large texture of its own), which costs a software GL a good share of a
+    // frame by itself.
+    bool MakesStorage(const Texture& texture, size_t pixelBudget) const;
     // Drops textures not drawn during the last evictAfterFrames frames.
     void EvictUnused(uint64_t frame);
     // Drops one texture now (its owner knows it is gone or changed for good).
@@ -125,6 +129,8 @@ class TextureCache {
     };
 
     bool FitsAtlas(const Texture& t, bool needsRepeat) const;
+    // An atlas tile's size: the picture, its extruded border, rounded up to 4.
+    int TileSide(int side) const;
     GLint MipmapFilter() const;
     void Upload(const Texture& t, Entry& e);
     Entry& Update(const Texture& t, bool needsRepeat, uint64_t frame);

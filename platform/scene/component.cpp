@@ -23,6 +23,8 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on)
         return;
     enabled_ = on;
+    if (owner_)
+        owner_->engine().MarkHierarchyChanged();
     if (!owner_ || !owner_->activeInHierarchy() || destroyQueued_)
         return;
     if (on) {

@@ -44,6 +44,7 @@ class Component : public Object {
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
+    bool attached() const { return owner_ != nullptr; }
     Transform& transform() const;
     Engine& engine() const;
     const std::string& name() const;

@@ -29,6 +29,7 @@ Engine::~Engine() {
             scheduler_.Forget(*c);
     }
     components_.clear();
+    changedRenderers_.clear();
     cameras_.clear();
     renderers_.clear();
     objects_.clear();
@@ -38,6 +39,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* go = owned.get();
     objects_.push_back(std::move(owned));
+    MarkHierarchyChanged();
     if (parent) {
         go->transform().SetParent(&parent->transform(), false);
     }
@@ -46,6 +48,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 
 void Engine::OnComponentAttached(Component* c) {
     components_.push_back(c);
+    MarkHierarchyChanged();
     if (auto* cam = dynamic_cast<Camera*>(c))
         RegisterCamera(cam);
     if (auto* r = dynamic_cast<Renderer*>(c))
@@ -62,9 +65,35 @@ void Engine::UnregisterCamera(Camera* camera) {
 }
 void Engine::RegisterRenderer(Renderer* renderer) {
     renderers_.push_back(renderer);
+    ++renderer->gameObject().renderers_;
+    MarkHierarchyChanged();
 }
 void Engine::UnregisterRenderer(Renderer* renderer) {
-    renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), renderer), renderers_.end());
+    const auto gone = std::remove(renderers_.begin(), renderers_.end(), renderer);
+    if (gone != renderers_.end())
+        --renderer->gameObject().renderers_;
+    renderers_.erase(gone, renderers_.end());
+    if (renderer->changeQueued_) {
+        changedRenderers_.erase(
+            std::remove(changedRenderers_.begin(), changedRenderers_.end(), renderer),
+            changedRenderers_.end());
+        renderer->changeQueued_ = false;
+    }
+    MarkHierarchyChanged();
+}
+
+void Engine::MarkRendererChanged(Renderer& renderer) {
+    if (renderer.changeQueued_)
+        return;
+    renderer.changeQueued_ = true;
+    changedRenderers_.push_back(&renderer);
+}
+
+void Engine::ClearChangedRenderers() {
+    for (Renderer* r : changedRenderers_)
+        r->changeQueued_ = false;
+    changedRenderers_.clear();
+    ++changedRenderersTaken_;
 }
 
 Camera* Engine::mainCamera() const {
@@ -98,6 +127,7 @@ void Engine::Destroy(GameObject* object) {
         return;
     object->destroyQueued_ = true;
     destroyObjects_.push_back(object);
+    MarkHierarchyChanged();
 }
 
 void Engine::Destroy(Component* component) {
@@ -106,6 +136,7 @@ void Engine::Destroy(Component* component) {
     destroyComponents_.push_back(component);
     // Marked after queueing so that a component destroyed during its own step finishes it.
     component->destroyQueued_ = true;
+    MarkHierarchyChanged();
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -257,6 +288,7 @@ void Engine::DrawDebug(DebugDraw& draw) {
 }
 
 void Engine::DestroyNow(GameObject* object) {
+    MarkHierarchyChanged();
     // Children first, so that every component sees its parent still standing.
     std::vector<Transform*> children = object->transform().children();
     for (Transform* child : children)
@@ -312,6 +344,7 @@ void Engine::FlushDestroyQueue() {
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [&](const auto& p) { return p.get() == c; }),
                        list.end());
+            MarkHierarchyChanged();
         }
         std::vector<Ref<GameObject>> objs;
         for (GameObject* o : destroyObjects_)

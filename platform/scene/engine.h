@@ -163,6 +163,19 @@ class Engine {
     void UnregisterRenderer(Renderer* renderer);
     const std::vector<Renderer*>& renderers() const { return renderers_; }
 
+    // Counts the changes to what lists kept from frame to frame are built from: objects
+    // made or destroyed, made active or inactive, given a parent; components added,
+    // switched on or off, destroyed. Such a list is built again when it moves.
+    uint64_t hierarchyRevision() const { return hierarchyRevision_; }
+    void MarkHierarchyChanged() { ++hierarchyRevision_; }
+    // The renderers whose pose, sprite, colour, order or material changed since the frame's
+    // sprite list last took them (each once), so that it updates only those.
+    void MarkRendererChanged(Renderer& renderer);
+    const std::vector<Renderer*>& changedRenderers() const { return changedRenderers_; }
+    void ClearChangedRenderers();
+    // How often the list was cleared: a reader that did not clear it last missed changes.
+    uint64_t changedRenderersTaken() const { return changedRenderersTaken_; }
+
     // Runs fn for a component step, logging an exception with the object's name.
     template <class Fn>
     void Guard(Component& c, const char* step, Fn&& fn);
@@ -195,6 +208,9 @@ class Engine {
     std::vector<Component*> components_;  // creation order; the frame walks this list
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
+    uint64_t hierarchyRevision_ = 0;
+    std::vector<Renderer*> changedRenderers_;
+    uint64_t changedRenderersTaken_ = 0;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::function<void(Engine&)> drawHook_;

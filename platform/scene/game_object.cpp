@@ -1,6 +1,7 @@
 #include "platform/scene/game_object.h"
 
 #include "platform/scene/engine.h"
+#include "platform/scene/renderer.h"
 
 namespace platform {
 
@@ -49,6 +50,13 @@ void GameObject::RunDeactivation(Component& c) {
     engine_->routines().StopAll(c);
 }
 
+void GameObject::MarkRenderersChanged() {
+    for (const auto& c : components_) {
+        if (auto* r = dynamic_cast<Renderer*>(c.get()))
+            engine_->MarkRendererChanged(*r);
+    }
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
@@ -69,6 +77,7 @@ void GameObject::RefreshActive() {
     if (now == activeInHierarchy_)
         return;
     activeInHierarchy_ = now;
+    engine_->MarkHierarchyChanged();
     // Components may add components or children while their steps run: walk by index over
     // what was there when the change began.
     size_t count = components_.size();

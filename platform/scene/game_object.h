@@ -118,6 +118,8 @@ class GameObject : public Object {
     void RefreshActive();
     void RunActivation(Component& c);
     void RunDeactivation(Component& c);
+    // Its transform moved: its renderers tell the engine.
+    void MarkRenderersChanged();
 
     Engine* engine_;
     std::string name_;
@@ -128,6 +130,7 @@ class GameObject : public Object {
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
     bool persistent_ = false;  // kept across scene loads
+    int renderers_ = 0;        // registered with the engine, so a move can skip the lookup
 };
 
 template <class T>

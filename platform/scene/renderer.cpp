@@ -1,5 +1,6 @@
 #include "platform/scene/renderer.h"
 
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 
 namespace platform {
@@ -23,12 +24,20 @@ Renderer::Renderer(const Renderer& other)
       ownMaterial_(other.ownMaterial_),
       sortingOrder_(other.sortingOrder_) {}
 
+void Renderer::MarkChanged() {
+    if (attached())
+        engine().MarkRendererChanged(*this);
+}
+
 void Renderer::set_sharedMaterial(MaterialPtr m) {
     material_ = std::move(m);
     ownMaterial_ = false;
+    MarkChanged();
 }
 
 Material& Renderer::material() {
+    // The caller may change it through what it gets.
+    MarkChanged();
     if (!ownMaterial_) {
         material_ =
             material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>();

@@ -29,12 +29,23 @@ class Renderer : public Component {
     bool hasOwnMaterial() const { return ownMaterial_; }
 
     int sortingOrder() const { return sortingOrder_; }
-    void set_sortingOrder(int order) { sortingOrder_ = order; }
+    void set_sortingOrder(int order) {
+        sortingOrder_ = order;
+        MarkChanged();
+    }
 
   protected:
+    // Tells the engine that what this renderer draws changed, so the frame's sprite list
+    // updates it (its pose tells through its transform).
+    void MarkChanged();
+
     MaterialPtr material_;
     bool ownMaterial_ = false;
     int sortingOrder_ = 0;
+
+  private:
+    friend class Engine;
+    bool changeQueued_ = false;  // in the engine's list of changed renderers
 };
 
 class SpriteRenderer : public Renderer {
@@ -53,13 +64,23 @@ class SpriteRenderer : public Renderer {
     void set_sprite(SpritePtr s) {
         sprite_ = std::move(s);
         cachedStamp_ = 0;
+        MarkChanged();
     }
     const Color& color() const { return color_; }
-    void set_color(const Color& c) { color_ = c; }
+    void set_color(const Color& c) {
+        color_ = c;
+        MarkChanged();
+    }
     bool flipX() const { return flipX_; }
     bool flipY() const { return flipY_; }
-    void set_flipX(bool f) { flipX_ = f; }
-    void set_flipY(bool f) { flipY_ = f; }
+    void set_flipX(bool f) {
+        flipX_ = f;
+        MarkChanged();
+    }
+    void set_flipY(bool f) {
+        flipY_ = f;
+        MarkChanged();
+    }
 
     Bounds bounds() const override;
     // The quad's corners in world space: bottom-left, bottom-right, top-right, top-left.

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 
 namespace platform {
@@ -22,6 +23,8 @@ void Transform::MarkDirty() {
     if (dirty_)
         return;
     dirty_ = true;
+    if (owner_->renderers_ > 0)
+        owner_->MarkRenderersChanged();
     for (Transform* c : children_)
         c->MarkDirty();
 }
@@ -153,6 +156,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
+    owner_->engine().MarkHierarchyChanged();
     DetachFromParent();
     parent_ = parent;
     if (parent_)

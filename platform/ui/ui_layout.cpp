@@ -14,6 +14,7 @@ namespace {
 struct Walker {
     std::vector<UiGraphicEntry>& out;
     float canvasScale;
+    size_t& visited;
 
     bool clipped = false;
     Vector2 clipMin{0.0f}, clipMax{0.0f};
@@ -22,6 +23,7 @@ struct Walker {
                bool blocks, bool isCanvasRoot) {
         if (!go.activeInHierarchy())
             return;
+        ++visited;
         Rect rect = parentRect;
         UiAffine toScreen = parentToScreen;
         if (auto* rt = go.GetComponent<RectTransform>()) {
@@ -115,15 +117,22 @@ std::vector<UiGraphicEntry> LayoutCanvases(Engine& engine) {
 }
 
 void LayoutCanvases(Engine& engine, UiLayout& layout) {
-    std::vector<Canvas*>& canvases = layout.canvases;
-    canvases.clear();
-    for (const auto& o : engine.objects()) {
-        if (o->destroyed() || !o->activeInHierarchy())
-            continue;
-        Canvas* c = o->GetComponent<Canvas>();
-        if (c && c->enabled() && !UnderAnotherCanvas(*o))
-            canvases.push_back(c);
+    layout.objectsVisited = 0;
+    if (layout.foundIn != &engine || layout.foundAt != engine.hierarchyRevision()) {
+        layout.found.clear();
+        for (const auto& o : engine.objects()) {
+            if (o->destroyed() || !o->activeInHierarchy())
+                continue;
+            Canvas* c = o->GetComponent<Canvas>();
+            if (c && c->enabled() && !UnderAnotherCanvas(*o))
+                layout.found.push_back(c);
+        }
+        layout.foundIn = &engine;
+        layout.foundAt = engine.hierarchyRevision();
+        layout.objectsVisited = engine.objects().size();
     }
+    std::vector<Canvas*>& canvases = layout.canvases;
+    canvases.assign(layout.found.begin(), layout.found.end());
     // Canvases of equal order keep the objects' order. A screen has a few canvases, which an
     // insertion sort orders without the buffer a stable sort takes.
     for (size_t i = 1; i < canvases.size(); ++i) {
@@ -136,7 +145,7 @@ void LayoutCanvases(Engine& engine, UiLayout& layout) {
     for (Canvas* c : canvases) {
         float scale = c->ScaleFor(w, h, engine.pixelRatio());
         Rect screen{0, 0, w / scale, h / scale};
-        Walker walker{out, scale};
+        Walker walker{out, scale, layout.objectsVisited};
         UiAffine toScreen{Vector2(scale), Vector2(0.0f)};
         walker.Visit(c->gameObject(), screen, toScreen, 1.0f, true, true);
     }

@@ -4,6 +4,7 @@
 // order, then depth first: a parent before its children, earlier siblings first). The event
 // system hit-tests that list from the end; the draw list walks it from the start.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/ui/rect_transform.h"
@@ -43,6 +44,14 @@ std::vector<UiGraphicEntry> LayoutCanvases(Engine& engine);
 struct UiLayout {
     std::vector<UiGraphicEntry> entries;
     std::vector<Canvas*> canvases;
+    // The canvases at the top of their trees, in the objects' order: found again only when
+    // the engine's objects, their activity or components changed.
+    std::vector<Canvas*> found;
+    const Engine* foundIn = nullptr;
+    uint64_t foundAt = 0;
+    // Objects the last pass looked at: every object when it looked for the canvases again,
+    // else only those of the canvases' trees.
+    size_t objectsVisited = 0;
 };
 void LayoutCanvases(Engine& engine, UiLayout& layout);
 

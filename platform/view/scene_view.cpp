@@ -27,50 +27,57 @@ Matrix4 SceneView::ViewProjection(const Camera& camera) {
     return proj * CameraView(t.position(), t.rotation());
 }
 
-void SceneView::CollectSprites(const Engine& engine, const Camera& camera,
-                               std::vector<SpriteDrawItem>& out) {
+bool SceneView::SpriteItem(const Renderer& renderer, const Camera& camera, SpriteDrawItem& item) {
+    const auto* sr = dynamic_cast<const SpriteRenderer*>(&renderer);
+    if (!sr || !sr->isActiveAndEnabled() || !sr->sprite() || !sr->sprite()->texture)
+        return false;
     const Transform& ct = camera.transform();
-    Vector3 camPos = ct.position();
-    Vector3 forward = ct.forward();
-    // What the camera sees, for skipping sprites far off screen (orthographic only).
-    float halfH = camera.orthographicSize, halfW = halfH * camera.aspect();
-    Vector3 right = ct.right(), up = ct.up();
-    for (Renderer* r : engine.renderers()) {
-        auto* sr = dynamic_cast<SpriteRenderer*>(r);
-        if (!sr || !sr->isActiveAndEnabled() || !sr->sprite() || !sr->sprite()->texture)
+    Bounds b = sr->bounds();
+    Vector3 rel = b.center - ct.position();
+    float depth = glm::dot(rel, ct.forward());
+    if (camera.orthographic) {
+        // What the camera sees, for skipping sprites far off screen.
+        float halfH = camera.orthographicSize, halfW = halfH * camera.aspect();
+        float reach = glm::length(b.extents);
+        if (std::abs(glm::dot(rel, ct.right())) > halfW + reach ||
+            std::abs(glm::dot(rel, ct.up())) > halfH + reach) {
+            return false;
+        }
+    }
+    const Sprite& s = *sr->sprite();
+    const Texture& tex = *s.texture;
+    item = SpriteDrawItem{};
+    item.texture = &tex;
+    float tw = static_cast<float>(std::max(1, tex.width()));
+    float th = static_cast<float>(std::max(1, tex.height()));
+    item.uv = {s.rect.x / tw, s.rect.y / th, s.rect.width / tw, s.rect.height / th};
+    if (sr->flipX()) {
+        item.uv.x += item.uv.width;
+        item.uv.width = -item.uv.width;
+    }
+    if (sr->flipY()) {
+        item.uv.y += item.uv.height;
+        item.uv.height = -item.uv.height;
+    }
+    item.corners = sr->WorldCorners();
+    Color mat = sr->sharedMaterial() ? sr->sharedMaterial()->color : Color::White();
+    item.color = mat * sr->color();
+    item.sortingOrder = sr->sortingOrder();
+    item.depth = depth;
+    item.relief = s.relief;
+    return true;
+}
+
+void SceneView::CollectSprites(const Engine& engine, const Camera& camera,
+                               std::vector<SpriteDrawItem>& out,
+                               std::vector<const Renderer*>* sources) {
+    SpriteDrawItem item;
+    for (const Renderer* r : engine.renderers()) {
+        if (!SpriteItem(*r, camera, item))
             continue;
-        Bounds b = sr->bounds();
-        Vector3 rel = b.center - camPos;
-        float depth = glm::dot(rel, forward);
-        if (camera.orthographic) {
-            float reach = glm::length(b.extents);
-            if (std::abs(glm::dot(rel, right)) > halfW + reach ||
-                std::abs(glm::dot(rel, up)) > halfH + reach) {
-                continue;
-            }
-        }
-        const Sprite& s = *sr->sprite();
-        const Texture& tex = *s.texture;
-        SpriteDrawItem item;
-        item.texture = &tex;
-        float tw = static_cast<float>(std::max(1, tex.width()));
-        float th = static_cast<float>(std::max(1, tex.height()));
-        item.uv = {s.rect.x / tw, s.rect.y / th, s.rect.width / tw, s.rect.height / th};
-        if (sr->flipX()) {
-            item.uv.x += item.uv.width;
-            item.uv.width = -item.uv.width;
-        }
-        if (sr->flipY()) {
-            item.uv.y += item.uv.height;
-            item.uv.height = -item.uv.height;
-        }
-        item.corners = sr->WorldCorners();
-        Color mat = sr->sharedMaterial() ? sr->sharedMaterial()->color : Color::White();
-        item.color = mat * sr->color();
-        item.sortingOrder = sr->sortingOrder();
-        item.depth = depth;
-        item.relief = s.relief;
         out.push_back(item);
+        if (sources)
+            sources->push_back(r);
     }
 }
 
@@ -152,10 +159,18 @@ void SceneView::UploadQueued(Engine& engine) {
     TextureUploadQueue& uploads = engine.textureUploads();
     const auto start = std::chrono::steady_clock::now();
     bool storageMade = false;  // a large texture's storage is the frame's last upload
+    bool first = true;
     while (!uploads.empty() && !storageMade &&
            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                    .count() < kUploadMillisecondsPerFrame) {
         uploads.Drain(kUploadPixelsPerStep, [&](const Texture& texture, size_t budget) {
+            // New storage (an atlas page, a large picture's levels) opens a frame's uploads,
+            // never follows others: it costs a software GL most of a frame's share alone.
+            if (!first && renderer_.PreloadMakesStorage(texture, kUploadPixelsPerStep)) {
+                storageMade = true;
+                return false;
+            }
+            first = false;
             const PreloadProgress got = renderer_.PreloadTexture(texture, budget);
             storageMade = got == PreloadProgress::StorageMade;
             if (got == PreloadProgress::Complete &&

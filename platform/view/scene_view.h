@@ -16,6 +16,7 @@ namespace platform {
 
 class Engine;
 class Camera;
+class Renderer;
 
 class SceneView {
   public:
@@ -42,8 +43,13 @@ class SceneView {
     void set_overlay(OverlaySource source) { overlay_ = std::move(source); }
 
     // The sprites a camera sees, in the order they are handed to the renderer; no GL needed.
+    // sources, when given, gets the renderer of each item.
     static void CollectSprites(const Engine& engine, const Camera& camera,
-                               std::vector<SpriteDrawItem>& out);
+                               std::vector<SpriteDrawItem>& out,
+                               std::vector<const Renderer*>* sources = nullptr);
+    // What a camera sees of one renderer: false when it draws nothing there (not a sprite,
+    // inactive, without a picture, or far off an orthographic camera's view).
+    static bool SpriteItem(const Renderer& renderer, const Camera& camera, SpriteDrawItem& out);
     static Matrix4 ViewProjection(const Camera& camera);
 
     // Draws the cameras in the order given into an off-screen picture of out's size (the

@@ -186,6 +186,27 @@ TEST_F(GlFixture, PreloadedPiecesShareAFewPagesAndDrawInAFewCalls) {
     EXPECT_LE(renderer_->stats().drawCalls, 40);
 }
 
+TEST_F(GlFixture, AnUploadThatMakesANewAtlasPageIsKnownBeforeIt) {
+    // The upload queue lets new storage open a frame's uploads only: the cache must foresee
+    // each page it makes, and no other upload.
+    std::vector<std::unique_ptr<Texture>> pieces;
+    int pages = 0, foreseen = 0;
+    for (int i = 0; i < 35 * 35; ++i) {
+        pieces.push_back(Solid(150 + i % 13, 110 + i % 17, {40, 40, 200, 255}));
+        const bool makes = renderer_->PreloadMakesStorage(*pieces.back(), SIZE_MAX);
+        foreseen += makes ? 1 : 0;
+        EXPECT_EQ(renderer_->PreloadTexture(*pieces.back(), SIZE_MAX),
+                  platform::PreloadProgress::Complete);
+        const int now = renderer_->stats().textures.atlasPages;
+        EXPECT_EQ(makes, now > pages) << "piece " << i;
+        pages = now;
+        // Once up, it makes nothing more.
+        EXPECT_FALSE(renderer_->PreloadMakesStorage(*pieces.back(), SIZE_MAX));
+    }
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(foreseen, pages);
+}
+
 TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
     // Stripes two pixels wide: drawn 16 times smaller, only the mipmaps make them an even
     // mix, so a missing or wrong level shows.
@@ -204,9 +225,15 @@ TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
     };
     auto banded = striped();
     auto whole = striped();
-    // The first level's storage, then the smaller levels' in a call of their own.
-    EXPECT_EQ(renderer_->PreloadTexture(*banded, 320'000), platform::PreloadProgress::StorageMade);
-    EXPECT_EQ(renderer_->PreloadTexture(*banded, 320'000), platform::PreloadProgress::StorageMade);
+    // The storage first: every level in one call where the context makes immutable storage,
+    // else the first level's, then the smaller levels' in a call of their own.
+    const int storageCalls = renderer_->api().TexStorage2D ? 1 : 2;
+    for (int k = 0; k < storageCalls; ++k) {
+        EXPECT_TRUE(renderer_->PreloadMakesStorage(*banded, 320'000));
+        EXPECT_EQ(renderer_->PreloadTexture(*banded, 320'000),
+                  platform::PreloadProgress::StorageMade);
+    }
+    EXPECT_FALSE(renderer_->PreloadMakesStorage(*banded, 320'000));
     int calls = 1;
     while (renderer_->PreloadTexture(*banded, 320'000) != platform::PreloadProgress::Complete)
         ++calls;
@@ -228,8 +255,10 @@ TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
 
     // Drawn before all its bands are up, it is completed at once.
     auto late = striped();
-    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::StorageMade);
-    EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::StorageMade);
+    for (int k = 0; k < storageCalls; ++k) {
+        EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000),
+                  platform::PreloadProgress::StorageMade);
+    }
     EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::Partial);
     std::vector<SpriteDrawItem> lateItems{Textured(*late, -16, 0, 30)};
     Texture c = Render(lateItems);
@@ -237,7 +266,8 @@ TEST_F(GlFixture, ALargeTextureArrivesInBandsWithTheSameMipmapsAsAtOnce) {
     EXPECT_EQ(renderer_->PreloadTexture(*late, 320'000), platform::PreloadProgress::Complete);
     EXPECT_EQ(renderer_->stats().textures.uploads, 3);
 
-    // Drawn before even its smaller levels have storage, it is completed at once too.
+    // Drawn right after its storage was made (before even its smaller levels have storage,
+    // where they come in a call of their own), it is completed at once too.
     auto early = striped();
     EXPECT_EQ(renderer_->PreloadTexture(*early, 320'000), platform::PreloadProgress::StorageMade);
     std::vector<SpriteDrawItem> earlyItems{Textured(*early, -16, 0, 30)};

@@ -69,8 +69,9 @@ TEST_F(GlFixture, ATextureBegunInBandsIsCompleteOnlyWithItsLastBand) {
         p = Color32(0, 0, 255, 255);
     large.set_dropsColourOnceUploaded(true);
     large.Apply();
-    EXPECT_EQ(renderer_->PreloadTexture(large, 1000), platform::PreloadProgress::StorageMade);
-    EXPECT_EQ(renderer_->PreloadTexture(large, 1000), platform::PreloadProgress::StorageMade);
+    // Its storage in one call, or in two where the context makes no immutable storage.
+    for (int k = renderer_->api().TexStorage2D ? 1 : 2; k > 0; --k)
+        EXPECT_EQ(renderer_->PreloadTexture(large, 1000), platform::PreloadProgress::StorageMade);
     EXPECT_EQ(renderer_->PreloadTexture(large, 1000), platform::PreloadProgress::Partial);
     EXPECT_EQ(renderer_->PreloadTexture(large, size_t{1} << 20),
               platform::PreloadProgress::Complete);

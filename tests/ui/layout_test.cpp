@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/text/text_renderer.h"
 #include "platform/ui/ui_layout.h"
@@ -50,6 +54,44 @@ TEST_F(LayoutTest, AnchoredRectanglesKeepTheirPlaceAsTheScreenResizes) {
         std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
         ExpectCorners(*corner, c.cornerMin, c.cornerMax, what + " corner");
         ExpectCorners(*bar, c.barMin, c.barMax, what + " bar");
+    }
+}
+
+TEST_F(LayoutTest, AFrameLayoutWalksTheCanvasesAloneUntilTheObjectsChange) {
+    // A board's worth of objects that are no interface, and a few that are.
+    for (int i = 0; i < 500; ++i)
+        engine.CreateObject("Piece" + std::to_string(i));
+    Box("Panel", {0, 0}, {400, 300})->AddComponent<Image>();
+    GameObject* other = engine.CreateObject("OtherCanvas");
+    other->AddComponent<RectTransform>();
+    other->AddComponent<Canvas>()->sortingOrder = 1;
+    engine.CreateObject("Label", other)->AddComponent<RectTransform>();
+    UiLayout layout;
+    LayoutCanvases(engine, layout);
+    EXPECT_GE(layout.objectsVisited, engine.objects().size());
+    const std::vector<UiGraphicEntry> first = layout.entries;
+    // The next frames walk the two canvases' trees only and lay out the same.
+    LayoutCanvases(engine, layout);
+    EXPECT_EQ(layout.objectsVisited, 4u);  // Canvas, Panel, OtherCanvas, Label
+    ASSERT_EQ(layout.entries.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(layout.entries[i].graphic, first[i].graphic);
+    // Each change that can bring or take a canvas makes it look at every object again.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a canvas switched off", [&] { other->GetComponent<Canvas>()->set_enabled(false); }},
+        {"a canvas made inactive", [&] { canvas->SetActive(false); }},
+        {"a canvas made active", [&] { canvas->SetActive(true); }},
+        {"a canvas put under another", [&] { other->transform().SetParent(&canvas->transform()); }},
+        {"a new canvas", [&] { engine.CreateObject("New")->AddComponent<Canvas>(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        LayoutCanvases(engine, layout);
+        EXPECT_GE(layout.objectsVisited, engine.objects().size()) << name;
+        const std::vector<UiGraphicEntry> fresh = LayoutCanvases(engine);
+        ASSERT_EQ(layout.entries.size(), fresh.size()) << name;
+        for (size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_EQ(layout.entries[i].graphic, fresh[i].graphic) << name;
     }
 }
 
