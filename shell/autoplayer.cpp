@@ -118,8 +118,8 @@ void Autoplayer::operator()(platform::Engine& engine, std::vector<InputEvent>& e
             const PuzzlePiece& piece = board.pieces[static_cast<size_t>(id)];
             if (!piece.transform)
                 continue;
-            // A piece the board will not let go to this player (another player holds it):
-            // a press there takes nothing.
+            // A piece the board will not let this player take (another player holds it):
+            // a press there would take nothing.
             if (!board.IsPickable(id)) {
                 skipped_.push_back(id);
                 continue;
