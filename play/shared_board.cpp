@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/renderer.h"
+#include "platform/scene/routine_scheduler.h"
 
 namespace game {
 
@@ -61,6 +62,11 @@ SharedBoard::SharedBoard(platform::CoopSession& session, int roomPieces, bool se
 SharedBoard::~SharedBoard() {
     if (PuzzleController* b = board())
         b->SetPickFilter(pickBefore_);
+}
+
+bool SharedBoard::ReadyToFollow(platform::Engine& engine, const PuzzleController& board) {
+    return board.IsPrepared() && !board.movedPieces.empty() &&
+           engine.routines().RunningCount(board) == 0;
 }
 
 bool SharedBoard::Attach(PuzzleController& board) {

@@ -39,6 +39,12 @@ class SharedBoard : public StepListener {
     SharedBoard(platform::CoopSession& session, int roomPieces, bool seedRoom);
     ~SharedBoard() override;
 
+    // Whether `board` can be followed: prepared, scattered and at rest. While the scatter's
+    // glides are under way the pieces are not where they go: a host would give the room those
+    // places, and the room's news would steer the glides (a piece sent back to the spot it
+    // left, by its home, where its neighbours join it loose).
+    static bool ReadyToFollow(platform::Engine& engine, const PuzzleController& board);
+
     // Follows `board` from now on (its pick filter narrowed to pieces nobody else holds).
     // A board whose piece count is not the room's is refused with a warning.
     bool Attach(PuzzleController& board);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "board/puzzle_controller.h"
-#include "platform/scene/camera.h"
 #include "platform/runtime/engine_script_world.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_layout.h"
@@ -59,11 +59,12 @@ bool OverControl(const std::vector<platform::UiGraphicEntry>& ui, const Vector2&
 
 }  // namespace
 
-void Autoplayer::Release(std::vector<InputEvent>& events) {
+void Autoplayer::Release(std::vector<InputEvent>& events, float now) {
     events.push_back(Mouse(InputEventType::MouseButtonUp, pointer_));
     holding_ = false;
     heldFrames_ = 0;
     rest_ = restFrames;
+    restUntil_ = now + restSeconds;
     lastTurnError_.reset();
 }
 
@@ -92,15 +93,16 @@ void Autoplayer::operator()(platform::Engine& engine, std::vector<InputEvent>& e
     GameController* loop = PlayedLoop(engine);
     if (!loop) {
         if (holding_)
-            Release(events);
+            Release(events, engine.time().time);
         return;
     }
     PuzzleController& board = *loop->puzzle;
     const platform::Camera& camera = *loop->gameCamera;
 
     if (!holding_) {
-        if (rest_ > 0) {
-            --rest_;
+        if (rest_ > 0 || engine.time().time < restUntil_) {
+            if (rest_ > 0)
+                --rest_;
             return;
         }
         if (board.movedPieces.size() <= skipped_.size())
@@ -116,6 +118,12 @@ void Autoplayer::operator()(platform::Engine& engine, std::vector<InputEvent>& e
             const PuzzlePiece& piece = board.pieces[static_cast<size_t>(id)];
             if (!piece.transform)
                 continue;
+            // A piece the board will not let this player take (another player holds it):
+            // a press there would take nothing.
+            if (!board.IsPickable(id)) {
+                skipped_.push_back(id);
+                continue;
+            }
             const Vector3 s = camera.WorldToScreenPoint(piece.bounds().center);
             const Vector2 at(std::round(s.x), std::round(s.y));
             if (at.x < 1 || at.y < 1 || at.x > w - 1 || at.y > h - 1 || OverControl(ui, at)) {
@@ -138,13 +146,13 @@ void Autoplayer::operator()(platform::Engine& engine, std::vector<InputEvent>& e
         if (heldFrames_ > 2) {
             if (!board.movedPieces.empty())
                 skipped_.push_back(board.movedPieces.back());
-            Release(events);
+            Release(events, engine.time().time);
         }
         return;
     }
     if (heldFrames_ > giveUpFrames) {
         skipped_.push_back(board.GetPieceId(*held));
-        Release(events);
+        Release(events, engine.time().time);
         return;
     }
 
@@ -174,7 +182,7 @@ void Autoplayer::operator()(platform::Engine& engine, std::vector<InputEvent>& e
     const Vector2 gap(home.x - now.x, home.y - now.y);
     if (glm::length(gap) < board.allowedDistance * 0.2f) {
         ++dropped_;
-        Release(events);
+        Release(events, engine.time().time);
         return;
     }
     const Vector3 pointerWorld = camera.ScreenToWorldPoint(Vector3(pointer_, 0.0f));

@@ -21,9 +21,11 @@ namespace game {
 
 class Autoplayer {
   public:
-    // Frames between letting one piece go and taking the next: more than the camera's
-    // double-tap window, so two drops never zoom.
+    // Frames between letting one piece go and taking the next, and at least restSeconds of
+    // game time: more than the camera's double-tap window (CameraController's
+    // doubleClickMaxDelay), so two releases never zoom however fast the frames come.
     int restFrames = 24;
+    float restSeconds = 0.4f;
     // Pixels the pointer travels at most per frame while dragging.
     float dragSpeed = 70.0f;
     // Frames a single drag may take before the piece is let go and another is tried.
@@ -35,7 +37,7 @@ class Autoplayer {
     int piecesDropped() const { return dropped_; }
 
   private:
-    void Release(std::vector<platform::InputEvent>& events);
+    void Release(std::vector<platform::InputEvent>& events, float now);
     // Presses Skip on a first-play tour that is showing, as a player would; true while it
     // does (the board waits behind the tour).
     bool SkipTour(platform::Engine& engine, std::vector<platform::InputEvent>& events);
@@ -43,6 +45,7 @@ class Autoplayer {
     bool holding_ = false;
     int heldFrames_ = 0;
     int rest_ = 0;
+    float restUntil_ = 0.0f;
     int dropped_ = 0;
     float wheelSign_ = 1.0f;
     std::optional<float> lastTurnError_;

@@ -144,9 +144,9 @@ std::unique_ptr<CoopRun> CoopRun::Open(GameOptions& options, std::string* error)
 void CoopRun::Frame(platform::Engine& engine) {
     GameController* loop = engine.FindObjectOfType<GameController>();
     PuzzleController* board = loop ? loop->puzzle.get() : nullptr;
-    // A board is followed once it is played: prepared, scattered and its loop running.
+    // A board is followed once it is played: its loop running and the board ready.
     if (board && board != shared_->attached() && board != refused_.get() &&
-        loop->isActiveAndEnabled() && board->IsPrepared() && !board->movedPieces.empty() &&
+        loop->isActiveAndEnabled() && SharedBoard::ReadyToFollow(engine, *board) &&
         !shared_->Attach(*board))
         refused_ = board;
     if (shared_->Update(engine, SharedBoard::Clock::now()))

@@ -194,4 +194,33 @@ TEST_F(SharedBoardTest, WhatTheRoomToldBeforeTheBoardWasReadyIsAppliedWhenItIs) 
     EXPECT_NEAR(PieceTransform(2).localPosition().x, 20.5f, 1e-3f);
 }
 
+TEST_F(SharedBoardTest, AHostSeedsTheRoomOnceTheScatterHasComeToRest) {
+    // The scatter's glides under way: the pieces are not yet where they go.
+    shared.reset();
+    board->MovePiece(1, Vector3(20.5f, 5.5f, 0.0f), true, 0.5f);
+    board->MovePiece(2, Vector3(24.5f, 5.5f, 0.0f), true, 0.5f);
+    Frames(1);
+    EXPECT_FALSE(game::SharedBoard::ReadyToFollow(engine, *board));
+    int frames = 0;
+    while (!game::SharedBoard::ReadyToFollow(engine, *board) && frames++ < 600)
+        Frames(1);
+    ASSERT_TRUE(game::SharedBoard::ReadyToFollow(engine, *board));
+    StandInSession hosting;
+    game::SharedBoard host(hosting, 3, true);
+    ASSERT_TRUE(host.Attach(*board));
+    ASSERT_EQ(hosting.seeded.size(), 3u);
+    EXPECT_NEAR(hosting.seeded[1].x, 20.5f, 1e-3f);
+    EXPECT_NEAR(hosting.seeded[2].x, 24.5f, 1e-3f);
+    // The room's echo of those places leaves the pieces where they are.
+    for (int i = 0; i < 3; ++i)
+        hosting.next.pieces.push_back({i, hosting.seeded[static_cast<size_t>(i)], 1});
+    host.Update(engine, Clock::now());
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        host.Update(engine, Clock::now());
+    }
+    EXPECT_NEAR(PieceTransform(1).localPosition().x, 20.5f, 1e-3f);
+    EXPECT_NEAR(PieceTransform(2).localPosition().x, 24.5f, 1e-3f);
+}
+
 }  // namespace

@@ -70,6 +70,35 @@ TEST_F(AutoplayFixture, SolvesABoardThroughThePointerWithAndWithoutTurnedPieces)
     }
 }
 
+TEST_F(AutoplayFixture, LetsGoNoFasterThanTheCameraTakesForADoubleTapHoweverFastFramesCome) {
+    // Frames of two milliseconds, as a headless game on the real clock makes them: two
+    // releases within the camera's double-tap window would zoom the view in on the board.
+    game::PuzzleController* board = Generate(3, 2, Picture(400, 300, "c"));
+    ASSERT_TRUE(board);
+    board->transform().set_position({-2.0f, 1.5f, 0.0f});
+    board->enablePositionSaving = false;
+    loop->puzzle = board;
+    loop->set_enabled(false);
+    loop->set_enabled(true);
+    const float window = 0.3f;  // CameraController's doubleClickMaxDelay
+    std::vector<float> releases;
+    std::vector<platform::InputEvent> events;
+    for (int frame = 0; frame < 20000 && !board->IsAssembled(); ++frame) {
+        mapper.BeginFrame(engine.input());
+        events.clear();
+        player(engine, events);
+        for (const auto& e : events)
+            if (e.type == platform::InputEventType::MouseButtonUp)
+                releases.push_back(engine.time().time);
+        mapper.Apply(events, engine.input());
+        engine.Step(0.002f);
+    }
+    EXPECT_TRUE(board->IsAssembled());
+    ASSERT_GE(releases.size(), 2u);
+    for (size_t i = 1; i < releases.size(); ++i)
+        EXPECT_GT(releases[i] - releases[i - 1], window) << "releases " << i - 1 << " and " << i;
+}
+
 TEST_F(AutoplayFixture, DoesNothingWhileNoBoardIsPlayed) {
     std::vector<platform::InputEvent> events;
     for (int i = 0; i < 30; ++i) {

@@ -2,10 +2,12 @@
 // repository's configuration, free ports of 127.0.0.1, a temporary store), the desktop build
 // headless opening a room with its built-in player, and the page joining it through the
 // server's WebSocket listener with its own built-in player. Both must see the other's moves:
-// the board is solved together, each game telling the same solve with a share for each player;
+// the board is solved together, each game telling the same solve with a share for each player,
+// by the threaded program and by the single-threaded one (a page without the isolation
+// headers); the same with the server killed (kill -9) mid-game and started again on its store;
 // and the other way round, a room opened by the page and joined by the desktop, where entries
 // not ours are refused by both.
-// run.mjs hands over its helpers: run({ browser, server, test, openGame, shots }).
+// run.mjs hands over its helpers: run({ browser, server, serve, test, openGame, shots }).
 import { spawn, execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import net from "node:net";
@@ -16,7 +18,7 @@ import { fileURLToPath } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repository = path.join(here, "..", "..");
 // Longest the shared solve may take, from the page opening.
-const kSolveMs = 60000;
+const kSolveMs = 90000;
 
 function findNatsServer() {
   try {
@@ -90,15 +92,16 @@ function solve(line) {
   return { board: m[1], counts };
 }
 
-// Runs body({ port, wsPort, folder, desktop: (flags) => child }) beside a server of its own.
+// Runs body({ wsPort, desktop: (flags) => child, restart }) beside a server of its own;
+// restart() kills the server at once (kill -9) and starts it again on its ports and store.
 async function withServer(natsServer, program, body) {
   const folder = mkdtempSync(path.join(os.tmpdir(), "jigsaw-coop-web-"));
   const [port, wsPort] = [await freePort(), await freePort()];
-  const nats = start(natsServer, ["-c", path.join(repository, "scripts", "coop", "nats-server.conf")],
-    { JIGSAW_COOP_PORT: String(port), JIGSAW_COOP_WS_PORT: String(wsPort),
-      JIGSAW_COOP_STORE: path.join(folder, "store") });
-  const games = [];
-  try {
+  let nats = null;
+  const serve = async () => {
+    nats = start(natsServer, ["-c", path.join(repository, "scripts", "coop", "nats-server.conf")],
+      { JIGSAW_COOP_PORT: String(port), JIGSAW_COOP_WS_PORT: String(wsPort),
+        JIGSAW_COOP_STORE: path.join(folder, "store") });
     const started = Date.now();
     while (!(await accepts(wsPort))) {
       if (nats.ended() !== null || Date.now() - started > 10000) {
@@ -106,6 +109,17 @@ async function withServer(natsServer, program, body) {
       }
       await sleep(50);
     }
+  };
+  const restart = async () => {
+    const dead = nats;
+    dead.child.kill("SIGKILL");
+    while (dead.ended() === null) await sleep(20);
+    await sleep(500);
+    await serve();
+  };
+  const games = [];
+  try {
+    await serve();
     const desktop = (flags) => {
       const game = start(program, ["--headless", "--no-ads", "--data-dir", path.join(folder, "desk"),
         "--size", "640x480", "--autoplay", "--coop-server", `nats://127.0.0.1:${port}`, ...flags],
@@ -113,10 +127,10 @@ async function withServer(natsServer, program, body) {
       games.push(game);
       return game;
     };
-    await body({ wsPort, desktop });
+    await body({ wsPort, desktop, restart });
   } finally {
     for (const game of games) game.stop();
-    nats.stop();
+    if (nats) nats.stop();
     await sleep(200);
     rmSync(folder, { recursive: true, force: true });
   }
@@ -146,7 +160,25 @@ function noneRefused(...logs) {
 
 const solvedLine = (log) => log.find((l) => l.includes("Board solved together: "));
 
-export async function run({ browser, server, test, openGame, shots }) {
+// The pieces not home in the room beside what the page's client heard of them, for a solve
+// that did not come.
+async function roomReport(game) {
+  return await game.page.evaluate(async () => {
+    const s = Module.jigsawCoop.sessions.values().next().value;
+    if (!s || !s.room) return "no room";
+    const out = [`${s.events.length} events unread, writes to send again: ${[...s.retry.keys()]}`];
+    for (let i = 0; i < s.pieceCount; ++i) {
+      const e = await s.room.get("piece." + i);
+      const text = new TextDecoder().decode(e.value);
+      if (!JSON.parse(text).home || e.revision !== s.revisions[i]) {
+        out.push(`piece.${i} revision ${e.revision}: ${text}; heard revision ${s.revisions[i]}`);
+      }
+    }
+    return out.join("\n  ");
+  });
+}
+
+export async function run({ browser, server, serve, test, openGame, shots }) {
   const natsServer = findNatsServer();
   const program = path.join(repository, "build", "jigsaw");
   if (!natsServer || !existsSync(program)) {
@@ -176,7 +208,8 @@ export async function run({ browser, server, test, openGame, shots }) {
         try {
           await game.waitForLog("Board solved together: ", kSolveMs);
         } catch (e) {
-          throw new Error(e.message + "\nthe desktop's log:\n  " + host.log.slice(-12).join("\n  "));
+          throw new Error(e.message + "\nthe desktop's log:\n  " + host.log.slice(-12).join("\n  ") +
+            "\nthe page's client and the room:\n  " + await roomReport(game).catch((x) => String(x)));
         }
         const deskLine = await waitFor("the desktop", host.log, "Board solved together: ", 15000,
           host.ended);
@@ -190,6 +223,70 @@ export async function run({ browser, server, test, openGame, shots }) {
   };
   await test("playing together: the page joins a desktop's room and they solve it together",
     joinsDesktop(server, "coop_joined_844x390.png", "jigsaw-threads.js"));
+  // Without the isolation headers the single-threaded program plays the room.
+  const plain = await serve(["--no-isolation"]);
+  try {
+    await test("playing together without the isolation headers: the page joins a desktop's room",
+      joinsDesktop(plain, "coop_joined_not_isolated_844x390.png", "jigsaw.js"));
+  } finally {
+    plain.stop();
+  }
+
+  // The server dies at once (kill -9) while the page and the desktop play one room and comes
+  // back on its ports and store: both games finish the board and the room loses nothing.
+  await test("playing together: the server killed mid-game and started again, nothing lost", async () => {
+    await withServer(natsServer, program, async ({ wsPort, desktop, restart }) => {
+      const host = desktop(["--host", "--grid", "10x10", "--seed", "4"]);
+      const code = (await waitFor("the desktop", host.log, "Room code: ", 20000, host.ended))
+        .split("Room code: ")[1].trim();
+      const game = await openGame(browser, server.url, { width: 844, height: 390,
+        args: `--no-ads --autoplay --coop-server ws://127.0.0.1:${wsPort} --join ${code}` });
+      try {
+        await game.waitForLog("Room joined: " + code, 30000);
+        host.child.kill("SIGSTOP");
+        try {
+          await game.waitForLog("No saved data found for: Puzzle_", 30000);
+          await game.page.waitForTimeout(2000);
+        } finally {
+          host.child.kill("SIGCONT");
+        }
+        // Midway: a fifth of the pieces home, as the page has heard.
+        const homes = () => game.page.evaluate(() =>
+          Module.jigsawCoop.sessions.values().next().value.homes.filter((h) => h).length);
+        const started = Date.now();
+        while ((await homes()) < 20) {
+          if (Date.now() - started > 30000) throw new Error("a fifth of the pieces were not home within 30 s");
+          await sleep(20);
+        }
+        if (solvedLine(game.log) || solvedLine(host.log)) throw new Error("solved before the kill");
+        await restart();
+        try {
+          await game.waitForLog("Board solved together: ", kSolveMs);
+        } catch (e) {
+          throw new Error(e.message + "\nthe desktop's log:\n  " + host.log.slice(-12).join("\n  ") +
+            "\nthe page's client and the room:\n  " + await roomReport(game).catch((x) => String(x)));
+        }
+        const deskLine = await waitFor("the desktop", host.log, "Board solved together: ", 15000,
+          host.ended);
+        sameSolve(solvedLine(game.log), deskLine, 100);
+        noneRefused(host.log, game.log);
+        // The room holds each piece once, home, put there by one of the two.
+        const wrong = await game.page.evaluate(async () => {
+          const s = Module.jigsawCoop.sessions.values().next().value;
+          const out = [];
+          for (let i = 0; i < 100; ++i) {
+            const e = await s.room.get("piece." + i);
+            const p = JSON.parse(new TextDecoder().decode(e.value));
+            if (!p.home || p.holder !== "" || p.placedBy === "") out.push(`piece.${i}: ${JSON.stringify(p)}`);
+          }
+          return out;
+        });
+        if (wrong.length) throw new Error("pieces not home in the room:\n  " + wrong.join("\n  "));
+      } finally {
+        await game.close();
+      }
+    });
+  });
 
   // A page that cannot enter its room says why and plays nothing: no other address is tried.
   await test("playing together: a room that does not exist, an address not a WebSocket", async () => {
