@@ -155,15 +155,17 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
+    const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    // Mipmapped before the first level is made: the driver then makes the storage of every
+    // level with it, instead of a first level alone that it copies into a whole chain later.
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                       mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
     // The first level alone: a software GL makes the storage of each of the first two levels
     // of a large picture in about a band's time, so the smaller ones come in a call of their
     // own (MakeLevels).
     api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                     nullptr);
     progress->levelsMade = 1;
-    const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                       mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     const GLint wrap = t.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -269,6 +271,9 @@ int TextureCache::NewPage() {
         Page{0, SkylinePacker(settings_.atlasPageSize, settings_.atlasPageSize)});
     api_.GenTextures(1, &page->texture);
     api_.BindTexture(GL_TEXTURE_2D, page->texture);
+    // Mipmapped before its first level is made, so the driver makes the storage of every level
+    // with it (made mipmapped later, a software GL keeps the first level twice until drawn).
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
     // Every level is made here and each tile writes its own part of each (UploadToAtlas), so
     // a page never needs its mipmaps rebuilt.
     for (int level = 0, side = settings_.atlasPageSize;; ++level, side = std::max(1, side / 2)) {
@@ -277,7 +282,6 @@ int TextureCache::NewPage() {
         if (side == 1)
             break;
     }
-    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -374,14 +378,6 @@ void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
     const auto& src = t.pixels32();
     scratch_.resize(src.size());
     std::transform(src.begin(), src.end(), scratch_.begin(), Premultiply);
-    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (fresh) {
-        api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        scratch_.data());
-    } else {
-        api_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                           scratch_.data());
-    }
     bool pot = IsPowerOfTwo(w) && IsPowerOfTwo(h);
     bool canMip = t.mipmaps() && (npotFull_ || pot);
     bool canRepeat = t.wrapMode() == TextureWrapMode::Repeat && (npotFull_ || pot);
@@ -390,12 +386,24 @@ void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
     GLint min = mag;
     if (canMip)
         min = mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter();
+    // The filter before the storage: a texture that will have mipmaps then gets the storage
+    // of all its levels at once, not a first level copied into a whole chain when they come.
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fresh) {
+        api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        scratch_.data());
+    } else {
+        api_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                           scratch_.data());
+    }
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (canMip)
         api_.GenerateMipmap(GL_TEXTURE_2D);
+    // The driver has its own copy now; a whole picture's worth is not kept for the next.
+    std::vector<Color32>().swap(scratch_);
     e.binding = TextureBinding{e.own, 0, 0, 1, 1};
 }
 

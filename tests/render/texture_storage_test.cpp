@@ -1,0 +1,80 @@
+// What the driver keeps of a mipmapped texture uploaded ahead of its drawing: a software GL
+// keeps its storage in the process, and a first level made before the texture asked for
+// mipmaps is held twice (alone, and in the whole chain made when the next level comes) until
+// the texture is first drawn, which for a board built out of sight is the end of its load.
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "gl_fixture.h"
+
+namespace render_test {
+namespace {
+
+using platform::Color32;
+using platform::Texture;
+
+// Bytes the heap has handed out, whether from its arena or mapped on their own.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Bytes of a w x h RGBA picture with all its mip levels.
+size_t ChainBytes(int w, int h) {
+    size_t bytes = 0;
+    for (;;) {
+        bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        if (w == 1 && h == 1)
+            return bytes;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+}
+
+struct StorageCase {
+    const char* what;
+    int width, height;
+    size_t pixelBudget;
+    size_t storedBytes;  // the driver's copy: the whole chain, once
+};
+
+TEST_F(GlFixture, AMipmappedTextureIsStoredOnceBeforeItIsDrawn) {
+    {
+        // Under a sanitizer the heap's figures are not the system allocator's.
+        const size_t before = HeapInUse();
+        auto probe = std::make_unique<std::vector<char>>(8 << 20, 1);
+        if (HeapInUse() < before + (8 << 20))
+            GTEST_SKIP() << "the heap does not report its use";
+    }
+    const int page = 2048;  // the atlas's page side
+    const StorageCase cases[] = {
+        {"a small picture opens an atlas page", 40, 30, 1 << 20, ChainBytes(page, page)},
+        {"a large picture going up in bands", 2048, 1024, 1 << 18, ChainBytes(2048, 1024)},
+        {"a large picture going up at once", 2048, 1024, 1 << 22, ChainBytes(2048, 1024)},
+    };
+    for (const StorageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto renderer = platform::GlRenderer::Create(&platform::Window::GetProcAddress, {}, &error);
+        ASSERT_TRUE(renderer) << error;
+        auto picture = std::make_shared<Texture>(c.width, c.height);
+        for (Color32& p : picture->mutablePixels32())
+            p = Color32(10, 200, 30, 255);
+        picture->Apply();
+        const size_t before = HeapInUse();
+        while (renderer->PreloadTexture(*picture, c.pixelBudget) !=
+               platform::PreloadProgress::Complete) {
+        }
+        const size_t added = HeapInUse() - before;
+        // Room for the uploader's own band and the driver's bookkeeping, not for a second
+        // first level (three quarters of the chain).
+        EXPECT_LT(added, c.storedBytes + c.storedBytes / 4) << "added " << added;
+    }
+}
+
+}  // namespace
+}  // namespace render_test
