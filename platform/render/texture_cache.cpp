@@ -246,6 +246,9 @@ bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget)
     if (y1 < h)
         return false;
     e.progress.reset();
+    // A band of a large picture (all of what was left, when it was drawn before its last
+    // band) is not kept for the next upload.
+    std::vector<Color32>().swap(scratch_);
     return true;
 }
 

@@ -23,6 +23,13 @@ size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
+// Under a sanitizer the heap's figures are not the system allocator's.
+bool HeapReportsItsUse() {
+    const size_t before = HeapInUse();
+    auto probe = std::make_unique<std::vector<char>>(8 << 20, 1);
+    return HeapInUse() >= before + (8 << 20);
+}
+
 // Bytes of a w x h RGBA picture with all its mip levels.
 size_t ChainBytes(int w, int h) {
     size_t bytes = 0;
@@ -43,13 +50,8 @@ struct StorageCase {
 };
 
 TEST_F(GlFixture, AMipmappedTextureIsStoredOnceBeforeItIsDrawn) {
-    {
-        // Under a sanitizer the heap's figures are not the system allocator's.
-        const size_t before = HeapInUse();
-        auto probe = std::make_unique<std::vector<char>>(8 << 20, 1);
-        if (HeapInUse() < before + (8 << 20))
-            GTEST_SKIP() << "the heap does not report its use";
-    }
+    if (!HeapReportsItsUse())
+        GTEST_SKIP() << "the heap does not report its use";
     const int page = 2048;  // the atlas's page side
     const StorageCase cases[] = {
         {"a small picture opens an atlas page", 40, 30, 1 << 20, ChainBytes(page, page)},
@@ -74,6 +76,30 @@ TEST_F(GlFixture, AMipmappedTextureIsStoredOnceBeforeItIsDrawn) {
         // first level (three quarters of the chain).
         EXPECT_LT(added, c.storedBytes + c.storedBytes / 4) << "added " << added;
     }
+}
+
+TEST_F(GlFixture, ALargePictureDrawnBeforeItsLastBandLeavesNoCopyBehind) {
+    if (!HeapReportsItsUse())
+        GTEST_SKIP() << "the heap does not report its use";
+    auto warmUp = std::make_shared<Texture>(8, 8);
+    warmUp->Apply();
+    platform::SpriteDrawItem first = Quad(0, 0, 8, 8, platform::Color::White());
+    first.texture = warmUp.get();
+    Render(std::vector<platform::SpriteDrawItem>{first});
+
+    auto picture = std::make_shared<Texture>(2048, 1024);
+    for (Color32& p : picture->mutablePixels32())
+        p = Color32(10, 200, 30, 255);
+    picture->Apply();
+    const size_t before = HeapInUse();
+    ASSERT_EQ(renderer_->PreloadTexture(*picture, 1 << 18), platform::PreloadProgress::StorageMade);
+    platform::SpriteDrawItem whole = Quad(0, 0, kSize, kSize, platform::Color::White());
+    whole.texture = picture.get();
+    const Texture out = Render(std::vector<platform::SpriteDrawItem>{whole});
+    EXPECT_TRUE(Near(out.GetPixel32(kSize / 2, kSize / 2), {10, 200, 30, 255}));
+    // Drawn, it went up whole at once: the rows it took on the way are not kept.
+    const size_t added = HeapInUse() - before;
+    EXPECT_LT(added, ChainBytes(2048, 1024) + ChainBytes(2048, 1024) / 4) << "added " << added;
 }
 
 }  // namespace
