@@ -5,9 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/memory_tuning.h"
+
 namespace platform {
 
 namespace {
+// Storage given back in one eviction from which on the heap returns its freed memory to the
+// system (a 4000 x 3000 picture is 48 MB, an atlas page 16 MB).
+constexpr size_t kReturnToSystemBytes = 16u << 20;
+// Frames after which the driver has finished with those drawn before (it may run behind).
+constexpr uint64_t kFramesInFlight = 3;
+
 bool IsPowerOfTwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
 }
@@ -80,6 +88,8 @@ TextureCache::Entry& TextureCache::Update(const Texture& t, bool needsRepeat, ui
     auto [it, added] = entries_.try_emplace(t.id());
     Entry& e = it->second;
     e.lastUsed = frame;
+    if (added)
+        e.lifetime = t.lifetime();
     if (t.alphaOnly()) {
         // Its colour is gone from the CPU: what was uploaded is all there is.
         if (added)
@@ -126,6 +136,8 @@ PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t p
         return PreloadProgress::Complete;
     }
     Entry& e = entries_[t.id()];
+    if (e.lifetime.expired())
+        e.lifetime = t.lifetime();
     e.lastUsed = frame;
     if (!current || !e.progress) {
         ReleaseStorage(e);
@@ -272,8 +284,14 @@ void TextureCache::Upload(const Texture& t, Entry& e) {
 int TextureCache::NewPage() {
     auto page = std::make_unique<Page>(
         Page{0, SkylinePacker(settings_.atlasPageSize, settings_.atlasPageSize)});
-    api_.GenTextures(1, &page->texture);
-    api_.BindTexture(GL_TEXTURE_2D, page->texture);
+    MakePageStorage(*page);
+    pages_.push_back(std::move(page));
+    return static_cast<int>(pages_.size()) - 1;
+}
+
+void TextureCache::MakePageStorage(Page& page) {
+    api_.GenTextures(1, &page.texture);
+    api_.BindTexture(GL_TEXTURE_2D, page.texture);
     // Mipmapped before its first level is made, so the driver makes the storage of every level
     // with it (made mipmapped later, a software GL keeps the first level twice until drawn).
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
@@ -288,8 +306,6 @@ int TextureCache::NewPage() {
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    pages_.push_back(std::move(page));
-    return static_cast<int>(pages_.size()) - 1;
 }
 
 void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
@@ -312,6 +328,9 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
         }
     }
     Page& page = *pages_[static_cast<size_t>(e.page)];
+    // A page that was emptied gave its storage back; it starts over as a new page would.
+    if (page.texture == 0)
+        MakePageStorage(page);
 
     // The picture with its edge pixels repeated outward over the whole tile (the padding and
     // the rounding up to 4).
@@ -424,16 +443,43 @@ void TextureCache::ReleaseStorage(Entry& e) {
 
 void TextureCache::EvictUnused(uint64_t frame) {
     const uint64_t keep = static_cast<uint64_t>(std::max(settings_.evictAfterFrames, 1));
+    if (returnMemoryAt_ != 0 && frame >= returnMemoryAt_) {
+        returnMemoryAt_ = 0;
+        ReturnFreedMemory();
+    }
+    size_t released = 0;  // bytes of storage given back, about
     for (auto it = entries_.begin(); it != entries_.end();) {
-        // A picture whose colour lives only here stays while it lives, drawn or not.
-        const bool onlyCopy = it->second.onlyCopy && !it->second.lifetime.expired();
-        if (frame > it->second.lastUsed + keep && !onlyCopy) {
+        // A texture that died is never drawn again; one whose colour lives only here stays
+        // while it lives, drawn or not.
+        const bool gone = it->second.lifetime.expired();
+        const bool onlyCopy = it->second.onlyCopy && !gone;
+        if (gone || (frame > it->second.lastUsed + keep && !onlyCopy)) {
+            if (it->second.own)
+                released += static_cast<size_t>(it->second.width) * it->second.height * 4;
             ReleaseStorage(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+    // A page with no tile left gives its storage back (a software GL keeps it in the process:
+    // a board's pieces filled seven, 157 MB, which stayed after the board was left). The
+    // first stays: every screen's labels and icons go there.
+    for (size_t i = 1; i < pages_.size(); ++i) {
+        const std::unique_ptr<Page>& page = pages_[i];
+        if (page->texture == 0 || page->packer.liveCount() > 0)
+            continue;
+        api_.DeleteTextures(1, &page->texture);
+        page->texture = 0;
+        page->packer.Reset();
+        const size_t side = static_cast<size_t>(settings_.atlasPageSize);
+        released += side * side * 4;
+    }
+    // Freed this much at once, the heap hands it back to the system rather than keeping it
+    // warm: nothing asks for it again until another board is made. The driver lets go of a
+    // texture's storage only once the frames drawn with it are done, a frame or two later.
+    if (released >= kReturnToSystemBytes)
+        returnMemoryAt_ = frame + kFramesInFlight;
 }
 
 void TextureCache::Forget(uint64_t textureId) {
@@ -447,7 +493,8 @@ void TextureCache::Forget(uint64_t textureId) {
 TextureCacheStats TextureCache::stats() const {
     TextureCacheStats s;
     s.uploads = uploads_;
-    s.atlasPages = static_cast<int>(pages_.size());
+    s.atlasPages = static_cast<int>(
+        std::count_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->texture != 0; }));
     for (const auto& [id, e] : entries_) {
         if (e.page >= 0)
             ++s.atlasTextures;

@@ -102,5 +102,49 @@ TEST_F(GlFixture, ALargePictureDrawnBeforeItsLastBandLeavesNoCopyBehind) {
     EXPECT_LT(added, ChainBytes(2048, 1024) + ChainBytes(2048, 1024) / 4) << "added " << added;
 }
 
+// A page that only a dead texture's tile kept gives its storage back at once, and a new tile
+// makes it again. A full page holds 49 tiles of 256 x 256 (with their borders), so the 50th
+// opens a second page.
+TEST_F(GlFixture, APageLeftWithoutTilesGivesItsStorageBack) {
+    auto solid = [](Color32 c) {
+        auto t = std::make_shared<Texture>(256, 256);
+        for (Color32& p : t->mutablePixels32())
+            p = c;
+        t->Apply();
+        return t;
+    };
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (int i = 0; i < 50; ++i)
+        textures.push_back(solid(Color32(200, 10, 10, 255)));
+    auto drawAll = [&] {
+        std::vector<platform::SpriteDrawItem> items;
+        for (const auto& t : textures) {
+            platform::SpriteDrawItem item = Quad(0, 0, kSize, kSize, platform::Color::White());
+            item.texture = t.get();
+            items.push_back(item);
+        }
+        return Render(items);
+    };
+    drawAll();
+    ASSERT_EQ(renderer_->stats().textures.atlasPages, 2);
+    const bool heapReports = HeapReportsItsUse();
+    const size_t before = HeapInUse();
+
+    textures.pop_back();
+    // The frames drawn with it are finished first: the driver frees its storage only then.
+    for (int i = 0; i < 4; ++i)
+        drawAll();
+    EXPECT_EQ(renderer_->stats().textures.atlasTextures, 49);
+    EXPECT_EQ(renderer_->stats().textures.atlasPages, 1);
+    if (heapReports) {
+        EXPECT_GT(before, HeapInUse() + ChainBytes(2048, 2048) * 3 / 4);
+    }
+
+    textures.push_back(solid(Color32(10, 200, 30, 255)));
+    const Texture out = drawAll();
+    EXPECT_EQ(renderer_->stats().textures.atlasPages, 2);
+    EXPECT_TRUE(Near(out.GetPixel32(kSize / 2, kSize / 2), {10, 200, 30, 255}));
+}
+
 }  // namespace
 }  // namespace render_test
