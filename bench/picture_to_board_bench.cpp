@@ -383,16 +383,18 @@ double FormatsDecodeSeconds(const std::vector<uint8_t>& bytes) {
 
 void PictureToBoard(benchmark::State& state, const std::filesystem::path& photo, bool png,
                     Way way = Way::Generation) {
-    const std::vector<uint8_t> bytes = ReadBytes(photo);
-    ImageHeader header;
-    std::string error;
-    ReadImageHeader(bytes, header, error);
-    const double decodedBytes = static_cast<double>(header.width * header.height * 4);
     Run run;
     for (auto _ : state) {
         run = PlayGameAlone(photo, way);
         state.SetIterationTime(run.totalSeconds);
     }
+    // Read only now: a copy held here while the game ran would be the game's too, as its
+    // process is forked from this one (20 MB of an 8000 x 6000 JPEG in its peak).
+    const std::vector<uint8_t> bytes = ReadBytes(photo);
+    ImageHeader header;
+    std::string error;
+    ReadImageHeader(bytes, header, error);
+    const double decodedBytes = static_cast<double>(header.width * header.height * 4);
     if (!run.shown) {
         state.SkipWithError("the board never showed");
         return;

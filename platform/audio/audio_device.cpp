@@ -13,6 +13,17 @@ namespace {
 int MixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
+
+// A clip's samples are left in the buffer their conversion to the device's format worked in,
+// several times their size for a 22 kHz mono file (the main music's 3 MB of samples held 13
+// MB): the rest goes back before anything plays it.
+Mix_Chunk* FitToSamples(Mix_Chunk* chunk) {
+    if (chunk && chunk->allocated == 1 && chunk->alen > 0) {
+        if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
+            chunk->abuf = static_cast<Uint8*>(fitted);
+    }
+    return chunk;
+}
 }  // namespace
 
 AudioDevice::AudioDevice(const AudioSettings& settings) {
@@ -85,7 +96,7 @@ AudioClipHandle AudioDevice::LoadClip(const std::string& path) {
         SDL_RWclose(file);
         return AddClip(nullptr, path);
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+    Mix_Chunk* chunk = FitToSamples(Mix_LoadWAV_RW(file, 1));
     if (!chunk) {
         Log::Error("Audio clip " + path + " could not be read: " + Mix_GetError());
         return {};
@@ -102,7 +113,7 @@ AudioClipHandle AudioDevice::LoadClipFromMemory(const void* data, size_t size,
     if (!open_)
         return AddClip(nullptr, name);
     SDL_RWops* memory = SDL_RWFromConstMem(data, static_cast<int>(size));
-    Mix_Chunk* chunk = memory ? Mix_LoadWAV_RW(memory, 1) : nullptr;
+    Mix_Chunk* chunk = memory ? FitToSamples(Mix_LoadWAV_RW(memory, 1)) : nullptr;
     if (!chunk) {
         Log::Error("Audio clip " + name + " could not be read: " + Mix_GetError());
         return {};

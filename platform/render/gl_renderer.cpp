@@ -213,6 +213,9 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::BeginFrame() {
     ++frame_;
+    // Before this frame's textures go up: a scene's that died with it leave their atlas room,
+    // and the pages they alone filled, to those of the scene that replaced it.
+    textures_->EvictUnused(frame_);
     frameStats_ = RenderStats{};
     streamIndex_ = 0;
 }
@@ -457,7 +460,6 @@ void GlRenderer::DrawLines(std::span<const DebugLine> lines, const Matrix4& view
 }
 
 void GlRenderer::EndFrame() {
-    textures_->EvictUnused(frame_);
     PaceFrames();
 }
 

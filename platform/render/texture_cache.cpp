@@ -5,11 +5,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/memory_tuning.h"
 #include "platform/pixel_kernels.h"
 
 namespace platform {
 
 namespace {
+// Storage given back in one eviction from which on the heap returns its freed memory to the
+// system (a 4000 x 3000 picture is 48 MB, an atlas page 16 MB).
+constexpr size_t kReturnToSystemBytes = 16u << 20;
+// Frames after which the driver has finished with those drawn before (it may run behind).
+constexpr uint64_t kFramesInFlight = 3;
+
 bool IsPowerOfTwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
 }
@@ -113,6 +120,8 @@ TextureCache::Entry& TextureCache::Update(const Texture& t, bool needsRepeat, ui
     auto [it, added] = entries_.try_emplace(t.id());
     Entry& e = it->second;
     e.lastUsed = frame;
+    if (added)
+        e.lifetime = t.lifetime();
     if (t.alphaOnly()) {
         // Its colour is gone from the CPU: what was uploaded is all there is.
         if (added)
@@ -159,6 +168,8 @@ PreloadProgress TextureCache::Preload(const Texture& t, uint64_t frame, size_t p
         return PreloadProgress::Complete;
     }
     Entry& e = entries_[t.id()];
+    if (e.lifetime.expired())
+        e.lifetime = t.lifetime();
     e.lastUsed = frame;
     if (!current || !e.progress) {
         ReleaseStorage(e);
@@ -192,6 +203,11 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
+    const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    // Mipmapped before the first level is made: the driver then makes the storage of every
+    // level with it, instead of a first level alone that it copies into a whole chain later.
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                       mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
     if (api_.TexStorage2D) {
         // Every level at once: a software GL that is given the levels one by one makes the
         // first again with room for the rest, copying it, which cost more than all of them.
@@ -206,9 +222,6 @@ void TextureCache::StartBands(const Texture& t, Entry& e) {
                         GL_UNSIGNED_BYTE, nullptr);
         progress->levelsMade = 1;
     }
-    const GLint mag = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                       mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter());
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     const GLint wrap = t.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -285,6 +298,9 @@ bool TextureCache::ContinueBands(const Texture& t, Entry& e, size_t pixelBudget)
     if (y1 < h)
         return false;
     e.progress.reset();
+    // A band of a large picture (all of what was left, when it was drawn before its last
+    // band) is not kept for the next upload.
+    std::vector<Color32>().swap(scratch_);
     return true;
 }
 
@@ -308,8 +324,17 @@ void TextureCache::Upload(const Texture& t, Entry& e) {
 int TextureCache::NewPage() {
     auto page = std::make_unique<Page>(
         Page{0, SkylinePacker(settings_.atlasPageSize, settings_.atlasPageSize)});
-    api_.GenTextures(1, &page->texture);
-    api_.BindTexture(GL_TEXTURE_2D, page->texture);
+    MakePageStorage(*page);
+    pages_.push_back(std::move(page));
+    return static_cast<int>(pages_.size()) - 1;
+}
+
+void TextureCache::MakePageStorage(Page& page) {
+    api_.GenTextures(1, &page.texture);
+    api_.BindTexture(GL_TEXTURE_2D, page.texture);
+    // Mipmapped before its first level is made, so the driver makes the storage of every level
+    // with it (made mipmapped later, a software GL keeps the first level twice until drawn).
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
     // Every level is made here and each tile writes its own part of each (UploadToAtlas), so
     // a page never needs its mipmaps rebuilt. All at once where the context can: a software
     // GL given them one by one makes the first again with room for the rest.
@@ -326,12 +351,9 @@ int TextureCache::NewPage() {
                             nullptr);
         }
     }
-    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MipmapFilter());
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    pages_.push_back(std::move(page));
-    return static_cast<int>(pages_.size()) - 1;
 }
 
 void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
@@ -354,6 +376,9 @@ void TextureCache::UploadToAtlas(const Texture& t, Entry& e) {
         }
     }
     Page& page = *pages_[static_cast<size_t>(e.page)];
+    // A page that was emptied gave its storage back; it starts over as a new page would.
+    if (page.texture == 0)
+        MakePageStorage(page);
 
     // The picture with its edge pixels repeated outward over the whole tile (the padding and
     // the rounding up to 4).
@@ -423,14 +448,6 @@ void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
     const auto& src = t.pixels32();
     scratch_.resize(src.size());
     kernels::PremultiplyRow(src.data(), src.size(), scratch_.data());
-    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (fresh) {
-        api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        scratch_.data());
-    } else {
-        api_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                           scratch_.data());
-    }
     bool pot = IsPowerOfTwo(w) && IsPowerOfTwo(h);
     bool canMip = t.mipmaps() && (npotFull_ || pot);
     bool canRepeat = t.wrapMode() == TextureWrapMode::Repeat && (npotFull_ || pot);
@@ -439,12 +456,24 @@ void TextureCache::UploadStandalone(const Texture& t, Entry& e) {
     GLint min = mag;
     if (canMip)
         min = mag == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : MipmapFilter();
+    // The filter before the storage: a texture that will have mipmaps then gets the storage
+    // of all its levels at once, not a first level copied into a whole chain when they come.
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fresh) {
+        api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        scratch_.data());
+    } else {
+        api_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                           scratch_.data());
+    }
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (canMip)
         api_.GenerateMipmap(GL_TEXTURE_2D);
+    // The driver has its own copy now; a whole picture's worth is not kept for the next.
+    std::vector<Color32>().swap(scratch_);
     e.binding = TextureBinding{e.own, 0, 0, 1, 1};
 }
 
@@ -462,16 +491,43 @@ void TextureCache::ReleaseStorage(Entry& e) {
 
 void TextureCache::EvictUnused(uint64_t frame) {
     const uint64_t keep = static_cast<uint64_t>(std::max(settings_.evictAfterFrames, 1));
+    if (returnMemoryAt_ != 0 && frame >= returnMemoryAt_) {
+        returnMemoryAt_ = 0;
+        ReturnFreedMemory();
+    }
+    size_t released = 0;  // bytes of storage given back, about
     for (auto it = entries_.begin(); it != entries_.end();) {
-        // A picture whose colour lives only here stays while it lives, drawn or not.
-        const bool onlyCopy = it->second.onlyCopy && !it->second.lifetime.expired();
-        if (frame > it->second.lastUsed + keep && !onlyCopy) {
+        // A texture that died is never drawn again; one whose colour lives only here stays
+        // while it lives, drawn or not.
+        const bool gone = it->second.lifetime.expired();
+        const bool onlyCopy = it->second.onlyCopy && !gone;
+        if (gone || (frame > it->second.lastUsed + keep && !onlyCopy)) {
+            if (it->second.own)
+                released += static_cast<size_t>(it->second.width) * it->second.height * 4;
             ReleaseStorage(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+    // A page with no tile left gives its storage back (a software GL keeps it in the process:
+    // a board's pieces filled seven, 157 MB, which stayed after the board was left). The
+    // first stays: every screen's labels and icons go there.
+    for (size_t i = 1; i < pages_.size(); ++i) {
+        const std::unique_ptr<Page>& page = pages_[i];
+        if (page->texture == 0 || page->packer.liveCount() > 0)
+            continue;
+        api_.DeleteTextures(1, &page->texture);
+        page->texture = 0;
+        page->packer.Reset();
+        const size_t side = static_cast<size_t>(settings_.atlasPageSize);
+        released += side * side * 4;
+    }
+    // Freed this much at once, the heap hands it back to the system rather than keeping it
+    // warm: nothing asks for it again until another board is made. The driver lets go of a
+    // texture's storage only once the frames drawn with it are done, a frame or two later.
+    if (released >= kReturnToSystemBytes)
+        returnMemoryAt_ = frame + kFramesInFlight;
 }
 
 void TextureCache::Forget(uint64_t textureId) {
@@ -485,7 +541,8 @@ void TextureCache::Forget(uint64_t textureId) {
 TextureCacheStats TextureCache::stats() const {
     TextureCacheStats s;
     s.uploads = uploads_;
-    s.atlasPages = static_cast<int>(pages_.size());
+    s.atlasPages = static_cast<int>(
+        std::count_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->texture != 0; }));
     for (const auto& [id, e] : entries_) {
         if (e.page >= 0)
             ++s.atlasTextures;

@@ -6,8 +6,10 @@
 // part of every mipmap level when it is uploaded, so a page's mipmaps are never rebuilt. Large
 // textures, point-filtered ones and ones drawn with repeating coordinates get their own GL texture.
 // Entries not drawn for a while are dropped (but a texture's only copy, once it has dropped its
-// colour, stays while the texture lives); the cache never dereferences a texture outside the
-// call that passes it in, so a texture that died is simply never seen again.
+// colour, stays while the texture lives), those of a texture that died at the end of the frame,
+// and a page after the first left without tiles gives its storage back until a tile needs it
+// again; the cache never dereferences a texture outside the call that passes it in, so a
+// texture that died is simply never seen again.
 
 #include <cstdint>
 #include <memory>
@@ -124,7 +126,7 @@ class TextureCache {
         }
     };
     struct Page {
-        GLuint texture = 0;
+        GLuint texture = 0;  // 0 once an emptied page gave its storage back
         SkylinePacker packer;
     };
 
@@ -144,6 +146,8 @@ class TextureCache {
     // Uploads the next band of about pixelBudget pixels; true once the texture is complete.
     bool ContinueBands(const Texture& t, Entry& e, size_t pixelBudget);
     int NewPage();
+    // The GL texture of a page and all its levels, empty.
+    void MakePageStorage(Page& page);
 
     const gl::Api& api_;
     TextureCacheSettings settings_;
@@ -154,6 +158,7 @@ class TextureCache {
     std::vector<Color32> scratch_;
     std::vector<Color32> mipScratch_;
     int uploads_ = 0;
+    uint64_t returnMemoryAt_ = 0;  // frame at which freed storage goes back to the system
 };
 
 }  // namespace platform
