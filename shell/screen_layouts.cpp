@@ -97,7 +97,10 @@ MenuLayout LayOutMenu(const LayoutFrame& frame, int levelCount) {
         levelsTop = m.subtitle.y - kGap;
         m.library = {x0, bannerTop + kGap, 0.5f * (width - kGap), kTouchRow};
         m.quit = {x0 + 0.5f * (width + kGap), m.library.y, 0.5f * (width - kGap), kTouchRow};
-        m.create = {x0, m.library.yMax() + kGap, width, kTouchRow};
+        // Joining a room shares the row of cutting one's own picture.
+        const float joinWidth = std::min(120.0f, 0.4f * (width - kGap));
+        m.create = {x0, m.library.yMax() + kGap, width - joinWidth - kGap, kTouchRow};
+        m.join = {m.create.xMax() + kGap, m.create.y, joinWidth, kTouchRow};
         levelsBottom = m.create.yMax() + kGap;
         m.columns = 2;
     } else {
@@ -113,7 +116,9 @@ MenuLayout LayOutMenu(const LayoutFrame& frame, int levelCount) {
         const float cx = x0 + width - column;
         m.create = {cx, levelsTop - kTouchRow, column, kTouchRow};
         m.library = {cx, m.create.y - kGap - kTouchRow, column, kTouchRow};
-        m.quit = {cx, m.library.y - kGap - kTouchRow, column, kTouchRow};
+        const float half = 0.5f * (column - kGap);
+        m.quit = {cx, m.library.y - kGap - kTouchRow, half, kTouchRow};
+        m.join = {m.quit.xMax() + kGap, m.quit.y, half, kTouchRow};
         levelsRight = cx - kEdge;
         levelsBottom = bannerTop + kGap;
         m.columns = 3;

@@ -62,7 +62,7 @@ struct MenuLayout {
     platform::Vector2 levelSize{0.0f};
     float contentHeight = 0.0f;  // of all the rows
     int columns = 4;
-    Rect library, create, quit;
+    Rect library, create, quit, join;
 };
 MenuLayout LayOutMenu(const LayoutFrame& frame, int levelCount);
 
