@@ -109,8 +109,11 @@ void CoopControls::Build() {
     w::Fill(box, Color(0.16f, 0.2f, 0.3f, 1.0f));
     field_ = w::Label(e, box, "Text", 10.0f, 0.0f, inner - 20.0f, 70.0f, "", 44);
     field_->wrap = false;
-    joinNote_ = w::Label(e, join, "Note", 20.0f, 182.0f, inner, 70.0f, "", 16,
-                         TextAnchor::MiddleCenter, kErrorColour);
+    joinProgress_ = w::Label(e, join, "JoinProgress", 20.0f, 182.0f, inner, 70.0f, "", 16,
+                             TextAnchor::MiddleCenter, kNoteColour);
+    // Its own object, shown only with a problem, so a script can wait for it.
+    joinProblem_ = w::Label(e, join, "JoinProblem", 20.0f, 182.0f, inner, 70.0f, "", 16,
+                            TextAnchor::MiddleCenter, kErrorColour);
     const float third = (inner - 24.0f) / 3.0f;
     PanelButton(e, join, "JoinConfirm", 20.0f, third, platform::TextToTranslate("Join"),
                 Color(0.24f, 0.62f, 0.36f, 1.0f), [this] { ConfirmJoin(); });
@@ -241,8 +244,8 @@ void CoopControls::Refresh() {
         if (!lobby) {
             note = platform::TextToTranslate("This game plays no rooms.");
         } else if (state == CoopLobby::State::Opening) {
-            line = platform::TextToTranslate("Opening a room…");
-            code = "…";
+            line = platform::TextToTranslate("Opening a room...");
+            code = "...";
         } else if (state == CoopLobby::State::InRoom) {
             line = platform::TextToTranslate("Give the other players this code:");
             code = lobby->code();
@@ -267,14 +270,17 @@ void CoopControls::Refresh() {
         if (platform::GameObject* b = copyButton_.get())
             b->SetActive(copy);
     } else if (shown_ == Shown::Join) {
-        std::string note;
-        if (state == CoopLobby::State::Joining)
-            note = platform::TextToTranslate("Joining the room…");
-        else if (failed)
-            note = lobby ? lobby->failure() : std::string("This game plays no rooms.");
-        if (platform::Text* t = joinNote_.get()) {
-            t->text = note;
-            t->color = state == CoopLobby::State::Joining ? kNoteColour : kErrorColour;
+        if (platform::Text* t = joinProgress_.get()) {
+            t->text = state == CoopLobby::State::Joining
+                          ? platform::TextToTranslate("Joining the room...")
+                          : std::string();
+            t->gameObject().SetActive(!t->text.empty());
+        }
+        if (platform::Text* t = joinProblem_.get()) {
+            t->text = !failed ? std::string()
+                      : lobby ? lobby->failure()
+                              : std::string(platform::TextToTranslate("This game plays no rooms."));
+            t->gameObject().SetActive(!t->text.empty());
         }
     }
 }

@@ -54,7 +54,7 @@ class CoopControls : public platform::ComponentBase<CoopControls> {
     std::string note_;
     platform::Ref<platform::GameObject> root_, roomPanel_, joinPanel_;
     platform::Ref<platform::Text> roomTitle_, roomLine_, roomCode_, roomLink_, roomNote_;
-    platform::Ref<platform::Text> field_, joinNote_;
+    platform::Ref<platform::Text> field_, joinProgress_, joinProblem_;
     platform::Ref<platform::GameObject> copyButton_;
 };
 
