@@ -8,6 +8,7 @@
 #include "platform/scene/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_form.h"
 #include "platform/ui/selectable.h"
 #include "platform/window/clipboard.h"
 #include "shell/coop_lobby.h"
@@ -27,6 +28,9 @@ constexpr float kPanelHeight = 330.0f;
 const Color kPanelColour{0.07f, 0.1f, 0.16f, 0.97f};
 const Color kNoteColour{0.75f, 0.8f, 0.9f, 1.0f};
 const Color kErrorColour{1.0f, 0.6f, 0.55f, 1.0f};
+// On a desktop's screen the panels are drawn larger than a phone's, so the code reads from
+// across the room.
+constexpr float kWideScale = 1.4f;
 // The longest text the code field keeps (a pasted link is read for its code).
 constexpr size_t kMaxTyped = 200;
 
@@ -288,6 +292,15 @@ void CoopControls::Refresh() {
 void CoopControls::OnFrame() {
     if (shown_ == Shown::None)
         return;
+    const platform::Engine& e = engine();
+    const float scale = platform::FormOf(e.screenWidth(), e.screenHeight(), e.pixelRatio()) ==
+                                platform::ScreenForm::Wide
+                            ? kWideScale
+                            : 1.0f;
+    for (const auto& panel : {roomPanel_, joinPanel_}) {
+        if (platform::GameObject* o = panel.get(); o && o->transform().localScale().x != scale)
+            o->transform().set_localScale(platform::Vector3(scale, scale, 1.0f));
+    }
     if (shown_ == Shown::Join)
         Type();
     const CoopLobby* lobby = CoopLobby::Of(engine());

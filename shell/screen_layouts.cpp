@@ -117,8 +117,8 @@ MenuLayout LayOutMenu(const LayoutFrame& frame, int levelCount) {
         m.create = {cx, levelsTop - kTouchRow, column, kTouchRow};
         m.library = {cx, m.create.y - kGap - kTouchRow, column, kTouchRow};
         const float half = 0.5f * (column - kGap);
-        m.quit = {cx, m.library.y - kGap - kTouchRow, half, kTouchRow};
-        m.join = {m.quit.xMax() + kGap, m.quit.y, half, kTouchRow};
+        m.join = {cx, m.library.y - kGap - kTouchRow, half, kTouchRow};
+        m.quit = {m.join.xMax() + kGap, m.join.y, half, kTouchRow};
         levelsRight = cx - kEdge;
         levelsBottom = bannerTop + kGap;
         m.columns = 3;
