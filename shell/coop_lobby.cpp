@@ -91,8 +91,11 @@ void CoopLobby::Fail(std::string shown, const std::string& logged) {
 bool CoopLobby::PlayTogether(platform::Engine& engine) {
     if (state_ == State::Opening || state_ == State::Joining)
         return true;
-    if (state_ == State::InRoom && hosting_) {
-        ++changes_;  // the code is shown again
+    if (state_ == State::InRoom) {
+        // The room played now (opened here or joined) is the one to invite others to.
+        if (link_.empty())
+            link_ = CoopRoomLink(code_, Server(engine));
+        ++changes_;
         return true;
     }
     auto* frontEnd = engine.FindObjectOfType<RuntimeGeneration>();
@@ -231,8 +234,8 @@ void CoopLobby::Opened(platform::Engine& engine) {
     }
     platform::CoopRoom room = std::move(*opened.room);
     code_ = room.code;
+    link_ = CoopRoomLink(code_, Server(engine));
     if (hosting_) {
-        link_ = CoopRoomLink(code_, Server(engine));
         platform::Log::Info("Room code: " + code_);
         if (!link_.empty())
             platform::Log::Info("Room link: " + link_);
