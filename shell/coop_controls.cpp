@@ -290,6 +290,13 @@ void CoopControls::Refresh() {
 }
 
 void CoopControls::OnFrame() {
+    if (CoopLobby* lobby = CoopLobby::Of(engine()); lobby && lobby->TakeShowRoom()) {
+        Build();
+        note_.clear();
+        baseline_ = lobby->changes() - 1;
+        Show(Shown::Room);
+        Refresh();
+    }
     if (shown_ == Shown::None)
         return;
     const platform::Engine& e = engine();

@@ -279,6 +279,19 @@ void CoopLobby::Frame(platform::Engine& engine) {
         else  // looked at again soon, while nothing else wakes the game
             engine.frames().WakeAt(engine.time().unscaledTime + 0.05);
     }
+    if (hostWhenPlayed_ && !opening_) {
+        // Once the board chosen to be shared is cut and played.
+        auto* frontEnd = engine.FindObjectOfType<RuntimeGeneration>();
+        PuzzleGenerator_Runtime* generator = frontEnd ? frontEnd->puzzleGenerator.get() : nullptr;
+        PuzzleController* board = BoardInPlay(engine);
+        if (generator && board && generator->puzzle.get() == board && !board->movedPieces.empty()) {
+            hostWhenPlayed_ = false;
+            showRoom_ = true;
+            if (run_)
+                Leave("another room is opened");
+            PlayTogether(engine);
+        }
+    }
     if (!run_)
         return;
     // The board the room was played on has gone (the menu, another cut): so has the room.

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "shell/coop_opening.h"
 #include "shell/coop_run.h"
@@ -35,6 +36,11 @@ class CoopLobby {
 
     // Opens a room for the board being played; false (told by failure()) when there is none.
     bool PlayTogether(platform::Engine& engine);
+    // Opens a room for the next board that is played (one chosen in the library, still to be
+    // cut), and shows its code then.
+    void HostWhenPlayed() { hostWhenPlayed_ = true; }
+    // Whether a room opened by itself (HostWhenPlayed) should be shown now; asked once.
+    bool TakeShowRoom() { return std::exchange(showRoom_, false); }
     // Enters the room of a typed or pasted code; false (told by failure()) when it is none.
     bool Join(platform::Engine& engine, const std::string& typed);
     // Once a frame, before the engine steps.
@@ -68,6 +74,7 @@ class CoopLobby {
     bool hosting_ = false;
     std::string code_, link_, failure_, asked_;
     int changes_ = 0;
+    bool hostWhenPlayed_ = false, showRoom_ = false;
 };
 
 }  // namespace game

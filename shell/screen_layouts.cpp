@@ -430,6 +430,7 @@ PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenFor
                                  static_cast<float>(c / 4) * 128.0f, 206.0f, 116.0f});
         l.height = 480.0f;
         l.cancel = {0.5f * (panelWidth - 200.0f), l.height - 16.0f - 44.0f, 200.0f, 44.0f};
+        l.together = {20.0f, l.cancel.y, 240.0f, 44.0f};
         return l;
     }
     const bool upright = form == ScreenForm::Upright;
@@ -465,11 +466,15 @@ PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenFor
                              static_cast<float>(c / perRow) * (cellHeight + gap), w, cellHeight});
     if (upright) {
         l.height = l.holder.yMax() + kGap + 44.0f + pad;
-        l.cancel = {0.5f * (panelWidth - 200.0f), l.height - pad - 44.0f, 200.0f, 44.0f};
+        // "Play together" and Cancel share the bottom row.
+        const float half = 0.5f * (inner - kGap);
+        l.together = {pad, l.height - pad - 44.0f, half, 44.0f};
+        l.cancel = {pad + half + kGap, l.together.y, half, 44.0f};
     } else {
-        // Low screens: Cancel stands beside the title.
+        // Low screens: Cancel and "Play together" stand beside the title.
         l.height = l.holder.yMax() + pad;
         l.cancel = {panelWidth - pad - 160.0f, pad, 160.0f, 44.0f};
+        l.together = {l.cancel.x - kGap - 180.0f, pad, 180.0f, 44.0f};
     }
     return l;
 }

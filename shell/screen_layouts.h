@@ -180,7 +180,8 @@ struct PieceChoiceLayout {
     Rect holder;
     std::vector<Rect> choices;
     float height = 480.0f;
-    Rect cancel;  // from the panel's top-left, y down
+    Rect cancel;    // from the panel's top-left, y down
+    Rect together;  // "Play together", the same way
 };
 PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenForm form);
 

@@ -195,6 +195,58 @@ TEST(PlayTogether, APlayersRoomFromThePausePanelIsJoinedThroughTheMenusJoinButto
     EXPECT_NE(b.find("(bob 12)"), std::string::npos) << b;
 }
 
+TEST(PlayTogether, APictureOfTheLibraryIsSharedFromItsPieceCountPanel) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    CoopServer server(dir.path() / "store");
+    ASSERT_TRUE(server.Start());
+    const std::filesystem::path pictures = dir.path() / "Pictures";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::copy_file(
+        std::filesystem::path(JIGSAW_SOURCE_DIR) / "assets" / "pictures" / "default_picture.png",
+        pictures / "meadow.png");
+    // "Play together" lit in the panel, then a count: the room opens once the board is cut
+    // and shows its code by itself.
+    ScriptedGame alice(dir.path(), "alice",
+                       "wait LibraryButton\n"
+                       "click LibraryButton\n"
+                       "wait Picture1\n"
+                       "+ 2\n"
+                       "click Picture1\n"
+                       "wait ChoiceTogether\n"
+                       "click ChoiceTogether\n"
+                       "+ 2\n"
+                       "click Pieces24\n"
+                       "wait CopyRoomCode 20000\n"
+                       "click CloseRoomPanel\n"
+                       "wait WinPanel 30000\n"
+                       "+ 10\n"
+                       "quit\n",
+                       {"--coop-server", server.url(), "--scene", "MainMenu", "--pictures-dir",
+                        pictures.string()});
+    const std::string code = alice.WaitFor("Room code: ", std::chrono::seconds(60));
+    ASSERT_EQ(code.size(), 8u) << alice.Log();
+    ScriptedGame bob(dir.path(), "bob", "wait WinPanel 30000\n+ 10\nquit\n",
+                     {"--coop-server", server.url(), "--join", code, "--autoplay"});
+    ASSERT_EQ(bob.Wait(std::chrono::seconds(240)), 0) << bob.Log();
+    ASSERT_EQ(alice.Wait(std::chrono::seconds(60)), 0) << alice.Log();
+    EXPECT_NE(alice.Log().find("Library: the board chosen next is shared"), std::string::npos);
+    EXPECT_EQ(bob.WaitFor("Room joined: ", std::chrono::seconds(1)), code);
+    // Both played the library's picture in the grid the host chose, and saw the same solve.
+    const std::string a = alice.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    const std::string b = bob.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    ASSERT_FALSE(a.empty()) << alice.Log();
+    ASSERT_FALSE(b.empty()) << bob.Log();
+    const auto grid = [](const std::string& line) {
+        return line.substr(line.rfind('_', line.find(" (")),
+                           line.find(" (") - line.rfind('_', line.find(" (")));
+    };
+    EXPECT_NE(a.find("meadow"), std::string::npos) << a;
+    EXPECT_EQ(grid(a), grid(b)) << a << " / " << b;
+    EXPECT_NE(a.find("(bob "), std::string::npos) << a;
+    EXPECT_EQ(a.substr(a.find(" (")), b.substr(b.find(" ("))) << a << " / " << b;
+}
+
 TEST(PlayTogether, ARoomSlowToOpenHoldsNoFrame) {
     // A server that takes the connection and never says a word: the session waits for it
     // for seconds. The game must go on drawing meanwhile, and leave when it is asked to.
