@@ -6,9 +6,14 @@
 #include "board/puzzle_controller.h"
 #include "board/puzzle_piece_group.h"
 #include "core/log.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/renderer.h"
 #include "platform/scene/routine_scheduler.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace game {
 
@@ -41,6 +46,15 @@ bool Same(const CoopPieceState& a, const CoopPieceState& b) {
            TurnDistance(a.angle, b.angle) < 0.05f;
 }
 
+platform::Color Colour(uint32_t rgb) {
+    auto channel = [&](int shift) { return static_cast<float>((rgb >> shift) & 0xff) / 255.0f; };
+    return {channel(16), channel(8), channel(0), 1.0f};
+}
+
+// A name tag's text size and its gap from the piece, in pixels of a screen of pixel ratio 1.
+constexpr float kTagFont = 18.0f;
+constexpr float kTagGap = 6.0f;
+
 platform::Color Tint(uint32_t rgb) {
     // Halfway to white, so the picture still shows through the holder's colour.
     auto channel = [&](int shift) {
@@ -62,6 +76,8 @@ SharedBoard::SharedBoard(platform::CoopSession& session, int roomPieces, bool se
 SharedBoard::~SharedBoard() {
     if (PuzzleController* b = board())
         b->SetPickFilter(pickBefore_);
+    if (platform::GameObject* canvas = tagCanvas_.get())
+        canvas->engine().Destroy(canvas);
 }
 
 bool SharedBoard::ReadyToFollow(platform::Engine& engine, const PuzzleController& board) {
@@ -442,6 +458,102 @@ bool SharedBoard::Recolour(Clock::time_point now) {
     return any;
 }
 
+bool SharedBoard::PlaceNames(platform::Engine& engine, Clock::time_point now) {
+    PuzzleController* b = board();
+    const platform::Camera* camera = engine.mainCamera();
+    for (NameTag& tag : tags_)
+        tag.placed = false;
+    if (b && camera) {
+        const float ratio = std::max(1.0f, engine.pixelRatio());
+        for (int i = 0; i < roomPieces_; ++i) {
+            if (!tinted_[static_cast<size_t>(i)] || !HeldByOther(i, now))
+                continue;
+            const std::string& holder = known_[static_cast<size_t>(i)].state.holder;
+            auto tag = std::find_if(tags_.begin(), tags_.end(),
+                                    [&](const NameTag& t) { return t.player == holder; });
+            // Each player's name stands once, beside the first piece of theirs.
+            if (tag != tags_.end() && tag->placed)
+                continue;
+            const platform::Renderer* r = b->pieces[static_cast<size_t>(i)].renderer.get();
+            if (!r)
+                continue;
+            if (tag == tags_.end() || !tag->object || !tag->text) {
+                if (tag != tags_.end())
+                    tags_.erase(tag);
+                tags_.push_back(MakeTag(engine, holder));
+                tag = tags_.end() - 1;
+            }
+            auto players = players_.find(holder);
+            const bool heard = players != players_.end();
+            const std::string& name = heard && !players->second.presence.name.empty()
+                                          ? players->second.presence.name
+                                          : holder;
+            platform::Text* text = tag->text.get();
+            if (text->text != name) {
+                text->text = name;
+                tag->moved = true;
+            }
+            text->color = Colour(heard ? players->second.presence.colour : 0x808080);
+            text->fontSize = static_cast<int>(kTagFont * ratio);
+            // Beside the piece's right edge, halfway up, in screen pixels from the bottom left.
+            const platform::Bounds bounds = r->bounds();
+            const platform::Vector3 right = camera->WorldToScreenPoint(
+                platform::Vector3(bounds.max().x, bounds.center.y, bounds.center.z));
+            auto* rect = tag->object->GetComponent<platform::RectTransform>();
+            const platform::Vector2 at(right.x + kTagGap * ratio, right.y);
+            const platform::Vector2 size(
+                (0.6f * kTagFont * static_cast<float>(name.size()) + 12.0f) * ratio,
+                (kTagFont + 8.0f) * ratio);
+            if (rect->anchoredPosition != at || rect->sizeDelta != size) {
+                rect->anchoredPosition = at;
+                rect->sizeDelta = size;
+                tag->moved = true;
+            }
+            tag->placed = true;
+        }
+    }
+    bool changed = false;
+    for (NameTag& tag : tags_) {
+        platform::GameObject* o = tag.object.get();
+        if (!o)
+            continue;
+        if (o->activeSelf() != tag.placed || (tag.placed && tag.moved))
+            changed = true;
+        o->SetActive(tag.placed);
+        tag.moved = false;
+    }
+    return changed;
+}
+
+SharedBoard::NameTag SharedBoard::MakeTag(platform::Engine& engine, const std::string& player) {
+    if (!tagCanvas_) {
+        platform::GameObject* root = engine.CreateObject("HolderNames");
+        auto* canvas = root->AddComponent<platform::Canvas>();
+        // Screen pixels, beneath the level's panels.
+        canvas->scaleMode = platform::Canvas::ScaleMode::ConstantPixelSize;
+        canvas->sortingOrder = -2;
+        root->AddComponent<platform::RectTransform>()->Stretch();
+        tagCanvas_ = root;
+    }
+    platform::GameObject* o = engine.CreateObject("HolderName", tagCanvas_.get());
+    auto* rect = o->AddComponent<platform::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
+    rect->pivot = {0.0f, 0.5f};
+    auto* back = o->AddComponent<platform::Image>();
+    back->color = platform::Color(0.05f, 0.06f, 0.09f, 0.75f);
+    back->raycastTarget = false;
+    platform::GameObject* label = engine.CreateObject("Name", o);
+    label->AddComponent<platform::RectTransform>()->Stretch();
+    auto* text = label->AddComponent<platform::Text>();
+    text->wrap = false;
+    NameTag tag;
+    tag.player = player;
+    tag.object = platform::Ref<platform::GameObject>(o);
+    tag.text = platform::Ref<platform::Text>(text);
+    tag.moved = true;
+    return tag;
+}
+
 bool SharedBoard::Update(platform::Engine& engine, Clock::time_point now) {
     platform::CoopEvents ev = session_.Poll();
     for (auto& p : ev.players)
@@ -483,6 +595,9 @@ bool SharedBoard::Update(platform::Engine& engine, Clock::time_point now) {
     }
     StepGlides(engine.time().deltaTime);
     const bool recoloured = Recolour(now);
+    // A piece's new look and the names beside pieces are drawn at once.
+    if (PlaceNames(engine, now) || recoloured)
+        engine.frames().MarkChanged();
     return recoloured || !glides_.empty() || !changed.empty() || take_ == Take::Pending;
 }
 

@@ -22,6 +22,7 @@
 namespace platform {
 class Engine;
 class GameObject;
+class Text;
 class Transform;
 }  // namespace platform
 
@@ -97,6 +98,9 @@ class SharedBoard : public StepListener {
     void StepGlides(float dt);
     // Pieces held by others wear their colour; true when a piece changed its look.
     bool Recolour(Clock::time_point now);
+    // Each other player's name beside a piece they hold, in their colour, where the piece is
+    // now; hidden when they hold none. True when a name moved, came or went.
+    bool PlaceNames(platform::Engine& engine, Clock::time_point now);
     bool Present(const std::string& player, Clock::time_point now) const;
 
     platform::CoopSession& session_;
@@ -115,6 +119,17 @@ class SharedBoard : public StepListener {
     bool endPending_ = false;
     // Pieces that wear another player's colour now.
     std::vector<char> tinted_;
+    // The names beside held pieces, one per player who held one, on a canvas of their own.
+    struct NameTag {
+        std::string player;
+        platform::Ref<platform::GameObject> object;
+        platform::Ref<platform::Text> text;
+        bool placed = false;
+        bool moved = false;
+    };
+    NameTag MakeTag(platform::Engine& engine, const std::string& player);
+    std::vector<NameTag> tags_;
+    platform::Ref<platform::GameObject> tagCanvas_;
     // The board's pick filter before this one narrowed it, given back on leaving.
     PickFilter pickBefore_;
     // Changes made here to apply the room's news are not this player's steps.

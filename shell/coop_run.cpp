@@ -28,7 +28,16 @@ constexpr const char* kSharedScene = "RuntimeGeneration";
 constexpr uint32_t kPlayerColours[] = {0xe6194b, 0x3cb44b, 0x4363d8, 0xf58231,
                                        0x911eb4, 0x42d4f4, 0xf032e6, 0xbfef45};
 
-platform::CoopPresence Me(const platform::PreferenceStore& prefs, const std::string& id) {
+bool Fail(std::string* error, std::string why) {
+    if (error)
+        *error = std::move(why);
+    return false;
+}
+
+}  // namespace
+
+platform::CoopPresence CoopPresenceOf(const platform::PreferenceStore& prefs,
+                                      const std::string& id) {
     platform::CoopPresence me;
     me.name = prefs.GetString(kCoopNamePreference);
     if (me.name.empty()) {
@@ -44,13 +53,26 @@ platform::CoopPresence Me(const platform::PreferenceStore& prefs, const std::str
     return me;
 }
 
-bool Fail(std::string* error, std::string why) {
-    if (error)
-        *error = std::move(why);
-    return false;
+std::string CoopServerOf(const std::string& given, const platform::PreferenceStore& prefs,
+                         const std::string& fallback) {
+    if (!given.empty())
+        return given;
+    return prefs.GetString(kCoopServerPreference, fallback);
 }
 
-}  // namespace
+std::unique_ptr<CoopRun> CoopRun::Adopt(std::unique_ptr<platform::CoopSession> session,
+                                        platform::CoopRoom room, bool host) {
+    return std::unique_ptr<CoopRun>(new CoopRun(std::move(session), std::move(room), host));
+}
+
+std::unique_ptr<platform::CoopSession> CoopRun::Release() {
+    shared_.reset();
+    return std::move(session_);
+}
+
+PuzzleController* CoopRun::board() const {
+    return shared_->attached();
+}
 
 CoopRun::CoopRun(std::unique_ptr<platform::CoopSession> session, platform::CoopRoom room, bool host)
     : session_(std::move(session)),
@@ -68,11 +90,9 @@ std::unique_ptr<CoopRun> CoopRun::Open(GameOptions& options, std::string* error)
     if (!options.dataDir.empty())
         platform::SetDataRoot(options.dataDir);
     const platform::PreferenceStore prefs(platform::PersistentDataPath() / "prefs.json");
-    std::string server = options.coopServer;
-    if (server.empty())
-        server = prefs.GetString(kCoopServerPreference, platform::kDefaultCoopServer);
-    auto session = platform::MakeNatsCoopSession(server);
-    const platform::CoopPresence me = Me(prefs, session->playerId());
+    auto session = platform::MakeNatsCoopSession(
+        CoopServerOf(options.coopServer, prefs, platform::kDefaultCoopServer));
+    const platform::CoopPresence me = CoopPresenceOf(prefs, session->playerId());
 
     if (options.coopHost) {
         std::filesystem::path picture = options.picture;
@@ -149,6 +169,8 @@ void CoopRun::Frame(platform::Engine& engine) {
         loop->isActiveAndEnabled() && SharedBoard::ReadyToFollow(engine, *board) &&
         !shared_->Attach(*board))
         refused_ = board;
+    if (shared_->attached())
+        followed_ = true;
     if (shared_->Update(engine, SharedBoard::Clock::now()))
         engine.frames().KeepStepping();
     // The room is looked at ten times a second while nothing else wakes the game.

@@ -16,7 +16,8 @@
 
 namespace platform {
 class Engine;
-}
+class PreferenceStore;
+}  // namespace platform
 
 namespace game {
 
@@ -27,13 +28,28 @@ class SharedBoard;
 inline constexpr const char* kCoopServerPreference = "CoopServer";
 inline constexpr const char* kCoopNamePreference = "CoopName";
 
+// This player as the room shows them: the preference's name (else $USER) and a colour of
+// their own by their id.
+platform::CoopPresence CoopPresenceOf(const platform::PreferenceStore& prefs,
+                                      const std::string& playerId);
+// The server a room is opened on: the one given (--coop-server), else the preference's, else
+// `fallback`.
+std::string CoopServerOf(const std::string& given, const platform::PreferenceStore& prefs,
+                         const std::string& fallback);
+
 class CoopRun {
   public:
     // Opens (--host) or enters (--join) the room and points `options` at its board: the
     // generation scene, the room's picture (kept in the data folder), grid and seed. Null when
     // the run is not shared, and when it cannot be, with the reason in *error.
     static std::unique_ptr<CoopRun> Open(GameOptions& options, std::string* error);
+    // A room opened or entered during play (the session already in it).
+    static std::unique_ptr<CoopRun> Adopt(std::unique_ptr<platform::CoopSession> session,
+                                          platform::CoopRoom room, bool host);
     ~CoopRun();
+    // Stops following the board and hands the session over, to be closed elsewhere (closing
+    // waits for the server).
+    std::unique_ptr<platform::CoopSession> Release();
 
     // Once a frame, before the engine steps.
     void Frame(platform::Engine& engine);
@@ -43,6 +59,10 @@ class CoopRun {
     void Finish(platform::Engine& engine);
 
     const std::string& code() const { return code_; }
+    // The board followed now; null before the first and once it has gone.
+    PuzzleController* board() const;
+    // A board was followed at some time.
+    bool followed() const { return followed_; }
 
   private:
     void TellSolved();
@@ -54,6 +74,7 @@ class CoopRun {
     platform::Ref<PuzzleController> refused_;
     std::string code_;
     bool told_ = false;
+    bool followed_ = false;
 };
 
 }  // namespace game

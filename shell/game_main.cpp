@@ -18,11 +18,12 @@
 #include "services/device_services.h"
 #include "services/toast/toast_overlay.h"
 #include "shell/autoplayer.h"
-#include "shell/coop_run.h"
+#include "shell/coop_lobby.h"
 #include "shell/game_registration.h"
 #include "shell/grid_choice.h"
 #include "shell/library_choice.h"
 #include "shell/picture_source.h"
+#include "shell/run_state.h"
 
 namespace game {
 
@@ -37,6 +38,10 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
         return 1;
     }
     platform::Application app(options);
+    // "Play together" and "Join" open rooms during play; a room of the command line is its.
+    auto lobby = std::make_unique<CoopLobby>(options.coopServer);
+    lobby->Adopt(std::move(coop));
+    RunState::Of(app.engine()).coop = lobby.get();
     platform::InstallDesktopServices(app, options.picturesDir);
     // The sound output comes before the scenes, so their clips load through the mixer.
     auto mixer = std::make_unique<platform::MixerBackend>();
@@ -107,22 +112,18 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
         ApplyLibraryChoice(app.engine());
     });
     app.set_onDropFile([&](const std::string& path) { picture.Drop(app.engine(), path); });
-    if (hooks.onFinish || coop)
-        app.set_onFinish([&](platform::Engine& engine) {
-            if (coop)
-                coop->Finish(engine);
-            if (hooks.onFinish)
-                hooks.onFinish(engine);
-        });
+    app.set_onFinish([&](platform::Engine& engine) {
+        lobby->Finish(engine);
+        if (hooks.onFinish)
+            hooks.onFinish(engine);
+    });
     if (hooks.onStart)
         app.set_onStart(hooks.onStart);
-    if (hooks.onBeforeStep || coop)
-        app.set_onBeforeStep([&](platform::Engine& engine, long long frame) {
-            if (coop)
-                coop->Frame(engine);
-            if (hooks.onBeforeStep)
-                hooks.onBeforeStep(engine, frame);
-        });
+    app.set_onBeforeStep([&](platform::Engine& engine, long long frame) {
+        lobby->Frame(engine);
+        if (hooks.onBeforeStep)
+            hooks.onBeforeStep(engine, frame);
+    });
     if (hooks.onFrame)
         app.set_onFrame(hooks.onFrame);
     app.set_onFrameStart(
@@ -134,7 +135,8 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
         });
     const int code = app.Run();
     // The shared board follows the engine's objects: it leaves before the engine goes.
-    coop.reset();
+    RunState::Of(app.engine()).coop = nullptr;
+    lobby.reset();
     platform::Devices(app.engine()).set_adverts(nullptr);
     return code;
 }

@@ -49,7 +49,7 @@ bool ApplyLibraryChoice(platform::Engine& engine) {
     if (PuzzleGenerator_Runtime* generator = frontEnd->puzzleGenerator.get()) {
         generator->cols = choice.cols;
         generator->rows = choice.rows;
-        if (choice.resume && choice.seed >= 0)
+        if (choice.seed >= 0)
             generator->SeedNextCut(choice.seed);
         if (choice.style)
             generator->shapeStyle = NameOf(*choice.style);

@@ -23,7 +23,8 @@ struct LibraryChoice {
     int cols = 0;
     int rows = 0;
     bool resume = false;
-    // The seed a resumed puzzle was cut with; -1: unknown, the cut seeds from the clock.
+    // The seed to cut with (a resumed puzzle's, a shared room's); -1: the cut seeds from the
+    // clock.
     int seed = -1;
     // The shape style to cut in; none: the generation screen's own.
     std::optional<ShapeStyle> style;

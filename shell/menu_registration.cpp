@@ -4,6 +4,7 @@
 #include "shell/ad_shower.h"
 #include "shell/banner_clearance.h"
 #include "shell/control_juego.h"
+#include "shell/coop_controls.h"
 #include "shell/language_switch.h"
 #include "shell/level_loading_screen.h"
 #include "shell/level_marks.h"
@@ -26,6 +27,7 @@ void RegisterMenuComponents() {
         platform::RegisterComponent<MenuScreenLayout>();
         platform::RegisterComponent<LevelScreenLayout>();
         platform::RegisterComponent<PictureFit>();
+        platform::RegisterComponent<CoopControls>();
         return true;
     }();
     (void)registered;

@@ -29,6 +29,7 @@
 #include "services/gallery/picture_scan.h"
 #include "services/user_folders/pictures_folder.h"
 #include "shell/banner_clearance.h"
+#include "shell/coop_lobby.h"
 #include "shell/library_choice.h"
 #include "shell/library_widgets.h"
 #include "shell/picture_source.h"
@@ -788,6 +789,7 @@ void PictureLibrary::ChoosePicture(size_t i) {
                      cell.width - 4.0f, markHeight, mark, 14, platform::TextAnchor::MiddleCenter,
                      kMarkText);
     }
+    MakeTogetherButton(*panel, layout);
     panel->SetActive(true);
     // The canvas draws the tiles made here over the scene's panel: the list steps aside.
     if (platform::RectTransform* content = list.get())
@@ -829,7 +831,7 @@ PieceChoiceLayout PictureLibrary::PlacePieceChoicePanel(int choiceCount) {
     }
     if (platform::Text* title = choiceTitle.get()) {
         const bool beside = c.y < layout.styleRow.y;
-        const float right = beside ? c.x - kGap : width - 14.0f;
+        const float right = beside ? std::min(c.x, layout.together.x) - kGap : width - 14.0f;
         panelPlaces_.Place(title->gameObject().GetComponent<platform::RectTransform>(),
                            {14.0f, height - layout.styleRow.y + kGap, right - 14.0f,
                             layout.styleRow.y - kGap - 14.0f});
@@ -878,6 +880,34 @@ void PictureLibrary::MakeStyleRow(platform::GameObject& panel, const PieceChoice
     ShowChosenStyle();
 }
 
+void PictureLibrary::MakeTogetherButton(platform::GameObject& panel,
+                                        const PieceChoiceLayout& layout) {
+    if (platform::Transform* old = panel.transform().Find("ChoiceTogether"))
+        engine().Destroy(&old->gameObject());
+    const Rect& r = layout.together;
+    platform::GameObject* button =
+        w::Box(engine(), &panel, "ChoiceTogether", r.x, r.y, r.width, r.height);
+    togetherFill_ = w::Fill(button, Color::White());
+    w::MakeButton(button, [this] {
+        together_ = !together_;
+        ShowTogether();
+        platform::Log::Info(together_ ? "Library: the board chosen next is shared"
+                                      : "Library: the board chosen next is played alone");
+    });
+    togetherLabel_ = w::Label(engine(), button, "Caption", 0, 0, r.width, r.height,
+                              platform::TextToTranslate("Play together"), 20);
+    ShowTogether();
+}
+
+void PictureLibrary::ShowTogether() {
+    // Lit while chosen, as the shapes are.
+    if (platform::Image* fill = togetherFill_.get())
+        fill->color =
+            together_ ? Color(0.98f, 0.78f, 0.3f, 1.0f) : Color(0.48f, 0.36f, 0.71f, 1.0f);
+    if (platform::Text* label = togetherLabel_.get())
+        label->color = together_ ? Color(0.1f, 0.1f, 0.14f, 1.0f) : Color::White();
+}
+
 void PictureLibrary::ShowChosenStyle() {
     for (const StyleButton& b : styleButtons_) {
         const bool chosen = b.style == style_;
@@ -904,6 +934,9 @@ void PictureLibrary::ChoosePieces(size_t i, const PieceCountChoice& c) {
     RememberRecentPicture(recent, address);
     StoreRecentPictures(engine().prefs(), recent);
     HandOverLibraryChoice(engine(), {address, c.cols, c.rows, false, -1, style_});
+    // A shared board's room opens once the board is being played.
+    if (CoopLobby* lobby = together_ ? CoopLobby::Of(engine()) : nullptr)
+        lobby->HostWhenPlayed();
     platform::Log::Info("Library: " + address + " chosen for " + std::to_string(c.pieces()) +
                         " pieces in the " + NameOf(style_) + " style");
     engine().time().timeScale = 1.0f;

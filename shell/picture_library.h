@@ -143,6 +143,9 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
     // itself is placed (and Cancel and the title in it) to fit the screen.
     PieceChoiceLayout PlacePieceChoicePanel(int choiceCount);
     void ShowChosenStyle();
+    // "Play together" in the piece-count panel: the board chosen next is shared.
+    void MakeTogetherButton(platform::GameObject& panel, const PieceChoiceLayout& layout);
+    void ShowTogether();
 
     // A folder's pictures beyond this many are counted but not listed: each listed picture
     // costs a tile and a thumbnail.
@@ -174,6 +177,9 @@ class PictureLibrary : public platform::ComponentBase<PictureLibrary> {
         platform::Ref<platform::Text> label;
     };
     std::vector<StyleButton> styleButtons_;
+    bool together_ = false;
+    platform::Ref<platform::Image> togetherFill_;
+    platform::Ref<platform::Text> togetherLabel_;
     int build_ = 0;
     std::string typed_;
     bool typing_ = false;

@@ -12,6 +12,7 @@
 namespace game {
 
 class AdShower;
+class CoopLobby;
 class datos;
 
 struct RunState {
@@ -25,6 +26,9 @@ struct RunState {
     platform::Ref<datos> Datos;
     // The advert component that serves the run; empty when there is none (or it has gone).
     platform::Ref<AdShower> instance;
+    // Playing together; owned by the game's main, which outlives the engine's scenes. Null in
+    // an engine it did not start.
+    CoopLobby* coop = nullptr;
 
     static RunState& Of(platform::Engine& engine) { return engine.runState<RunState>(); }
 };

@@ -193,6 +193,7 @@ void MenuScreenLayout::Apply(const LayoutFrame& frame) {
     placed_.Place(RectUnder(*this, "LibraryButton"), layout_.library);
     placed_.Place(RectUnder(*this, "CreateButton"), layout_.create);
     placed_.Place(RectUnder(*this, "QuitButton"), layout_.quit);
+    placed_.Place(RectUnder(*this, "JoinButton"), layout_.join);
     // The loading screen's caption and bar across the screen's width.
     if (GameObject* loading = NamedUnder(*this, "LoadingScreen")) {
         const Rect free = FreeArea(frame);

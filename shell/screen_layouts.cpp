@@ -97,7 +97,10 @@ MenuLayout LayOutMenu(const LayoutFrame& frame, int levelCount) {
         levelsTop = m.subtitle.y - kGap;
         m.library = {x0, bannerTop + kGap, 0.5f * (width - kGap), kTouchRow};
         m.quit = {x0 + 0.5f * (width + kGap), m.library.y, 0.5f * (width - kGap), kTouchRow};
-        m.create = {x0, m.library.yMax() + kGap, width, kTouchRow};
+        // Joining a room shares the row of cutting one's own picture.
+        const float joinWidth = std::min(120.0f, 0.4f * (width - kGap));
+        m.create = {x0, m.library.yMax() + kGap, width - joinWidth - kGap, kTouchRow};
+        m.join = {m.create.xMax() + kGap, m.create.y, joinWidth, kTouchRow};
         levelsBottom = m.create.yMax() + kGap;
         m.columns = 2;
     } else {
@@ -113,7 +116,9 @@ MenuLayout LayOutMenu(const LayoutFrame& frame, int levelCount) {
         const float cx = x0 + width - column;
         m.create = {cx, levelsTop - kTouchRow, column, kTouchRow};
         m.library = {cx, m.create.y - kGap - kTouchRow, column, kTouchRow};
-        m.quit = {cx, m.library.y - kGap - kTouchRow, column, kTouchRow};
+        const float half = 0.5f * (column - kGap);
+        m.join = {cx, m.library.y - kGap - kTouchRow, half, kTouchRow};
+        m.quit = {m.join.xMax() + kGap, m.join.y, half, kTouchRow};
         levelsRight = cx - kEdge;
         levelsBottom = bannerTop + kGap;
         m.columns = 3;
@@ -425,6 +430,7 @@ PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenFor
                                  static_cast<float>(c / 4) * 128.0f, 206.0f, 116.0f});
         l.height = 480.0f;
         l.cancel = {0.5f * (panelWidth - 200.0f), l.height - 16.0f - 44.0f, 200.0f, 44.0f};
+        l.together = {20.0f, l.cancel.y, 240.0f, 44.0f};
         return l;
     }
     const bool upright = form == ScreenForm::Upright;
@@ -460,11 +466,15 @@ PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenFor
                              static_cast<float>(c / perRow) * (cellHeight + gap), w, cellHeight});
     if (upright) {
         l.height = l.holder.yMax() + kGap + 44.0f + pad;
-        l.cancel = {0.5f * (panelWidth - 200.0f), l.height - pad - 44.0f, 200.0f, 44.0f};
+        // "Play together" and Cancel share the bottom row.
+        const float half = 0.5f * (inner - kGap);
+        l.together = {pad, l.height - pad - 44.0f, half, 44.0f};
+        l.cancel = {pad + half + kGap, l.together.y, half, 44.0f};
     } else {
-        // Low screens: Cancel stands beside the title.
+        // Low screens: Cancel and "Play together" stand beside the title.
         l.height = l.holder.yMax() + pad;
         l.cancel = {panelWidth - pad - 160.0f, pad, 160.0f, 44.0f};
+        l.together = {l.cancel.x - kGap - 180.0f, pad, 180.0f, 44.0f};
     }
     return l;
 }

@@ -62,7 +62,7 @@ struct MenuLayout {
     platform::Vector2 levelSize{0.0f};
     float contentHeight = 0.0f;  // of all the rows
     int columns = 4;
-    Rect library, create, quit;
+    Rect library, create, quit, join;
 };
 MenuLayout LayOutMenu(const LayoutFrame& frame, int levelCount);
 
@@ -180,7 +180,8 @@ struct PieceChoiceLayout {
     Rect holder;
     std::vector<Rect> choices;
     float height = 480.0f;
-    Rect cancel;  // from the panel's top-left, y down
+    Rect cancel;    // from the panel's top-left, y down
+    Rect together;  // "Play together", the same way
 };
 PieceChoiceLayout LayOutPieceChoice(float panelWidth, int choiceCount, ScreenForm form);
 

@@ -15,4 +15,10 @@ std::string ClipboardText() {
     return out;
 }
 
+bool SetClipboardText(const std::string& text) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 }  // namespace platform

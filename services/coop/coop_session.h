@@ -91,4 +91,11 @@ std::unique_ptr<CoopSession> MakeNatsCoopSession(std::string url);
 // from the system's random source.
 std::string NewCoopToken(int length);
 
+// The characters of a room code. A code typed or pasted by a player, made a room code: letters
+// in any case, spaces and dashes between groups, a whole room link ("...?room=CODE"), and the
+// letters a code never holds read as what they look like (I and L as 1, O as 0). Nullopt, with
+// the reason, when it is not one.
+inline constexpr int kCoopRoomCodeLength = 8;
+std::optional<std::string> NormaliseRoomCode(std::string_view typed, std::string* error);
+
 }  // namespace platform

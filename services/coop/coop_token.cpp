@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 #include "services/coop/coop_session.h"
 
@@ -29,6 +30,42 @@ std::string NewCoopToken(int length) {
         out.push_back(kSymbols[bytes[used++] & 31]);
     }
     return out;
+}
+
+std::optional<std::string> NormaliseRoomCode(std::string_view typed, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<std::string> {
+        if (error)
+            *error = std::move(why);
+        return std::nullopt;
+    };
+    // A pasted link carries the code after "room=", up to the next parameter.
+    if (const size_t at = typed.find("room="); at != std::string_view::npos) {
+        typed.remove_prefix(at + 5);
+        typed = typed.substr(0, typed.find_first_of("&#"));
+    }
+    std::string code;
+    for (char c : typed) {
+        if (c == ' ' || c == '-' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c == 'I' || c == 'L')
+            c = '1';
+        else if (c == 'O')
+            c = '0';
+        const bool symbol = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z' && c != 'U');
+        if (!symbol)
+            return fail("a room code has only letters and digits");
+        if (code.size() >= 64)
+            return fail("a room code has " + std::to_string(kCoopRoomCodeLength) + " characters");
+        code.push_back(c);
+    }
+    if (code.empty())
+        return fail("no room code was given");
+    if (static_cast<int>(code.size()) != kCoopRoomCodeLength)
+        return fail("a room code has " + std::to_string(kCoopRoomCodeLength) + " characters, not " +
+                    std::to_string(code.size()));
+    return code;
 }
 
 }  // namespace platform

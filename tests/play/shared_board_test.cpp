@@ -1,10 +1,14 @@
 // A board kept in step with a room, against a stand-in session: another player's move glides
-// in, a piece held by a player still here wears that player's colour and cannot be taken, a
-// vanished player's piece can, a lost take glides back at the drop, and a piece put home
-// anywhere is home here and counted for whoever put it there.
+// in, a piece held by a player still here wears that player's colour, with their name beside
+// it, and cannot be taken, a vanished player's piece can, a lost take glides back at the drop,
+// and a piece put home anywhere is home here and counted for whoever put it there.
 #include <gtest/gtest.h>
 
 #include "board/board_fixture.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "play/shared_board.h"
 
 namespace {
@@ -115,6 +119,56 @@ TEST_F(SharedBoardTest, APieceHeldByAPlayerStillHereWearsTheirColourAndCannotBeT
     Pointer(Vector3(10.5f, 5.5f, 0.0f), true);
     EXPECT_EQ(board->currentPieceId(), -1);
     EXPECT_TRUE(session.takes.empty());
+}
+
+TEST_F(SharedBoardTest, TheHoldersNameStandsBesideTheirPieceFollowsItAndGoesWhenLetGo) {
+    engine.SetScreenSize(800, 600);
+    platform::GameObject* eye = engine.CreateObject("Main Camera");
+    eye->set_tag("MainCamera");
+    eye->transform().set_position(Vector3(12.5f, 5.5f, -10.0f));
+    eye->AddComponent<platform::Camera>()->orthographicSize = 6.0f;
+    EXPECT_EQ(engine.Find("HolderName"), nullptr) << "no name while nobody else holds a piece";
+    platform::Ref<platform::GameObject> shown;
+    auto tag = [&] { return shown.get(); };
+    auto tagX = [&] { return tag()->GetComponent<platform::RectTransform>()->anchoredPosition.x; };
+    auto pieceX = [&] {
+        return eye->GetComponent<platform::Camera>()
+            ->WorldToScreenPoint(PieceTransform(1).position())
+            .x;
+    };
+
+    HearPlayer("BOB00000", 0xff0000);
+    Hear(1, Loose(10.5f, 5.5f, "BOB00000"), 2);
+    Update();
+    shown = platform::Ref<platform::GameObject>(engine.Find("HolderName"));
+    ASSERT_NE(tag(), nullptr);
+    ASSERT_TRUE(tag()->activeInHierarchy());
+    const platform::Text* name =
+        tag()->transform().Find("Name")->gameObject().GetComponent<platform::Text>();
+    EXPECT_EQ(name->text, "Bob");
+    EXPECT_FLOAT_EQ(name->color.r, 1.0f) << "the name wears the holder's own colour";
+    EXPECT_FLOAT_EQ(name->color.g, 0.0f);
+    // Beside the piece: past its middle to the right, not over another place.
+    const float besideBy = tagX() - pieceX();
+    EXPECT_GT(besideBy, 0.0f);
+    EXPECT_LT(besideBy, 200.0f);
+
+    // The piece glides to where Bob has it; the name goes along, frame by frame.
+    Hear(1, Loose(14.5f, 7.5f, "BOB00000"), 3);
+    Update();
+    Tick();
+    const float midway = tagX();
+    EXPECT_NEAR(midway - pieceX(), besideBy, 1.0f);
+    for (int i = 0; i < 60; ++i)
+        Tick();
+    EXPECT_GT(tagX(), midway);
+    EXPECT_NEAR(tagX() - pieceX(), besideBy, 1.0f);
+
+    // Let go: the name goes with the colour.
+    Hear(1, Loose(14.5f, 7.5f), 4);
+    Update();
+    EXPECT_FALSE(tag()->activeInHierarchy());
+    EXPECT_EQ(ColourOf(1), platform::Color::White());
 }
 
 TEST_F(SharedBoardTest, APlayerNotHeardForAWhileHasGoneAndTheirPieceIsFree) {

@@ -288,7 +288,7 @@ TEST(PhoneLibrary, TheBarTheTilesAndThePieceCountPanelFit) {
         const float w = std::min(940.0f, game::FreeArea(f).width - 24.0f);
         const game::PieceChoiceLayout c = game::LayOutPieceChoice(w, 7, f.form);
         EXPECT_LE(c.height, game::FreeArea(f).height + kTolerance);
-        std::vector<Named> parts = {{"cancel", c.cancel}};
+        std::vector<Named> parts = {{"cancel", c.cancel}, {"play together", c.together}};
         auto inPanel = [&](const Rect& r, const Rect& holder) {
             return Rect{holder.x + r.x, holder.y + r.y, r.width, r.height};
         };

@@ -1,0 +1,284 @@
+// Playing together as a player reaches it, with a server of the test's own: one game opens a
+// room from its pause panel ("Play together") and a second enters it through the menu's "Join"
+// with the code typed in lower case, after a code of no room was refused with the player left
+// where they were; the second game's built-in player solves the board, and both games tell the
+// shared solve.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "coop/coop_server.h"
+
+extern char** environ;
+
+namespace {
+
+using coop_testing::CoopServer;
+using coop_testing::TempFolder;
+using Clock = std::chrono::steady_clock;
+
+// One game run headless with an input script, its log in a file.
+class ScriptedGame {
+  public:
+    ScriptedGame(const std::filesystem::path& dir, const std::string& player,
+                 const std::string& script, std::vector<std::string> flags)
+        : log_(dir / (player + ".log")) {
+        std::filesystem::create_directories(dir);
+        const std::filesystem::path file = dir / (player + ".txt");
+        std::ofstream(file) << script;
+        std::vector<std::string> argv = {
+            JIGSAW_GAME_BINARY, "--headless", "--no-ads",   "--fixed-step",          "0.0166667",
+            "--frames",         "40000",      "--data-dir", (dir / player).string(), "--script",
+            file.string(),      "--size",     "640x480"};
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        // As in the other shared-play tests: the game skips the sanitizer's leak check, which
+        // the GL driver's blocks kept for the process would fail in a child.
+        std::vector<std::string> env = {"USER=" + player, "SDL_VIDEODRIVER=offscreen",
+                                        "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** e = environ; *e; ++e) {
+            const std::string kv = *e;
+            if (kv.rfind("USER=", 0) != 0 && kv.rfind("SDL_", 0) != 0 &&
+                kv.rfind("ASAN_OPTIONS=", 0) != 0)
+                env.push_back(kv);
+        }
+        std::vector<char*> args, envp;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ScriptedGame() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    std::string Log() const {
+        std::ifstream in(log_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The rest of the first log line with `prefix`, waiting up to `limit`.
+    std::string WaitFor(const std::string& prefix, std::chrono::seconds limit) const {
+        const auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            const std::string log = Log();
+            const size_t at = log.find(prefix);
+            if (at != std::string::npos) {
+                const size_t end = log.find('\n', at);
+                if (end != std::string::npos)
+                    return log.substr(at + prefix.size(), end - at - prefix.size());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+    // The exit code, or -1 when the game had not ended within `limit`.
+    int Wait(std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (pid_ > 0 && Clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+  private:
+    std::filesystem::path log_;
+    pid_t pid_ = -1;
+};
+
+TEST(PlayTogether, APlayersRoomFromThePausePanelIsJoinedThroughTheMenusJoinButton) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    CoopServer server(dir.path() / "store");
+    ASSERT_TRUE(server.Start());
+    // The host opens the room from the pause panel, goes back to the board and waits for it
+    // to be won (by the other player).
+    ScriptedGame alice(
+        dir.path(), "alice",
+        "wait PauseButton\n"
+        "+ 30\n"
+        "click PauseButton\n"
+        "wait PlayTogetherButton\n"
+        "click PlayTogetherButton\n"
+        "wait CopyRoomCode 3000\n"
+        "click CloseRoomPanel\n"
+        "+ 5\n"
+        "click PauseButton\n"
+        "wait WinPanel 30000\n"
+        "+ 10\n"
+        "quit\n",
+        {"--coop-server", server.url(), "--scene", "RuntimeGeneration", "--grid", "4x3"});
+    const std::string code = alice.WaitFor("Room code: ", std::chrono::seconds(60));
+    ASSERT_EQ(code.size(), 8u) << alice.Log();
+
+    // A code of no room first (refused, the player stays on the menu), then the host's, typed
+    // in lower case with a dash between its halves.
+    std::string typed = code;
+    std::transform(typed.begin(), typed.end(), typed.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    typed.insert(4, "-");
+    const std::string noRoom = code == "ZZZZZZZZ" ? "YYYYYYYY" : "ZZZZZZZZ";
+    ScriptedGame bob(dir.path(), "bob",
+                     "wait JoinButton\n"
+                     "click JoinButton\n"
+                     "wait JoinConfirm\n"
+                     "type " +
+                         noRoom +
+                         "\n"
+                         "+ 2\n"
+                         "click JoinConfirm\n"
+                         "wait JoinProblem 3000\n"
+                         "+ 5\n"
+                         "click JoinCancel\n"
+                         "+ 5\n"
+                         "click JoinButton\n"
+                         "wait JoinConfirm\n"
+                         "type " +
+                         typed +
+                         "\n"
+                         "+ 2\n"
+                         "key press Return\n"
+                         "wait WinPanel 30000\n"
+                         "+ 10\n"
+                         "quit\n",
+                     {"--coop-server", server.url(), "--scene", "MainMenu", "--autoplay"});
+    ASSERT_EQ(bob.Wait(std::chrono::seconds(240)), 0) << bob.Log();
+    ASSERT_EQ(alice.Wait(std::chrono::seconds(60)), 0) << alice.Log();
+
+    const std::string log = bob.Log();
+    // The unknown room: a log line, and the menu stayed until the right code was given.
+    const size_t refused = log.find("Coop: can't join room " + noRoom);
+    ASSERT_NE(refused, std::string::npos) << log;
+    const size_t joined = log.find("Room joined: " + code);
+    ASSERT_NE(joined, std::string::npos) << log;
+    EXPECT_LT(refused, joined);
+    EXPECT_EQ(log.find("Scene opened: RuntimeGeneration"), log.find("Scene opened: ", joined))
+        << log;
+    EXPECT_EQ(log.rfind("Scene opened: RuntimeGeneration", refused), std::string::npos) << log;
+
+    // Both games saw the same solve, every piece put home by the joiner.
+    const std::string a = alice.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    const std::string b = bob.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    ASSERT_FALSE(a.empty()) << alice.Log();
+    ASSERT_FALSE(b.empty()) << log;
+    EXPECT_NE(a.find("(bob 12)"), std::string::npos) << a;
+    EXPECT_NE(b.find("(bob 12)"), std::string::npos) << b;
+}
+
+TEST(PlayTogether, APictureOfTheLibraryIsSharedFromItsPieceCountPanel) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    CoopServer server(dir.path() / "store");
+    ASSERT_TRUE(server.Start());
+    const std::filesystem::path pictures = dir.path() / "Pictures";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::copy_file(
+        std::filesystem::path(JIGSAW_SOURCE_DIR) / "assets" / "pictures" / "default_picture.png",
+        pictures / "meadow.png");
+    // "Play together" lit in the panel, then a count: the room opens once the board is cut
+    // and shows its code by itself.
+    ScriptedGame alice(dir.path(), "alice",
+                       "wait LibraryButton\n"
+                       "click LibraryButton\n"
+                       "wait Picture1\n"
+                       "+ 2\n"
+                       "click Picture1\n"
+                       "wait ChoiceTogether\n"
+                       "click ChoiceTogether\n"
+                       "+ 2\n"
+                       "click Pieces24\n"
+                       "wait CopyRoomCode 20000\n"
+                       "click CloseRoomPanel\n"
+                       "wait WinPanel 30000\n"
+                       "+ 10\n"
+                       "quit\n",
+                       {"--coop-server", server.url(), "--scene", "MainMenu", "--pictures-dir",
+                        pictures.string()});
+    const std::string code = alice.WaitFor("Room code: ", std::chrono::seconds(60));
+    ASSERT_EQ(code.size(), 8u) << alice.Log();
+    ScriptedGame bob(dir.path(), "bob", "wait WinPanel 30000\n+ 10\nquit\n",
+                     {"--coop-server", server.url(), "--join", code, "--autoplay"});
+    ASSERT_EQ(bob.Wait(std::chrono::seconds(240)), 0) << bob.Log();
+    ASSERT_EQ(alice.Wait(std::chrono::seconds(60)), 0) << alice.Log();
+    EXPECT_NE(alice.Log().find("Library: the board chosen next is shared"), std::string::npos);
+    EXPECT_EQ(bob.WaitFor("Room joined: ", std::chrono::seconds(1)), code);
+    // Both played the library's picture in the grid the host chose, and saw the same solve.
+    const std::string a = alice.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    const std::string b = bob.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    ASSERT_FALSE(a.empty()) << alice.Log();
+    ASSERT_FALSE(b.empty()) << bob.Log();
+    const auto grid = [](const std::string& line) {
+        return line.substr(line.rfind('_', line.find(" (")),
+                           line.find(" (") - line.rfind('_', line.find(" (")));
+    };
+    EXPECT_NE(a.find("meadow"), std::string::npos) << a;
+    EXPECT_EQ(grid(a), grid(b)) << a << " / " << b;
+    EXPECT_NE(a.find("(bob "), std::string::npos) << a;
+    EXPECT_EQ(a.substr(a.find(" (")), b.substr(b.find(" ("))) << a << " / " << b;
+}
+
+TEST(PlayTogether, ARoomSlowToOpenHoldsNoFrame) {
+    // A server that takes the connection and never says a word: the session waits for it
+    // for seconds. The game must go on drawing meanwhile, and leave when it is asked to.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const std::string silent = "nats://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+    TempFolder dir;
+    ScriptedGame alice(dir.path(), "alice",
+                       "wait PauseButton\n"
+                       "+ 30\n"
+                       "click PauseButton\n"
+                       "wait PlayTogetherButton\n"
+                       "click PlayTogetherButton\n"
+                       "wait RoomPanel\n"
+                       "+ 30\n"
+                       "quit\n",
+                       {"--coop-server", silent, "--scene", "RuntimeGeneration", "--grid", "3x2"});
+    const int code = alice.Wait(std::chrono::seconds(60));
+    ::close(listener);
+    ASSERT_EQ(code, 0) << alice.Log();
+    const std::string log = alice.Log();
+    EXPECT_NE(log.find("Coop: opening a room on " + silent), std::string::npos) << log;
+    // The frames after the press ran out before the server could have answered or been given
+    // up on: the opening was still under way when the game left.
+    EXPECT_EQ(log.find("Coop: can't open a room"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Room code: "), std::string::npos) << log;
+}
+
+}  // namespace
