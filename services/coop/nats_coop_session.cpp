@@ -422,6 +422,9 @@ class NatsCoopSession final : public CoopSession {
     // starts with the latest entry of each key. Every two seconds the thread asks whether the
     // server still has the consumer: one lost with its server (a restart, a cluster's server
     // gone) is made again from the latest entries, which the caller takes by their revisions.
+    // A consumer that delivered within those two seconds is there, and is not asked about (the
+    // hands' watch hears every player's beat each second): with many rooms these questions
+    // were as many as the beats, each a request to the cluster.
     static natsStatus Subscribe(jsCtx* js, const std::string& bucket, const std::string& keys,
                                 natsSubscription** sub) {
         jsSubOptions so;
@@ -445,10 +448,14 @@ class NatsCoopSession final : public CoopSession {
         }
         const std::string prefix = "$KV." + bucket + ".";
         w.thread = std::thread([this, &w, bucket, keys, prefix, heard = std::move(heard)] {
-            auto nextCheck = Clock::now() + std::chrono::seconds(2);
+            constexpr auto kCheck = std::chrono::seconds(2);
+            auto nextCheck = Clock::now() + kCheck;
+            Clock::time_point heardAt{};
             while (!watchStop_.load()) {
-                if (Clock::now() >= nextCheck) {
-                    nextCheck = Clock::now() + std::chrono::seconds(2);
+                if (Clock::now() >= nextCheck && w.sub && Clock::now() - heardAt < kCheck) {
+                    nextCheck = Clock::now() + kCheck;
+                } else if (Clock::now() >= nextCheck) {
+                    nextCheck = Clock::now() + kCheck;
                     jsConsumerInfo* ci = nullptr;
                     jsErrCode jerr = static_cast<jsErrCode>(0);
                     jsOptions o;
@@ -475,6 +482,7 @@ class NatsCoopSession final : public CoopSession {
                 const natsStatus r = natsSubscription_NextMsg(&m, w.sub, 250);
                 if (r != NATS_OK || !m)
                     continue;
+                heardAt = Clock::now();
                 const char* op = nullptr;
                 const bool removed = natsMsgHeader_Get(m, "KV-Operation", &op) == NATS_OK;
                 jsMsgMetaData* meta = nullptr;
