@@ -62,7 +62,7 @@ std::string Reason(natsStatus s) {
     return why;
 }
 
-// One watched bucket: a thread reading its entries until stopped.
+// One watched bucket (or the room's moves): a thread reading its messages until stopped.
 struct Watch {
     natsSubscription* sub = nullptr;
     std::thread thread;
@@ -513,8 +513,6 @@ class NatsCoopSession final : public CoopSession {
             moves_.sub = nullptr;
             return;
         }
-        // A burst of moves waits rather than being dropped by the client's default limits.
-        natsSubscription_SetPendingLimits(moves_.sub, -1, -1);
         moves_.thread = std::thread([this] {
             while (!watchStop_.load()) {
                 natsMsg* m = nullptr;
