@@ -322,6 +322,12 @@ void BM_RoomsOfFourMoving(benchmark::State& state) {
         state.SetIterationTime(wall);
         state.counters["rooms"] = rooms;
         state.counters["moves_per_s"] = static_cast<double>(moves) / seconds;
+        // Of the moves sent, the share the other three players heard: a move dropped on the
+        // way would otherwise pass unseen beside the latencies of those that came.
+        state.counters["heard_pct"] = 100.0 * static_cast<double>(ours.size()) /
+                                      std::max(1.0, 3.0 * static_cast<double>(moves));
+        state.counters["core_heard_pct"] = 100.0 * static_cast<double>(core.size()) /
+                                           std::max(1.0, 3.0 * static_cast<double>(coreMoves));
         state.counters["p50_ms"] = Percentile(ours, 0.50);
         state.counters["p99_ms"] = Percentile(ours, 0.99);
         state.counters["core_p50_ms"] = Percentile(core, 0.50);

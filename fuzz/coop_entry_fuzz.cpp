@@ -23,5 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::DecodeCoopPresence(bytes, &error);
     platform::ParseCoopPieceKey(bytes, 100);
     platform::ParseCoopPlayerKey(bytes);
+    if (auto move = platform::ParseCoopMoveKey(bytes, 100)) {
+        auto again = platform::ParseCoopMoveKey(platform::EncodeCoopMoveKey(*move), 100);
+        if (!again || again->piece != move->piece || again->revision != move->revision)
+            __builtin_trap();
+    }
     return 0;
 }

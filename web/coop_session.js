@@ -3,7 +3,9 @@
 // beside the page) and keeps the room exactly as the desktop's client does
 // (services/coop/nats_coop_session.cpp): the buckets "coop_<CODE>" and "coop_<CODE>_hands",
 // the keys "board", "picture.<n>", "piece.<id>" and "player.<id>", the entries' bytes as the
-// game's codec writes them, compare-and-set on the revisions heard, presence every second.
+// game's codec writes them, compare-and-set on the revisions heard, presence every second, and
+// a held piece's moves as plain messages "_INBOX.coop_<CODE>.move.<id>.<revision>" over the
+// revision of its take (the bucket is written at the take and the drop).
 //
 // The game never waits here: a room to join is fetched before the program starts (the page's
 // ?args= name it), everything after is queued in order on a promise chain, and what is heard
@@ -22,6 +24,8 @@
 
   const roomBucket = (code) => "coop_" + code;
   const handsBucket = (code) => "coop_" + code + "_hands";
+  // A player may subscribe only under _INBOX (scripts/coop/nats-server.conf).
+  const movePrefix = (code) => "_INBOX.coop_" + code + ".";
   const isToken = (text) => /^[0-9A-Z]{4,16}$/.test(text);
   const message = (e) => String((e && e.message) || e);
   // A refusal of JetStream's (a revision check lost, a limit) as opposed to no answer at all.
@@ -197,8 +201,57 @@
         this.beating = true;
         this.later(() => this.heartbeat().finally(() => { this.beating = false; }));
       }, kHeartbeatMs);
+      // Moves first, so that none comes between the latest entry of a piece and its moves.
+      this.followMoves();
       this.follow(this.room, "piece.>", 0);
       this.follow(this.hands, "player.>", 1);
+    }
+
+    followMoves() {
+      const prefix = movePrefix(this.code);
+      try {
+        this.moves = this.link.nc.subscribe(prefix + "move.*.*", {
+          callback: (err, m) => {
+            if (!err && !this.closed) this.heardMove(m.subject.substring(prefix.length), m.data);
+          },
+        });
+      } catch (e) {
+        this.note(1, "Coop: can't follow the moves in room " + this.code + ": " + message(e));
+      }
+    }
+
+    // A move counts only over the latest entry heard of its piece, when that entry says the
+    // mover holds it; the game's codec then reads it as that entry's newer state.
+    heardMove(key, bytes) {
+      const refuse = (why) => this.note(1, "Coop: refused a move " + key + " in room " + this.code + ": " + why);
+      const m = /^move\.(0|[1-9][0-9]{0,5})\.([1-9][0-9]{0,19})$/.exec(key);
+      if (!m || Number(m[1]) >= this.pieceCount) return refuse("not a move of a piece of the room");
+      if (bytes.length > kMaxEntryBytes) return refuse("entry of " + bytes.length + " bytes is too large");
+      let state;
+      try {
+        state = JSON.parse(new TextDecoder().decode(bytes));
+      } catch (e) {
+        return refuse("entry is not a JSON object");
+      }
+      if (!state || state.type !== "piece" || typeof state.holder !== "string" || state.holder === "" ||
+          state.home !== false) return refuse("a move of a piece nobody holds");
+      if (state.holder === this.me) return;
+      const id = Number(m[1]);
+      const revision = Number(m[2]);
+      if (this.revisions[id] !== revision || this.holders[id] !== state.holder || this.homes[id]) return;
+      this.events.push({ kind: 0, key: "piece." + id, bytes, revision });
+    }
+
+    // A move of a piece held here goes out at once, over the revision its take wrote; none
+    // while the server is away (the drop is written to the bucket).
+    sendMove(p) {
+      if (!this.link || !this.room || this.closed || p.id < 0 || p.id >= this.pieceCount) return;
+      if (this.holders[p.id] !== this.me || this.homes[p.id] || this.link.nc.isClosed()) return;
+      try {
+        this.link.nc.publish(movePrefix(this.code) + "move." + p.id + "." + this.revisions[p.id], p.bytes);
+      } catch (e) {
+        // A move is worth nothing later.
+      }
     }
 
     async follow(kv, key, kind) {
@@ -305,8 +358,14 @@
     }
 
     write(pieces) {
+      const entries = [];
+      for (const p of pieces) {
+        if (p.holder === this.me && !p.home) this.sendMove(p);
+        else entries.push(p);
+      }
+      if (entries.length === 0) return;
       this.later(async () => {
-        for (const p of pieces) await this.writeOne(p);
+        for (const p of entries) await this.writeOne(p);
       });
     }
 
@@ -374,6 +433,7 @@
       // What is queued goes out first; then this player leaves, freeing its pieces at once.
       this.later(async () => {
         this.closed = true;
+        if (this.moves) this.moves.unsubscribe();
         for (const w of this.watches) w.stop();
         if (this.hands) {
           try {

@@ -232,6 +232,30 @@ std::optional<int> ParseCoopPieceKey(std::string_view key, int pieceCount) {
     return ParseIndex(key.substr(kPrefix.size()), pieceCount);
 }
 
+std::string EncodeCoopMoveKey(const CoopMoveKey& key) {
+    return "move." + std::to_string(key.piece) + "." + std::to_string(key.revision);
+}
+
+std::optional<CoopMoveKey> ParseCoopMoveKey(std::string_view key, int pieceCount) {
+    constexpr std::string_view kPrefix = "move.";
+    if (key.substr(0, kPrefix.size()) != kPrefix)
+        return std::nullopt;
+    key.remove_prefix(kPrefix.size());
+    const size_t dot = key.find('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    auto piece = ParseIndex(key.substr(0, dot), pieceCount);
+    const std::string_view digits = key.substr(dot + 1);
+    // A revision is a stream sequence: from 1, in decimal without leading zeros.
+    uint64_t revision = 0;
+    if (!piece || digits.empty() || digits.size() > 20 || digits[0] == '0')
+        return std::nullopt;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), revision);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return CoopMoveKey{*piece, revision};
+}
+
 std::optional<std::string> ParseCoopPlayerKey(std::string_view key) {
     constexpr std::string_view kPrefix = "player.";
     if (key.substr(0, kPrefix.size()) != kPrefix || !IsCoopToken(key.substr(kPrefix.size())))

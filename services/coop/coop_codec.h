@@ -82,6 +82,16 @@ std::string CoopPictureKey(int chunk);
 std::string CoopPlayerKey(std::string_view player);
 // The piece id a key names, when it is a piece key below pieceCount.
 std::optional<int> ParseCoopPieceKey(std::string_view key, int pieceCount);
+
+// A held piece's moves go beside the buckets as plain messages, "move.<id>.<revision>" after
+// the room's own subject prefix: the piece, and the revision of its entry that the holder's
+// take wrote. The message is the piece's state as its entry would hold it.
+struct CoopMoveKey {
+    int piece = 0;
+    uint64_t revision = 0;
+};
+std::string EncodeCoopMoveKey(const CoopMoveKey& key);
+std::optional<CoopMoveKey> ParseCoopMoveKey(std::string_view key, int pieceCount);
 // The player id a hands key names.
 std::optional<std::string> ParseCoopPlayerKey(std::string_view key);
 

@@ -2,6 +2,15 @@
 // keeps the board, the picture in chunks and every piece (file storage, one revision kept);
 // "coop_<CODE>_hands" keeps each player's presence, refreshed every second, with a
 // short age limit, so a vanished player's entry goes away by itself.
+//
+// A held piece's moves, ten a second while it is dragged, do not go through the bucket: each
+// entry written is a round of the stream's replicas agreeing on it, which on a cluster under
+// load took longer than the moves came, so they queued behind one another. They go as plain
+// messages on the room's subject instead, and the bucket is written at the take (the revision
+// check) and at the drop, so it always tells who holds what and where every piece lies at
+// rest. A move counts only over the entry it names: the latest one heard, which says its
+// sender holds the piece; an older move, one heard after the drop, or one from a player who
+// does not hold the piece changes nothing.
 #include <nats/nats.h>
 
 #include <atomic>
@@ -34,6 +43,11 @@ std::string RoomBucket(std::string_view code) {
 std::string HandsBucket(std::string_view code) {
     return "coop_" + std::string(code) + "_hands";
 }
+// The room's moves: a player may subscribe only under _INBOX (scripts/coop/nats-server.conf),
+// so they live there, named by the room's code like its buckets.
+std::string MovePrefix(std::string_view code) {
+    return "_INBOX.coop_" + std::string(code) + ".";
+}
 
 // The server did not answer (away, slow, restarting), as opposed to refusing the write.
 bool Transient(natsStatus s) {
@@ -48,7 +62,7 @@ std::string Reason(natsStatus s) {
     return why;
 }
 
-// One watched bucket: a thread reading its entries until stopped.
+// One watched bucket (or the room's moves): a thread reading its messages until stopped.
 struct Watch {
     natsSubscription* sub = nullptr;
     std::thread thread;
@@ -102,8 +116,19 @@ class NatsCoopSession final : public CoopSession {
     }
 
     void Write(CoopPieceWrites pieces) override {
-        Post([this, pieces = std::move(pieces)] {
-            for (const auto& [id, state] : pieces)
+        // Moves of pieces held here go out at once, never behind the worker's waits (a
+        // take, a beat); what changes the bucket keeps its order on the worker.
+        CoopPieceWrites entries;
+        for (auto& [id, state] : pieces) {
+            if (state.holder == me_ && !state.home)
+                SendMove(id, state);
+            else
+                entries.emplace_back(id, std::move(state));
+        }
+        if (entries.empty())
+            return;
+        Post([this, entries = std::move(entries)] {
+            for (const auto& [id, state] : entries)
                 DoWrite(id, state);
         });
     }
@@ -123,6 +148,23 @@ class NatsCoopSession final : public CoopSession {
     }
 
   private:
+    // A move of a piece held here, over the revision its take wrote. Sent only while
+    // connected: a move is worth nothing later, the drop is written to the bucket.
+    void SendMove(int id, const CoopPieceState& state) {
+        if (movePrefix_.empty() || id < 0 || id >= pieceCount_ || !Connected())
+            return;
+        uint64_t rev = 0;
+        {
+            std::lock_guard lock(revMutex_);
+            if (holders_[static_cast<size_t>(id)] != me_ || homes_[static_cast<size_t>(id)])
+                return;
+            rev = revisions_[static_cast<size_t>(id)];
+        }
+        const std::string bytes = EncodeCoopPiece(state);
+        const std::string subject = movePrefix_ + EncodeCoopMoveKey({id, rev});
+        natsConnection_Publish(nc_, subject.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    }
+
     // --- the worker's queue
     void Post(std::function<void()> job) {
         {
@@ -361,6 +403,10 @@ class NatsCoopSession final : public CoopSession {
             homes_.assign(static_cast<size_t>(pieceCount_), 0);
         }
         Beat();
+        // Moves are followed before the pieces, so that none comes between the latest entry
+        // of a piece and the moves over it.
+        movePrefix_ = MovePrefix(code);
+        FollowMoves();
         StartWatch(RoomBucket(code), "piece.>", pieces_,
                    [this](const std::string& key, std::string_view bytes, uint64_t rev) {
                        HeardPiece(key, bytes, rev);
@@ -376,6 +422,9 @@ class NatsCoopSession final : public CoopSession {
     // starts with the latest entry of each key. Every two seconds the thread asks whether the
     // server still has the consumer: one lost with its server (a restart, a cluster's server
     // gone) is made again from the latest entries, which the caller takes by their revisions.
+    // A consumer that delivered within those two seconds is there, and is not asked about (the
+    // hands' watch hears every player's beat each second): with many rooms these questions
+    // were as many as the beats, each a request to the cluster.
     static natsStatus Subscribe(jsCtx* js, const std::string& bucket, const std::string& keys,
                                 natsSubscription** sub) {
         jsSubOptions so;
@@ -399,10 +448,14 @@ class NatsCoopSession final : public CoopSession {
         }
         const std::string prefix = "$KV." + bucket + ".";
         w.thread = std::thread([this, &w, bucket, keys, prefix, heard = std::move(heard)] {
-            auto nextCheck = Clock::now() + std::chrono::seconds(2);
+            constexpr auto kCheck = std::chrono::seconds(2);
+            auto nextCheck = Clock::now() + kCheck;
+            Clock::time_point heardAt{};
             while (!watchStop_.load()) {
-                if (Clock::now() >= nextCheck) {
-                    nextCheck = Clock::now() + std::chrono::seconds(2);
+                if (Clock::now() >= nextCheck && w.sub && Clock::now() - heardAt < kCheck) {
+                    nextCheck = Clock::now() + kCheck;
+                } else if (Clock::now() >= nextCheck) {
+                    nextCheck = Clock::now() + kCheck;
                     jsConsumerInfo* ci = nullptr;
                     jsErrCode jerr = static_cast<jsErrCode>(0);
                     jsOptions o;
@@ -429,6 +482,7 @@ class NatsCoopSession final : public CoopSession {
                 const natsStatus r = natsSubscription_NextMsg(&m, w.sub, 250);
                 if (r != NATS_OK || !m)
                     continue;
+                heardAt = Clock::now();
                 const char* op = nullptr;
                 const bool removed = natsMsgHeader_Get(m, "KV-Operation", &op) == NATS_OK;
                 jsMsgMetaData* meta = nullptr;
@@ -448,9 +502,35 @@ class NatsCoopSession final : public CoopSession {
         });
     }
 
+    // The room's moves, on a plain subscription (the connection makes it again whenever it
+    // comes back), read by a thread of its own.
+    void FollowMoves() {
+        const std::string all = movePrefix_ + "move.*.*";
+        const natsStatus s = natsConnection_SubscribeSync(&moves_.sub, nc_, all.c_str());
+        if (s != NATS_OK) {
+            Note(LogLevel::Warning,
+                 "Coop: can't follow the moves in room " + code_ + ": " + Reason(s));
+            moves_.sub = nullptr;
+            return;
+        }
+        moves_.thread = std::thread([this] {
+            while (!watchStop_.load()) {
+                natsMsg* m = nullptr;
+                if (natsSubscription_NextMsg(&m, moves_.sub, 250) != NATS_OK || !m)
+                    continue;
+                const std::string_view subject = natsMsg_GetSubject(m);
+                if (subject.substr(0, movePrefix_.size()) == movePrefix_)
+                    HeardMove(subject.substr(movePrefix_.size()),
+                              std::string_view(natsMsg_GetData(m),
+                                               static_cast<size_t>(natsMsg_GetDataLength(m))));
+                natsMsg_Destroy(m);
+            }
+        });
+    }
+
     void Close() {
         watchStop_ = true;
-        for (Watch* w : {&pieces_, &players_}) {
+        for (Watch* w : {&moves_, &pieces_, &players_}) {
             if (w->thread.joinable())
                 w->thread.join();
             if (w->sub)
@@ -633,8 +713,38 @@ class NatsCoopSession final : public CoopSession {
             Note(LogLevel::Warning, "Coop: refused " + key + " in room " + code_ + ": " + why);
             return;
         }
+        // Noted and handed on as one step, so that a move over this revision cannot be handed
+        // on before the entry it follows.
+        std::lock_guard lock(eventsMutex_);
         NoteRevision(*id, rev, state->holder, state->home);
-        Deliver([&](CoopEvents& ev) { ev.pieces.push_back({*id, std::move(*state), rev}); });
+        events_.pieces.push_back({*id, std::move(*state), rev});
+    }
+
+    void HeardMove(std::string_view key, std::string_view bytes) {
+        auto move = ParseCoopMoveKey(key, pieceCount_);
+        std::string why = "not a move of a piece of the room";
+        std::optional<CoopPieceState> state;
+        if (move)
+            state = DecodeCoopPiece(bytes, pieceCount_, &why);
+        if (state && (state->holder.empty() || state->home)) {
+            state.reset();
+            why = "a move of a piece nobody holds";
+        }
+        if (!state) {
+            Note(LogLevel::Warning,
+                 "Coop: refused a move " + std::string(key) + " in room " + code_ + ": " + why);
+            return;
+        }
+        if (state->holder == me_)
+            return;
+        std::lock_guard lock(eventsMutex_);
+        {
+            std::lock_guard revLock(revMutex_);
+            const size_t at = static_cast<size_t>(move->piece);
+            if (revisions_[at] != move->revision || holders_[at] != state->holder || homes_[at])
+                return;
+        }
+        events_.pieces.push_back({move->piece, std::move(*state), move->revision});
     }
 
     void HeardPlayer(const std::string& key, std::string_view bytes) {
@@ -688,6 +798,9 @@ class NatsCoopSession final : public CoopSession {
     std::string presence_;
     Watch pieces_;
     Watch players_;
+    Watch moves_;
+    // Set before Host or Join returns, then only read.
+    std::string movePrefix_;
     std::atomic<bool> watchStop_{false};
 
     std::mutex revMutex_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nats/nats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -50,15 +51,25 @@ struct Follower {
     explicit Follower(CoopSession& s) : session(s) {}
     CoopSession& session;
     std::map<int, CoopPieceEvent> pieces;
+    // Every piece event heard, in order.
+    std::vector<CoopPieceEvent> heard;
     std::vector<CoopTakeEvent> takes;
+
+    bool Heard(int piece, const CoopPieceState& state) const {
+        return std::any_of(heard.begin(), heard.end(), [&](const CoopPieceEvent& e) {
+            return e.piece == piece && e.state == state;
+        });
+    }
 
     bool Until(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (;;) {
             CoopEvents ev = session.Poll();
-            for (auto& p : ev.pieces)
+            for (auto& p : ev.pieces) {
                 pieces[p.piece] = p;
+                heard.push_back(p);
+            }
             for (auto& t : ev.takes)
                 takes.push_back(t);
             if (done())
@@ -283,6 +294,11 @@ class RawClient {
         return kvStore_Put(nullptr, kv_, key.c_str(), value.data(),
                            static_cast<int>(value.size())) == NATS_OK;
     }
+    bool Publish(const std::string& subject, const std::string& value) {
+        return natsConnection_Publish(nc_, subject.c_str(), value.data(),
+                                      static_cast<int>(value.size())) == NATS_OK &&
+               natsConnection_Flush(nc_) == NATS_OK;
+    }
 
   private:
     natsConnection* nc_ = nullptr;
@@ -326,6 +342,122 @@ TEST_F(CoopSessionTest, EntriesThatAreNotOursAreRefusedWithALogLineAndChangeNoth
     int refused = 0;
     for (const LogEntry& e : log.entries())
         refused += e.text.find("Coop: refused") != std::string::npos;
+    EXPECT_EQ(refused, static_cast<int>(cases.size()));
+}
+
+CoopPieceState HeldBy(const CoopSession& s, float x, float y) {
+    CoopPieceState st = At(x, y);
+    st.holder = s.playerId();
+    return st;
+}
+
+// A held piece's moves travel beside the bucket; the bucket keeps the take and the drop.
+TEST_F(CoopSessionTest, MovesOfAHeldPieceReachTheOthersAndTheBucketKeepsItsTakeAndDrop) {
+    auto alice = MakeNatsCoopSession(server_->url());
+    const std::string code = HostRoom(*alice);
+    alice->Seed(std::vector<CoopPieceState>(6, At(1, 1)));
+    std::string error;
+    auto bob = MakeNatsCoopSession(server_->url());
+    ASSERT_TRUE(bob->Join(code, {"Bob", 0x00ff00}, &error)) << error;
+    auto carol = MakeNatsCoopSession(server_->url());
+    ASSERT_TRUE(carol->Join(code, {"Carol", 0}, &error)) << error;
+    Follower a(*alice), b(*bob), c(*carol);
+    ASSERT_TRUE(b.Until([&] { return b.pieces.size() == 6; }));
+    alice->Take({{1, At(2, 2)}});
+    ASSERT_TRUE(a.Until([&] { return !a.takes.empty(); }));
+    ASSERT_TRUE(a.takes[0].won);
+    ASSERT_TRUE(b.Until([&] { return b.pieces[1].state.holder == alice->playerId(); }));
+    ASSERT_TRUE(c.Until([&] { return c.pieces[1].state.holder == alice->playerId(); }));
+    const uint64_t taken = b.Revision(1);
+
+    alice->Write({{1, HeldBy(*alice, 3, 3)}});
+    alice->Write({{1, HeldBy(*alice, 4, 4)}});
+    ASSERT_TRUE(b.Until([&] { return b.pieces[1].state == HeldBy(*alice, 4, 4); }));
+    EXPECT_EQ(b.Revision(1), taken);
+    // Bob may not move what Alice holds: his move is not sent, and one sent anyway by a
+    // client of his counts for nobody.
+    bob->Write({{1, HeldBy(*bob, 9, 9)}});
+    RawClient raw(server_->url());
+    const std::string moves = "_INBOX.coop_" + code + ".";
+    const std::string key = EncodeCoopMoveKey({1, taken});
+    ASSERT_TRUE(raw.Publish(moves + key, EncodeCoopPiece(HeldBy(*bob, 9, 9))));
+    alice->Write({{1, HeldBy(*alice, 5, 5)}});
+    ASSERT_TRUE(c.Until([&] { return c.pieces[1].state == HeldBy(*alice, 5, 5); }));
+    EXPECT_FALSE(c.Heard(1, HeldBy(*bob, 9, 9)));
+    // A joiner finds the piece in the bucket where it was taken, held by Alice.
+    auto dave = MakeNatsCoopSession(server_->url());
+    ASSERT_TRUE(dave->Join(code, {"Dave", 0}, &error)) << error;
+    Follower d(*dave);
+    ASSERT_TRUE(d.Until([&] { return d.pieces.size() == 6; }));
+    EXPECT_EQ(d.pieces[1].state, HeldBy(*alice, 2, 2));
+
+    // The drop is an entry; a move over the take's revision heard after it changes nothing,
+    // and Alice sends none once she has let go.
+    alice->Write({{1, At(6, 6)}});
+    ASSERT_TRUE(b.Until([&] { return b.pieces[1].state == At(6, 6); }));
+    EXPECT_GT(b.Revision(1), taken);
+    ASSERT_TRUE(raw.Publish(moves + key, EncodeCoopPiece(HeldBy(*alice, 8, 8))));
+    alice->Write({{1, HeldBy(*alice, 8, 8)}});
+    alice->Write({{2, At(7, 7)}});
+    ASSERT_TRUE(b.Until([&] { return b.pieces[2].state == At(7, 7); }));
+    EXPECT_FALSE(b.Heard(1, HeldBy(*alice, 8, 8)));
+    EXPECT_EQ(b.pieces[1].state, At(6, 6));
+    auto erin = MakeNatsCoopSession(server_->url());
+    ASSERT_TRUE(erin->Join(code, {"Erin", 0}, &error)) << error;
+    Follower e(*erin);
+    ASSERT_TRUE(e.Until([&] { return e.pieces.size() == 6; }));
+    EXPECT_EQ(e.pieces[1].state, At(6, 6));
+}
+
+TEST_F(CoopSessionTest, MovesThatAreNotOursAreRefusedWithALogLineAndChangeNothing) {
+    auto alice = MakeNatsCoopSession(server_->url());
+    const std::string code = HostRoom(*alice);
+    alice->Seed(std::vector<CoopPieceState>(6, At(1, 1)));
+    Follower a{*alice};
+    ASSERT_TRUE(a.Until([&] { return a.pieces.size() == 6; }));
+    // Bob holds piece 1, so that a good move of his would count.
+    auto bob = MakeNatsCoopSession(server_->url());
+    std::string error;
+    ASSERT_TRUE(bob->Join(code, {"Bob", 0x00ff00}, &error)) << error;
+    Follower b{*bob};
+    ASSERT_TRUE(b.Until([&] { return b.pieces.size() == 6; }));
+    bob->Take({{1, At(2, 2)}});
+    ASSERT_TRUE(b.Until([&] { return !b.takes.empty(); }));
+    ASSERT_TRUE(b.takes[0].won);
+    ASSERT_TRUE(a.Until([&] { return a.pieces[1].state.holder == bob->playerId(); }));
+    const std::string key = EncodeCoopMoveKey({1, a.Revision(1)});
+    const std::string good = EncodeCoopPiece(HeldBy(*bob, 3, 3));
+
+    RawClient raw(server_->url());
+    const std::string moves = "_INBOX.coop_" + code + ".";
+    struct Case {
+        const char* what;
+        std::string key, value;
+    };
+    const std::vector<Case> cases = {
+        {"wrong type", key, R"({"type":"player","name":"x","colour":1})"},
+        {"piece out of range", EncodeCoopMoveKey({6, 1}), good},
+        {"not a piece number", "move.a.1", good},
+        {"not a revision", "move.1.01", good},
+        {"NaN", key,
+         R"({"type":"piece","x":NaN,"y":0,"angle":0,"group":-1,"home":false,"holder":")" +
+             bob->playerId() + R"(","placedBy":""})"},
+        {"out of range", key, EncodeCoopPiece(HeldBy(*bob, 1e9f, 0))},
+        {"huge payload", key, std::string(200'000, ' ') + good},
+        {"held by nobody", key, EncodeCoopPiece(At(3, 3))},
+    };
+    LogCapture log;
+    const size_t heardBefore = a.heard.size();
+    for (const Case& c : cases)
+        ASSERT_TRUE(raw.Publish(moves + c.key, c.value)) << c.what;
+    // A good move behind them shows they have all been read.
+    ASSERT_TRUE(raw.Publish(moves + key, good));
+    ASSERT_TRUE(a.Until([&] { return a.pieces[1].state == HeldBy(*bob, 3, 3); }));
+    for (size_t i = heardBefore; i < a.heard.size(); ++i)
+        EXPECT_EQ(a.heard[i].state, HeldBy(*bob, 3, 3));
+    int refused = 0;
+    for (const LogEntry& e : log.entries())
+        refused += e.text.find("Coop: refused a move") != std::string::npos;
     EXPECT_EQ(refused, static_cast<int>(cases.size()));
 }
 
@@ -415,6 +547,17 @@ TEST(CoopCluster, PlayGoesOnWhenOneOfThreeServersIsKilled) {
         }
     }
     ASSERT_TRUE(took);
+    // Bob's moves cross the servers left.
+    ASSERT_TRUE(a.Until([&] { return a.pieces[3].state.holder == bob->playerId(); },
+                        std::chrono::seconds(20)));
+    bool moved = false;
+    for (int tries = 0; tries < 100 && !moved; ++tries) {
+        bob->Write({{3, HeldBy(*bob, 6, 6)}});
+        b.Until([] { return true; });
+        moved = a.Until([&] { return a.pieces[3].state == HeldBy(*bob, 6, 6); },
+                        std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(moved);
     CoopPieceState home = At(0, 0);
     home.home = true;
     home.placedBy = bob->playerId();

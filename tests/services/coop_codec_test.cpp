@@ -111,6 +111,18 @@ TEST(CoopCodec, KeysNameOnlyPiecesOfTheBoardAndPlayersById) {
         EXPECT_FALSE(ParseCoopPlayerKey(bad)) << bad;
 }
 
+TEST(CoopCodec, MoveKeysNameAPieceOfTheBoardAndTheRevisionTheMoveIsOver) {
+    const auto move = ParseCoopMoveKey(EncodeCoopMoveKey({42, 18446744073709551615u}), 100);
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->piece, 42);
+    EXPECT_EQ(move->revision, 18446744073709551615u);
+    EXPECT_EQ(EncodeCoopMoveKey({7, 3}), "move.7.3");
+    for (const char* bad : {"move.100.3", "move.-1.3", "move.01.3", "move.1", "move.1.", "move.1.0",
+                            "move.1.03", "move.1.-3", "move.1.3.4", "move.1.18446744073709551616",
+                            "move.1.3x", "piece.1", "move..3", "move.1.99999999999999999999999"})
+        EXPECT_FALSE(ParseCoopMoveKey(bad, 100)) << bad;
+}
+
 TEST(CoopCodec, TokensAreDrawnFromTheCodeAlphabet) {
     const std::string a = NewCoopToken(8), b = NewCoopToken(8);
     EXPECT_TRUE(IsCoopToken(a));
