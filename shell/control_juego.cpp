@@ -1,8 +1,12 @@
 #include "shell/control_juego.h"
 
+#include <filesystem>
 #include <string>
 
 #include "core/log.h"
+#include "formats/picture_codec.h"
+#include "platform/background_work.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/registry.h"
@@ -99,24 +103,57 @@ void ControlJuego::DesbloquearNivel() {
 }
 
 void ControlJuego::ClickCarga(int nivel) {
+    // A second press while the picture is read would only read it again.
+    if (readingPicture)
+        return;
+    // Leaving a paused level must not leave the menu paused.
+    if (nivel == 0)
+        engine().time().timeScale = 1.0f;
+    std::string picture;
     if (!Imagenes.empty()) {
         const int count = Imagenes.size() < 3 ? static_cast<int>(Imagenes.size()) : 3;
-        const int r = platform::Random::Range(0, count);
-        if (platform::Image* image = fondo.get())
-            image->sprite = Imagenes[static_cast<size_t>(r)];
+        picture = Imagenes[static_cast<size_t>(platform::Random::Range(0, count))];
+        // The backdrop may show it already (as authored, or from the last load).
+        const platform::Image* image = fondo.get();
+        if (!image || (image->sprite && image->sprite->name == picture))
+            picture.clear();
+    }
+    StartCoroutine(loadlevelSlider(nivel, std::move(picture)));
+}
+
+platform::Routine ControlJuego::loadlevelSlider(int nivel, std::string picture) {
+    if (!picture.empty()) {
+        // Decoded on a worker, so the frames go on meanwhile; the screen opens a frame or two
+        // later, with its picture.
+        readingPicture = true;
+        platform::BackgroundWork<platform::DecodedImage> read(
+            [file = (platform::DataPath() / picture).string()](platform::StopToken) {
+                return platform::LoadImageFile(file);
+            });
+        co_await platform::WaitUntil([&read] { return read.isDone(); });
+        readingPicture = false;
+        platform::DecodedImage decoded = read.Take();
+        platform::Image* image = fondo.get();
+        if (!decoded) {
+            platform::Log::Warning("Loading screen picture '" + picture +
+                                   "' can't be read: " + decoded.error);
+        } else if (image) {
+            platform::TexturePtr texture = decoded.texture;
+            texture->set_name(std::filesystem::path(picture).stem().string());
+            texture->set_wrapMode(platform::TextureWrapMode::Clamp);
+            const platform::Rect whole{0, 0, static_cast<float>(texture->width()),
+                                       static_cast<float>(texture->height())};
+            platform::SpritePtr sprite = platform::Sprite::Create(texture, whole, {0.5f, 0.5f});
+            sprite->name = picture;
+            image->sprite = std::move(sprite);
+        }
     }
     if (platform::GameObject* screen = imagenCarga.get())
         screen->SetActive(true);
-    StartCoroutine(loadlevelSlider(nivel));
-}
-
-platform::Routine ControlJuego::loadlevelSlider(int nivel) {
     if (nivel != 0) {
         codigonivel(engine()) = nivel - 1;
         syno = engine().scenes().LoadSceneAsync("Nivel1");
     } else {
-        // Leaving a paused level must not leave the menu paused.
-        engine().time().timeScale = 1.0f;
         syno = engine().scenes().LoadSceneAsync("MainMenu");
         if (AdShower* ads = AdShower::instance(engine()))
             ads->ShowFullScreen();

@@ -56,8 +56,10 @@ class ControlJuego : public platform::ComponentBase<ControlJuego> {
     std::vector<platform::TexturePtr> foto;
     // --- loading screen, in both scenes
     platform::Ref<platform::GameObject> imagenCarga;
-    // Pictures the loading screen shows behind its bar; one of the first three, at random.
-    std::vector<platform::SpritePtr> Imagenes;
+    // Pictures the loading screen shows behind its bar, one of the first three at random, as
+    // paths under the assets folder: each is read when the loading screen opens with it (the
+    // menu never shows them, and it need not hold them meanwhile).
+    std::vector<std::string> Imagenes;
     platform::Ref<platform::Image> fondo;
     platform::Ref<platform::Slider> barra;
     // The level being played, from 1.
@@ -92,12 +94,16 @@ class ControlJuego : public platform::ComponentBase<ControlJuego> {
     void OnFirstFrame() override;
 
   private:
-    platform::Routine loadlevelSlider(int nivel);
+    // Reads the loading screen's picture first when it is not the one already shown, then
+    // opens the loading screen and loads the scene.
+    platform::Routine loadlevelSlider(int nivel, std::string picture);
     // foto[codigonivel], or null when the level has none.
     const platform::Texture* PictureOfLevel() const;
 
     std::string imagePath;
     std::shared_ptr<platform::AsyncOperation> syno;
+    // While the loading screen's picture is read, before the screen opens.
+    bool readingPicture = false;
     platform::Ref<CargarGuardar> cargarYGuardar;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/render/skyline_packer.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace platform {
@@ -11,6 +12,8 @@ SkylinePacker::SkylinePacker(int width, int height) : width_(width), height_(hei
 void SkylinePacker::Reset() {
     skyline_.assign(1, Segment{0, 0, width_});
     free_.clear();
+    placed_.clear();
+    releasedSinceRebuild_ = 0;
     live_ = 0;
     liveArea_ = 0;
 }
@@ -86,6 +89,7 @@ std::optional<PackedRect> SkylinePacker::Insert(int width, int height) {
     if (bestFree < free_.size()) {
         PackedRect r = free_[bestFree];
         free_.erase(free_.begin() + static_cast<long>(bestFree));
+        placed_.push_back(r);
         ++live_;
         liveArea_ += static_cast<long long>(r.width) * r.height;
         return r;
@@ -111,6 +115,7 @@ std::optional<PackedRect> SkylinePacker::Insert(int width, int height) {
         return std::nullopt;
     PackedRect r{skyline_[bestIndex].x, bestY, width, height};
     AddSkylineLevel(bestIndex, r);
+    placed_.push_back(r);
     ++live_;
     liveArea_ += static_cast<long long>(width) * height;
     return r;
@@ -140,7 +145,47 @@ void SkylinePacker::Release(const PackedRect& rect) {
         Reset();
         return;
     }
+    if (auto it = std::find(placed_.begin(), placed_.end(), rect); it != placed_.end())
+        placed_.erase(it);
     free_.push_back(rect);
+    // An eighth of the page or less left: the skyline comes down onto what is left, once as
+    // many were released since the last time as are left, so each costs about one release.
+    ++releasedSinceRebuild_;
+    const long long area = static_cast<long long>(width_) * height_;
+    if (liveArea_ * 8 <= area && releasedSinceRebuild_ >= live_)
+        Rebuild();
+}
+
+void SkylinePacker::Rebuild() {
+    releasedSinceRebuild_ = 0;
+    std::vector<int> edges{0, width_};
+    for (const PackedRect& r : placed_) {
+        edges.push_back(r.x);
+        edges.push_back(r.x + r.width);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    skyline_.clear();
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        int top = 0;
+        for (const PackedRect& r : placed_) {
+            if (r.x <= edges[k] && r.x + r.width >= edges[k + 1])
+                top = std::max(top, r.y + r.height);
+        }
+        if (!skyline_.empty() && skyline_.back().y == top)
+            skyline_.back().width += edges[k + 1] - edges[k];
+        else
+            skyline_.push_back(Segment{edges[k], top, edges[k + 1] - edges[k]});
+    }
+    // What lies above the skyline is free again; a released rectangle reaching into it would
+    // be handed out twice.
+    std::erase_if(free_, [this](const PackedRect& f) {
+        for (const Segment& s : skyline_) {
+            if (s.x < f.x + f.width && s.x + s.width > f.x && s.y < f.y + f.height)
+                return true;
+        }
+        return false;
+    });
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 // Places rectangles on a fixed-size page with the skyline bottom-left rule: each new rectangle
 // goes where its top edge ends lowest, ties broken by the narrower gap. Rectangles that are
 // released go on a free list and are reused by later ones that fit, since a skyline itself
-// cannot give space back; an emptied page starts over.
+// cannot give space back; an emptied page starts over, and a page left with few rectangles
+// lowers its skyline onto them (a board's many tiles released around a screen's few would
+// otherwise leave holes only tiles of their own size fit).
 
 #include <optional>
 #include <vector>
@@ -37,6 +39,9 @@ class SkylinePacker {
     struct Segment {
         int x, y, width;
     };
+    // The skyline made again as the outline of the live rectangles; released rectangles
+    // under it stay free.
+    void Rebuild();
     // Lowest y at which a rectangle of this width can sit when its left edge is on segment i,
     // or -1 when it runs off the page.
     int FitAt(size_t i, int width, int height) const;
@@ -45,6 +50,8 @@ class SkylinePacker {
     int width_, height_;
     std::vector<Segment> skyline_;
     std::vector<PackedRect> free_;
+    std::vector<PackedRect> placed_;  // the live rectangles
+    int releasedSinceRebuild_ = 0;
     int live_ = 0;
     long long liveArea_ = 0;
 };

@@ -61,6 +61,35 @@ TEST(SkylinePacker, ReleasedRectanglesAreReusedAndAnEmptyPageStartsOver) {
     EXPECT_TRUE(whole);
 }
 
+// A page's first few rectangles outlive many small ones placed around them (a screen's
+// labels, a board's pieces): released, the small ones leave holes only their own size fits,
+// so the page lowers its skyline onto the few left and a wide rectangle fits again.
+TEST(SkylinePacker, APageLeftWithFewRectanglesTakesWideOnesAgain) {
+    SkylinePacker packer(256, 256);
+    const auto kept = packer.Insert(40, 16);
+    ASSERT_TRUE(kept);
+    std::vector<PackedRect> small;
+    while (auto r = packer.Insert(16, 16))
+        small.push_back(*r);
+    for (const PackedRect& r : small)
+        packer.Release(r);
+    EXPECT_EQ(packer.liveCount(), 1);
+    std::vector<PackedRect> placed{*kept};
+    for (int i = 0; i < 8; ++i) {
+        const auto wide = packer.Insert(200, 24);
+        ASSERT_TRUE(wide) << i;
+        for (const PackedRect& other : placed)
+            EXPECT_FALSE(Overlap(*wide, other));
+        placed.push_back(*wide);
+    }
+    // Holes left under the kept rectangle's outline are still handed out, never twice.
+    while (auto r = packer.Insert(16, 16)) {
+        for (const PackedRect& other : placed)
+            ASSERT_FALSE(Overlap(*r, other));
+        placed.push_back(*r);
+    }
+}
+
 std::unique_ptr<Texture> Solid(int w, int h, Color32 c) {
     auto t = std::make_unique<Texture>(w, h);
     t->SetPixels32(std::vector<Color32>(static_cast<size_t>(w) * h, c));
@@ -297,6 +326,41 @@ TEST_F(GlFixture, UndrawnTexturesAreEvictedAfterAWhile) {
     renderer->BeginFrame();
     renderer->EndFrame();
     EXPECT_EQ(renderer->stats().textures.atlasTextures, 0);
+}
+
+// Back on the menu after a board: the menu's new labels go on the first page beside the few
+// tiles that stayed there, not on a page of their own.
+TEST_F(GlFixture, LabelsMadeAfterABoardWasLeftFitTheFirstPage) {
+    std::vector<std::shared_ptr<Texture>> kept, board, labels;
+    auto solid = [](int w, int h, Color32 c) {
+        auto t = std::make_shared<Texture>(w, h);
+        t->SetPixels32(std::vector<Color32>(static_cast<size_t>(w) * h, c));
+        t->Apply();
+        return t;
+    };
+    auto draw = [&] {
+        std::vector<SpriteDrawItem> items;
+        for (const auto* list : {&kept, &board, &labels})
+            for (const auto& t : *list)
+                items.push_back(Textured(*t, 0, 0, 8));
+        return Render(items);
+    };
+    for (int i = 0; i < 6; ++i)
+        kept.push_back(solid(120, 30, {200, 200, 200, 255}));
+    for (int i = 0; i < 400; ++i)
+        board.push_back(solid(120, 90, {static_cast<uint8_t>(i % 251), 40, 200, 255}));
+    draw();
+    ASSERT_EQ(renderer_->stats().textures.atlasPages, 2);
+    board.clear();
+    draw();
+    draw();
+    ASSERT_EQ(renderer_->stats().textures.atlasPages, 1);
+    for (int i = 0; i < 12; ++i)
+        labels.push_back(solid(250, 40, {10, 200, 30, 255}));
+    labels.push_back(solid(16, 16, {10, 200, 30, 255}));
+    const Texture out = draw();
+    EXPECT_EQ(renderer_->stats().textures.atlasPages, 1);
+    EXPECT_TRUE(Near(out.GetPixel32(kSize / 2, kSize / 2), {10, 200, 30, 255}));
 }
 
 }  // namespace

@@ -6,19 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "core/log.h"
+#include "formats/png_encoder.h"
 #include "platform/files.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/registry.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "shell/cargar_guardar.h"
 #include "shell/control_juego.h"
+#include "shell/menu_registration.h"
 
 namespace {
 
@@ -35,14 +41,25 @@ class LevelScreenTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         platform::SetDataRoot(dir_);
+        platform::SetDataPath(dir_);
         platform::Log::SetQuiet(true);
-        for (int i = 0; i < 4; ++i)
-            pictures_.push_back(std::make_shared<platform::Sprite>());
+        // Each loading picture a colour of its own, so a test sees which one was read.
+        fs::create_directories(dir_ / "pictures");
+        for (int i = 0; i < 4; ++i) {
+            const std::string path = "pictures/loading" + std::to_string(i + 1) + ".png";
+            platform::Texture t(4 + i, 2);
+            t.SetPixels32(std::vector<platform::Color32>(
+                static_cast<size_t>(t.width() * t.height()),
+                platform::Color32{static_cast<uint8_t>(60 * i), 0, 0, 255}));
+            platform::SavePNGFile((dir_ / path).string(), t);
+            pictures_.push_back(path);
+        }
         engine_.scenes().AddScene("MainMenu", [this](platform::Engine& e) { BuildMenu(e); });
         engine_.scenes().AddScene("Nivel1", [this](platform::Engine& e) { BuildLevel(e); });
     }
     void TearDown() override {
         platform::SetDataRoot({});
+        platform::SetDataPath({});
         platform::Log::SetQuiet(false);
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -114,11 +131,23 @@ class LevelScreenTest : public ::testing::Test {
                           !locks[static_cast<size_t>(i)]->activeSelf());
         return out;
     }
+    // Steps frames until the screen's loading screen opens: its picture is read on a worker
+    // first. False when it never opens.
+    bool StepUntilLoadingShows(ControlJuego* screen) {
+        platform::GameObject* loading = screen->imagenCarga.get();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!loading->activeSelf() && std::chrono::steady_clock::now() < end) {
+            engine_.Step(kStep);
+            if (!loading->activeSelf())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return loading->activeSelf();
+    }
     void WriteCount(int count) { ASSERT_TRUE(game::WriteLevelFile(dir_ / "datos.dat", count)); }
 
     fs::path dir_;
     platform::Engine engine_;
-    std::vector<platform::SpritePtr> pictures_;
+    std::vector<std::string> pictures_;
     ControlJuego* menu = nullptr;
     ControlJuego* level = nullptr;
     std::vector<platform::Button*> buttons;
@@ -162,17 +191,16 @@ TEST_F(LevelScreenTest, ALevelButtonLoadsTheLevelSceneWithThatLevelsBoardAndCame
     ControlJuego::nivelesdesbloqueados(engine_) = 3;
     Open("MainMenu");
     std::vector<float> drawnBar;
+    platform::GameObject* loading = menu->imagenCarga.get();
+    ASSERT_TRUE(loading);
     engine_.set_drawHook([&](platform::Engine&) {
-        if (menu && menu->barra)
+        if (menu && menu->barra && loading->activeSelf())
             drawnBar.push_back(menu->barra->value());
     });
     menu->ClickCarga(4);
-    EXPECT_EQ(ControlJuego::codigonivel(engine_), 3);
     // The loading screen shows while the load runs, its bar following the load.
-    platform::GameObject* loading = menu->imagenCarga.get();
-    ASSERT_TRUE(loading);
-    EXPECT_TRUE(loading->activeSelf());
-    engine_.Step(kStep);
+    ASSERT_TRUE(StepUntilLoadingShows(menu));
+    EXPECT_EQ(ControlJuego::codigonivel(engine_), 3);
     EXPECT_EQ(engine_.scenes().activeSceneName(), "MainMenu");
     engine_.Step(kStep);
     ASSERT_EQ(engine_.scenes().activeSceneName(), "Nivel1");
@@ -216,7 +244,8 @@ TEST_F(LevelScreenTest, FinishingALevelUnlocksTheNextWritesTheFileAndReturnsToTh
         EXPECT_EQ(ControlJuego::nivelesdesbloqueados(engine_), c.after);
         ASSERT_TRUE(fs::exists(dir_ / "datos.dat"));
         EXPECT_EQ(game::ReadLevelFile(dir_ / "datos.dat"), c.after);
-        Frames(3);
+        ASSERT_TRUE(StepUntilLoadingShows(level));
+        Frames(2);
         ASSERT_EQ(engine_.scenes().activeSceneName(), "MainMenu");
         std::vector<bool> expected(kLevels, false);
         for (int i = 0; i <= std::min(c.after, kLevels - 1); ++i)
@@ -230,20 +259,79 @@ TEST_F(LevelScreenTest, LeavingAPausedLevelForTheMenuStartsTheMenuWithTimeRunnin
     engine_.time().timeScale = 0.0f;
     level->ClickCarga(0);
     EXPECT_FLOAT_EQ(engine_.time().timeScale, 1.0f);
+    ASSERT_TRUE(StepUntilLoadingShows(level));
     Frames(2);
     EXPECT_EQ(engine_.scenes().activeSceneName(), "MainMenu");
     EXPECT_FLOAT_EQ(engine_.time().timeScale, 1.0f);
 }
 
 TEST_F(LevelScreenTest, EachLoadShowsOneOfTheFirstThreePicturesAtRandom) {
-    Open("MainMenu");
-    std::set<const platform::Sprite*> seen;
-    for (int i = 0; i < 90; ++i) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        Open("MainMenu");
         menu->ClickCarga(1);
-        seen.insert(menu->fondo->sprite.get());
+        ASSERT_TRUE(StepUntilLoadingShows(menu));
+        const platform::SpritePtr& shown = menu->fondo->sprite;
+        ASSERT_TRUE(shown && shown->texture);
+        // The picture read from that file, whole.
+        const auto it = std::find(pictures_.begin(), pictures_.end(), shown->name);
+        ASSERT_NE(it, pictures_.end());
+        EXPECT_EQ(shown->texture->width(), 4 + (it - pictures_.begin()));
+        seen.insert(shown->name);
+        // The level's load ends before the menu opens again.
+        Frames(2);
+        ASSERT_EQ(engine_.scenes().activeSceneName(), "Nivel1");
     }
-    EXPECT_EQ(seen, (std::set<const platform::Sprite*>{pictures_[0].get(), pictures_[1].get(),
-                                                       pictures_[2].get()}));
+    EXPECT_EQ(seen, (std::set<std::string>{pictures_[0], pictures_[1], pictures_[2]}));
+}
+
+// A scene names the loading screen's pictures, but the menu never shows them: they are read
+// when the screen opens, not with the scene.
+TEST_F(LevelScreenTest, TheLoadingPicturesAreNotReadWithTheScene) {
+    struct CountingContext : platform::FieldContext {
+        int loads = 0;
+        platform::GameObject* FindObject(std::string_view) override { return nullptr; }
+        std::shared_ptr<void> LoadAsset(std::type_index, const std::string&,
+                                        std::string&) override {
+            ++loads;
+            return std::make_shared<platform::Sprite>();
+        }
+    } context;
+    game::RegisterMenuComponents();
+    Open("MainMenu");
+    const platform::Field* field =
+        platform::ComponentRegistry::Instance().FindField(*menu, "Imagenes");
+    ASSERT_TRUE(field);
+    std::string error;
+    ASSERT_TRUE(field->set(*menu, nlohmann::json(pictures_), context, error)) << error;
+    EXPECT_EQ(context.loads, 0);
+    EXPECT_EQ(menu->Imagenes, pictures_);
+}
+
+TEST_F(LevelScreenTest, ALoadingPictureAlreadyShownIsNotReadAgain) {
+    Open("MainMenu");
+    // The backdrop shows the only picture there is: the screen opens at once.
+    auto shown = std::make_shared<platform::Sprite>();
+    shown->name = pictures_[0];
+    menu->fondo->sprite = shown;
+    menu->Imagenes = {pictures_[0]};
+    menu->ClickCarga(1);
+    EXPECT_TRUE(menu->imagenCarga->activeSelf());
+    EXPECT_EQ(menu->fondo->sprite, shown);
+}
+
+TEST_F(LevelScreenTest, ALoadingPictureThatCantBeReadIsReportedAndTheLevelStillLoads) {
+    platform::LogCapture log;
+    Open("MainMenu");
+    auto shown = std::make_shared<platform::Sprite>();
+    menu->fondo->sprite = shown;
+    menu->Imagenes = {"pictures/missing.png"};
+    menu->ClickCarga(1);
+    ASSERT_TRUE(StepUntilLoadingShows(menu));
+    EXPECT_TRUE(log.ContainsText("Loading screen picture 'pictures/missing.png' can't be read"));
+    EXPECT_EQ(menu->fondo->sprite, shown);
+    Frames(2);
+    EXPECT_EQ(engine_.scenes().activeSceneName(), "Nivel1");
 }
 
 TEST_F(LevelScreenTest, ALevelIndexWithoutABoardIsReportedAndLeavesThePlayLoopAlone) {
