@@ -515,10 +515,11 @@ TEST(CoopCluster, PlayGoesOnWhenOneOfThreeServersIsKilled) {
     }
     const std::string all = nodes[0]->url() + "," + nodes[1]->url() + "," + nodes[2]->url();
     auto alice = MakeNatsCoopSession(all);
-    // The cluster elects its JetStream leader first.
+    // The cluster elects its JetStream leader first: on a loaded machine that has taken over
+    // half a minute.
     std::optional<std::string> code;
     std::string error;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!code && std::chrono::steady_clock::now() < deadline) {
         code = alice->Host(SmallBoard(), Picture(300'000), {"Alice", 0xff0000}, &error);
         if (!code)
