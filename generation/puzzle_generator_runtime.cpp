@@ -460,6 +460,13 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         GenerationFailed(e);
         co_return;
     }
+    // Cut, the picture is needed on the CPU only where pieces come home, and where the GPU's
+    // copy can be read back from there it is the only one: asked again ahead of the pieces,
+    // it drops its colour as soon as it is up (at once when it is already).
+    if (image && uploads.canReadBack()) {
+        image->set_dropsColourOnceUploaded(true);
+        uploads.AddFirst(image);
+    }
     while (!uploads.empty()) {
         co_await platform::NextFrame();
         if (!board)
