@@ -1,5 +1,6 @@
 #include "generation/puzzle_generator_runtime.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -459,6 +460,19 @@ platform::Routine PuzzleGenerator_Runtime::CutAndBuild(platform::TexturePtr _ima
         cut = PictureCut{};
         GenerationFailed(e);
         co_return;
+    }
+    // Cut, the picture is needed on the CPU only where pieces come home, and where the GPU's
+    // copy can be read back from there it is the only one: asked again ahead of the pieces,
+    // it drops its colour as soon as it is up (at once when it is already).
+    // Only an opaque picture's colour comes back exactly (the GPU holds it premultiplied).
+    const auto opaque = [](const platform::Texture& t) {
+        const auto& p = t.pixels32();
+        return !p.empty() &&
+               std::all_of(p.begin(), p.end(), [](platform::Color32 c) { return c.a == 255; });
+    };
+    if (image && uploads.canReadBack() && !image->alphaOnly() && opaque(*image)) {
+        image->set_dropsColourOnceUploaded(true);
+        uploads.AddFirst(image);
     }
     while (!uploads.empty()) {
         co_await platform::NextFrame();

@@ -31,6 +31,29 @@ platform::TexturePtr PaintFromPicture(const platform::Texture& piece,
                                       const platform::Rect& pictureRect,
                                       const platform::Bounds& pictureBox);
 
+// Part of a width x height picture: `pixels` holds its pixels from column x and row y on,
+// each taken with the picture's wrap mode (so the part may reach past the picture's edge).
+struct PictureWindow {
+    const platform::Texture& pixels;
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
+// The same painted from only the part of the picture it samples (see PictureBlockFor).
+platform::TexturePtr PaintFromPicture(const platform::Texture& piece,
+                                      const platform::Rect& pieceRect,
+                                      const platform::Bounds& pieceBox,
+                                      const PictureWindow& picture,
+                                      const platform::Rect& pictureRect,
+                                      const platform::Bounds& pictureBox);
+// The columns and rows of a width x height picture that painting the piece samples,
+// before the picture's wrap mode applies (they may reach one past its edges).
+struct PictureBlock {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive
+};
+PictureBlock PictureBlockFor(const platform::Texture& piece, const platform::Rect& pieceRect,
+                             const platform::Bounds& pieceBox, int pictureWidth, int pictureHeight,
+                             const platform::Rect& pictureRect, const platform::Bounds& pictureBox);
+
 class FinishedLook {
   public:
     // Once a frame while the board is played: pieces home since the last frame take the look

@@ -511,6 +511,42 @@ bool GlRenderer::ReadPixels(int x, int y, int width, int height, Texture& out) {
     return true;
 }
 
+bool GlRenderer::ReadTexture(const Texture& texture, int x, int y, int width, int height,
+                             std::vector<Color32>& out) {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > texture.width() ||
+        y + height > texture.height())
+        return false;
+    GLuint glTexture = 0;
+    int tx = 0, ty = 0;
+    if (!textures_->LevelZeroOf(texture, glTexture, tx, ty))
+        return false;
+    // An error left by an earlier call would read as this one's.
+    for (int i = 0; i < 8 && api_.GetError() != GL_NO_ERROR; ++i) {
+    }
+    GLint bound = 0;
+    api_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint framebuffer = 0;
+    api_.GenFramebuffers(1, &framebuffer);
+    api_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    api_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glTexture, 0);
+    bool read = api_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    std::vector<Color32> pixels;
+    if (read) {
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        api_.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        api_.ReadPixels(tx + x, ty + y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        read = api_.GetError() == GL_NO_ERROR &&
+               std::all_of(pixels.begin(), pixels.end(), [](Color32 p) { return p.a == 255; });
+    }
+    api_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    api_.DeleteFramebuffers(1, &framebuffer);
+    if (!read)
+        return false;
+    // Opaque, the premultiplied colour is the colour itself.
+    out = std::move(pixels);
+    return true;
+}
+
 RenderStats GlRenderer::stats() const {
     RenderStats s = frameStats_;
     s.textures = textures_->stats();

@@ -103,6 +103,13 @@ class GlRenderer {
     // Reads a block of the bound target into a texture (resized to fit), row 0 at the
     // bottom, alpha made straight again. Returns false when the block lies outside.
     bool ReadPixels(int x, int y, int width, int height, Texture& out);
+    // Reads the block (x, y, width, height) of an opaque texture's first level as it was
+    // uploaded into out (row 0 at the bottom): the GPU then holds the only copy of a large
+    // picture. False when the texture is not up whole, the block lies outside it, a pixel
+    // read is not opaque (premultiplied colour is exact only there) or the context cannot
+    // read a texture back; out is then left as it was.
+    bool ReadTexture(const Texture& texture, int x, int y, int width, int height,
+                     std::vector<Color32>& out);
 
     // The owner of a texture that is gone (or replaced for good) may say so here; otherwise
     // its copy goes once it has not been drawn for a while.

@@ -561,4 +561,21 @@ bool TextureCache::PlacementOf(uint64_t textureId, Placement& out) const {
     return true;
 }
 
+bool TextureCache::LevelZeroOf(const Texture& t, GLuint& glTexture, int& x, int& y) const {
+    auto it = entries_.find(t.id());
+    if (it == entries_.end() || it->second.progress || it->second.width != t.width() ||
+        it->second.height != t.height())
+        return false;
+    const Entry& e = it->second;
+    if (e.page >= 0) {
+        glTexture = pages_[static_cast<size_t>(e.page)]->texture;
+        x = e.tile.x + settings_.padding;
+        y = e.tile.y + settings_.padding;
+    } else {
+        glTexture = e.own;
+        x = y = 0;
+    }
+    return glTexture != 0;
+}
+
 }  // namespace platform

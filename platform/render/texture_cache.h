@@ -88,6 +88,9 @@ class TextureCache {
         PackedRect tile;
     };
     bool PlacementOf(uint64_t textureId, Placement& out) const;
+    // Where the first level of a texture that is up whole lies: its GL texture and the
+    // picture's bottom-left corner in it; false when it is not up (or only partly).
+    bool LevelZeroOf(const Texture& texture, GLuint& glTexture, int& x, int& y) const;
 
   private:
     struct Entry {

@@ -84,6 +84,10 @@ bool Application::Open(std::string& error) {
     engine_->SetScreenSize(window_->pixelWidth(), window_->pixelHeight());
     FollowPixelRatio();
     engine_->set_drawHook([this](Engine& e) { DrawStage(e); });
+    engine_->textureUploads().set_reader([this](const Texture& texture, int x, int y, int width,
+                                                int height, std::vector<Color32>& out) {
+        return renderer_->ReadTexture(texture, x, y, width, height, out);
+    });
     if (onOpened_)
         onOpened_(*this);
     return true;

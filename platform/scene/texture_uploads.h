@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/texture.h"
 
@@ -18,6 +20,12 @@ class TextureUploadQueue {
     void Add(const TexturePtr& texture) {
         if (texture)
             queue_.push_back(texture);
+    }
+    // Ahead of the others: one that is up already only needs to know so (and, asking to,
+    // drops its colour at once).
+    void AddFirst(const TexturePtr& texture) {
+        if (texture)
+            queue_.push_front(texture);
     }
     size_t pending() const { return queue_.size(); }
     bool empty() const { return queue_.empty(); }
@@ -47,7 +55,19 @@ class TextureUploadQueue {
         }
     }
 
+    // Reads a block of an uploaded opaque texture's first level back from the GPU (see
+    // GlRenderer::ReadTexture); installed by whatever draws, none without drawing.
+    using Reader = std::function<bool(const Texture&, int x, int y, int width, int height,
+                                      std::vector<Color32>& out)>;
+    void set_reader(Reader reader) { reader_ = std::move(reader); }
+    bool canReadBack() const { return static_cast<bool>(reader_); }
+    bool ReadBack(const Texture& texture, int x, int y, int width, int height,
+                  std::vector<Color32>& out) const {
+        return reader_ && reader_(texture, x, y, width, height, out);
+    }
+
   private:
+    Reader reader_;
     std::deque<std::weak_ptr<Texture>> queue_;
 };
 

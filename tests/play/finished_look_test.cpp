@@ -55,6 +55,67 @@ TEST(PaintFromPicture, ThePieceWearsThePictureInItsOutlineGrownOnlyOverThePictur
     EXPECT_EQ(edge->GetPixel32(8, 5).a, 255);
 }
 
+// A w x h picture of noise, opaque.
+TexturePtr Noise(int w, int h) {
+    auto tex = std::make_shared<Texture>(w, h, false);
+    uint32_t s = 777;
+    for (Color32& p : tex->mutablePixels32()) {
+        s = s * 1664525u + 1013904223u;
+        p = Color32(static_cast<uint8_t>(s >> 24), static_cast<uint8_t>(s >> 16),
+                    static_cast<uint8_t>(s >> 8), 255);
+    }
+    tex->Apply();
+    return tex;
+}
+
+TEST(PaintFromPicture, OnlyTheBlockItSamplesGivesTheSamePixelsAsTheWholePicture) {
+    // The picture covers (0, 0)-(40, 30) in the world, 64 x 48 pixels; the piece (a disc of
+    // opaque pixels in a 16 x 16 picture) lies inside it, across each edge and over a corner,
+    // with the picture's edges clamped or repeated.
+    Texture piece(16, 16, false);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if ((x - 8) * (x - 8) + (y - 8) * (y - 8) < 40)
+                piece.SetPixel(x, y, Color(0.5f, 0.5f, 0.5f, 1));
+    const Bounds pictureBox(Vector3(20, 15, 0), Vector3(40, 30, 0));
+    const struct {
+        const char* where;
+        Vector3 centre;
+    } places[] = {
+        {"inside", {13.3f, 11.7f, 0}},
+        {"across the left edge", {0.4f, 15, 0}},
+        {"across the right edge", {39.6f, 14.2f, 0}},
+        {"across the bottom", {20, 0.3f, 0}},
+        {"over the top right corner", {39.9f, 29.8f, 0}},
+    };
+    for (TextureWrapMode wrap : {TextureWrapMode::Clamp, TextureWrapMode::Repeat}) {
+        const TexturePtr picture = Noise(64, 48);
+        picture->set_wrapMode(wrap);
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.where);
+            const Bounds box(place.centre, Vector3(7, 7, 0));
+            const Rect whole{0, 0, 64, 48};
+            const TexturePtr expected =
+                game::PaintFromPicture(piece, {0, 0, 16, 16}, box, *picture, whole, pictureBox);
+            const game::PictureBlock b =
+                game::PictureBlockFor(piece, {0, 0, 16, 16}, box, 64, 48, whole, pictureBox);
+            ASSERT_LE(b.x0, b.x1);
+            ASSERT_LE(b.y0, b.y1);
+            // The block, each pixel taken with the picture's wrap, and nothing else of it.
+            Texture block(b.x1 - b.x0 + 1, b.y1 - b.y0 + 1, false);
+            block.set_wrapMode(TextureWrapMode::Clamp);
+            for (int y = b.y0; y <= b.y1; ++y)
+                for (int x = b.x0; x <= b.x1; ++x)
+                    block.SetPixel(x - b.x0, y - b.y0, picture->GetPixel(x, y));
+            const TexturePtr painted = game::PaintFromPicture(
+                piece, {0, 0, 16, 16}, box, game::PictureWindow{block, b.x0, b.y0, 64, 48}, whole,
+                pictureBox);
+            EXPECT_TRUE(painted->pixels32() == std::vector<Color32>(expected->pixels32().begin(),
+                                                                    expected->pixels32().end()));
+        }
+    }
+}
+
 struct FinishedLookPlay : ::testing::Test, play_test::PlayScreen {
     SpritePtr own;
     SpriteRenderer* picture = nullptr;
