@@ -235,7 +235,12 @@ bool CoopLobby::Join(platform::Engine& engine, const std::string& typed) {
             out.room = session.Join(code, me, &why);
             if (!out.room) {
                 out.error = why;
-            } else if (!out.room->board.isLevel()) {
+            } else if (out.room->board.isLevel()) {
+                if (!HasCoopLevel(out.room->board, &why)) {
+                    out.error = "room " + out.room->code + " names a level this game lacks: " + why;
+                    out.room.reset();
+                }
+            } else {
                 // The room's picture is read as any picture file is, from the data folder.
                 const std::filesystem::path place = folder / out.room->code;
                 std::error_code ec;

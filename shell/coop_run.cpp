@@ -63,6 +63,17 @@ std::optional<platform::CoopBoard> CoopLevelBoard(const std::string& scene, int 
     return board;
 }
 
+bool HasCoopLevel(const platform::CoopBoard& room, std::string* error) {
+    auto own = CoopLevelBoard(room.scene, room.level, room.seed, error);
+    if (!own)
+        return false;
+    if (own->columns != room.columns || own->rows != room.rows)
+        return Fail(error, "level " + std::to_string(room.level) + " is cut " +
+                               std::to_string(own->columns) + " x " + std::to_string(own->rows) +
+                               " here, not as the room says");
+    return true;
+}
+
 platform::CoopPresence CoopPresenceOf(const platform::PreferenceStore& prefs,
                                       const std::string& id) {
     platform::CoopPresence me;
@@ -191,6 +202,10 @@ std::unique_ptr<CoopRun> CoopRun::Open(GameOptions& options, std::string* error)
         return nullptr;
     }
     if (room->board.isLevel()) {
+        if (!HasCoopLevel(room->board, &why)) {
+            Fail(error, "room " + room->code + " names a level this game lacks: " + why);
+            return nullptr;
+        }
         options.scene = room->board.scene;
         options.level = room->board.level;
         options.seed = room->board.seed;

@@ -43,6 +43,10 @@ std::string CoopServerOf(const std::string& given, const platform::PreferenceSto
 std::optional<platform::CoopBoard> CoopLevelBoard(const std::string& scene, int level, int seed,
                                                   std::string* error);
 
+// Whether this game has the level a level's room names, in the room's grid; false with the
+// reason when it does not (a room of another version of the game, or a hostile one).
+bool HasCoopLevel(const platform::CoopBoard& room, std::string* error);
+
 class CoopRun {
   public:
     // Opens (--host) or enters (--join) the room and points `options` at its board: the

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "coop/coop_server.h"
+#include "services/coop/coop_session.h"
 
 extern char** environ;
 
@@ -362,6 +363,36 @@ TEST(PlayTogether, ALevelsPausePanelOpensARoomJoinedThroughTheMenu) {
     ASSERT_FALSE(b.empty()) << log;
     EXPECT_NE(a.find("Board1 (bob 6)"), std::string::npos) << a;
     EXPECT_NE(b.find("Board1 (bob 6)"), std::string::npos) << b;
+}
+
+TEST(PlayTogether, ARoomNamingALevelTheGameLacksIsRefusedWithTheReason) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    CoopServer server(dir.path() / "store");
+    ASSERT_TRUE(server.Start());
+    // Rooms a writer of ours could make, naming a level past this game's last, or its first
+    // level in another grid.
+    platform::CoopBoard pastTheLast;
+    pastTheLast.scene = "Nivel1";
+    pastTheLast.level = 40;
+    pastTheLast.columns = pastTheLast.rows = 3;
+    platform::CoopBoard otherGrid = pastTheLast;
+    otherGrid.level = 1;
+    otherGrid.columns = 5;
+    for (const platform::CoopBoard& board : {pastTheLast, otherGrid}) {
+        SCOPED_TRACE(board.level);
+        auto host = platform::MakeNatsCoopSession(server.url());
+        std::string error;
+        auto code = host->Host(board, {}, {"Alice", 0xff0000}, &error);
+        ASSERT_TRUE(code) << error;
+        ScriptedGame bob(dir.path(), "bob", "quit\n",
+                         {"--coop-server", server.url(), "--join", *code});
+        EXPECT_EQ(bob.Wait(std::chrono::seconds(60)), 1) << bob.Log();
+        const std::string log = bob.Log();
+        EXPECT_NE(log.find("room " + *code + " names a level this game lacks"), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Scene opened: "), std::string::npos) << log;
+    }
 }
 
 }  // namespace
