@@ -91,7 +91,10 @@ void ControlJuego::llenarpuzzle() {
 
 void ControlJuego::DesbloquearNivel() {
     int& count = nivelesdesbloqueados(engine());
-    if (count < nivelActual) {
+    // A level is this player's to win only when it was open to them: a level reached in
+    // another player's room (played together) opens nothing beyond it here.
+    const bool wasOpen = nivelActual - 1 <= count;
+    if (wasOpen && count < nivelActual) {
         count = nivelActual;
         nivelActual += 1;
     }

@@ -13,6 +13,7 @@
 #include "platform/prefs.h"
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"
+#include "shell/control_juego.h"
 #include "shell/library_choice.h"
 #include "shell/picture_source.h"
 #include "shell/run_state.h"
@@ -98,6 +99,9 @@ bool CoopLobby::PlayTogether(platform::Engine& engine) {
         ++changes_;
         return true;
     }
+    if (ControlJuego* levels = engine.FindObjectOfType<ControlJuego>();
+        levels && platform::IsCoopLevelScene(engine.scenes().activeSceneName()))
+        return PlayLevelTogether(engine, *levels);
     auto* frontEnd = engine.FindObjectOfType<RuntimeGeneration>();
     PuzzleGenerator_Runtime* generator = frontEnd ? frontEnd->puzzleGenerator.get() : nullptr;
     PuzzleController* board = BoardInPlay(engine);
@@ -115,14 +119,39 @@ bool CoopLobby::PlayTogether(platform::Engine& engine) {
                  frontEnd->pathToImage);
         return false;
     }
-    if (run_)
-        Leave("another room is opened");
     platform::CoopBoard described;
     described.picture = picture.filename().string();
     described.columns = generator->cols;
     described.rows = generator->rows;
     described.seed = generator->puzzleSeed();
     described.style = generator->shapeStyle;
+    return Host(engine, *board, described, picture);
+}
+
+bool CoopLobby::PlayLevelTogether(platform::Engine& engine, ControlJuego& levels) {
+    PuzzleController* board = BoardInPlay(engine);
+    const int k = ControlJuego::codigonivel(engine);
+    if (!board || k < 0 || k >= static_cast<int>(levels.nivelpuzzle.size()) ||
+        levels.nivelpuzzle[static_cast<size_t>(k)].get() != board) {
+        Fail(platform::TextToTranslate("There is no board being played to share."),
+             "Coop: no level is being played to share");
+        return false;
+    }
+    std::string why;
+    auto described = CoopLevelBoard(engine.scenes().activeSceneName(), k + 1,
+                                    static_cast<int>(std::random_device{}() % 1000), &why);
+    if (!described) {
+        Fail(platform::TextToTranslate("The room could not be opened."),
+             "Coop: can't open a room for this level: " + why);
+        return false;
+    }
+    return Host(engine, *board, *described, {});
+}
+
+bool CoopLobby::Host(platform::Engine& engine, PuzzleController& board,
+                     const platform::CoopBoard& described, const std::filesystem::path& picture) {
+    if (run_)
+        Leave("another room is opened");
     const std::string server = Server(engine);
     auto session = platform::MakeNatsCoopSession(server);
     const platform::CoopPresence me = CoopPresenceOf(engine.prefs(), session->playerId());
@@ -132,10 +161,23 @@ bool CoopLobby::PlayTogether(platform::Engine& engine) {
     code_.clear();
     link_.clear();
     ++changes_;
-    platform::Log::Info("Coop: opening a room on " + server + " for " + board->gameObject().name());
+    platform::Log::Info("Coop: opening a room on " + server + " for " + board.gameObject().name());
     opening_ = std::make_unique<CoopOpening>(
         std::move(session),
         [described, picture, me](platform::CoopSession& session, CoopOpened& out) {
+            if (described.isLevel()) {
+                // Every player's game has the level: the room carries no picture.
+                std::string why;
+                if (auto code = session.Host(described, {}, me, &why)) {
+                    platform::CoopRoom room;
+                    room.code = *code;
+                    room.board = described;
+                    out.room = std::move(room);
+                } else {
+                    out.error = why;
+                }
+                return;
+            }
             platform::FileRefusal refusal = platform::FileRefusal::None;
             std::string why;
             auto bytes =
@@ -193,6 +235,11 @@ bool CoopLobby::Join(platform::Engine& engine, const std::string& typed) {
             out.room = session.Join(code, me, &why);
             if (!out.room) {
                 out.error = why;
+            } else if (out.room->board.isLevel()) {
+                if (!HasCoopLevel(out.room->board, &why)) {
+                    out.error = "room " + out.room->code + " names a level this game lacks: " + why;
+                    out.room.reset();
+                }
             } else {
                 // The room's picture is read as any picture file is, from the data folder.
                 const std::filesystem::path place = folder / out.room->code;
@@ -239,6 +286,12 @@ void CoopLobby::Opened(platform::Engine& engine) {
         platform::Log::Info("Room code: " + code_);
         if (!link_.empty())
             platform::Log::Info("Room link: " + link_);
+    } else if (room.board.isLevel()) {
+        // The level is the game's own: its scene opens at that level, and the room's pieces
+        // are followed once its board is played.
+        ControlJuego::codigonivel(engine) = room.board.level - 1;
+        platform::Log::Info("Room joined: " + code_);
+        engine.scenes().LoadScene(room.board.scene);
     } else {
         LibraryChoice choice;
         choice.address = PictureAddress(opened.pictureFile);

@@ -7,6 +7,7 @@
 //
 // The run's lobby is reached through RunState (CoopLobby::Of); the game's main owns it.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,9 @@ class Engine;
 }
 
 namespace game {
+
+class ControlJuego;
+class PuzzleController;
 
 class CoopLobby {
   public:
@@ -61,6 +65,12 @@ class CoopLobby {
 
   private:
     void Fail(std::string shown, const std::string& logged);
+    // A room for the level played now, which names the level instead of carrying a picture.
+    bool PlayLevelTogether(platform::Engine& engine, ControlJuego& levels);
+    // Opens the room of `described` for the board played (its picture read from `picture`,
+    // none for a level) off the frames.
+    bool Host(platform::Engine& engine, PuzzleController& board,
+              const platform::CoopBoard& described, const std::filesystem::path& picture);
     void Opened(platform::Engine& engine);
     void Leave(const std::string& why);
     std::string Server(platform::Engine& engine) const;

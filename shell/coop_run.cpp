@@ -12,6 +12,7 @@
 #include "platform/scene/engine.h"
 #include "play/game_controller.h"
 #include "play/shared_board.h"
+#include "shell/level_table.h"
 #include "shell/picture_source.h"
 
 namespace game {
@@ -35,6 +36,43 @@ bool Fail(std::string* error, std::string why) {
 }
 
 }  // namespace
+
+std::optional<platform::CoopBoard> CoopLevelBoard(const std::string& scene, int level, int seed,
+                                                  std::string* error) {
+    if (!platform::IsCoopLevelScene(scene)) {
+        Fail(error, scene + " is not a level scene");
+        return std::nullopt;
+    }
+    std::string why;
+    auto levels = ReadLevelTable(platform::DataPath() / "levels.json", &why);
+    if (!levels) {
+        Fail(error, "can't read the levels: " + why);
+        return std::nullopt;
+    }
+    if (level < 1 || level > static_cast<int>(levels->size()) || level > platform::kMaxCoopLevels) {
+        Fail(error, "the game has no level " + std::to_string(level));
+        return std::nullopt;
+    }
+    const LevelEntry& entry = (*levels)[static_cast<size_t>(level - 1)];
+    platform::CoopBoard board;
+    board.scene = scene;
+    board.level = level;
+    board.columns = entry.cols;
+    board.rows = entry.rows;
+    board.seed = seed;
+    return board;
+}
+
+bool HasCoopLevel(const platform::CoopBoard& room, std::string* error) {
+    auto own = CoopLevelBoard(room.scene, room.level, room.seed, error);
+    if (!own)
+        return false;
+    if (own->columns != room.columns || own->rows != room.rows)
+        return Fail(error, "level " + std::to_string(room.level) + " is cut " +
+                               std::to_string(own->columns) + " x " + std::to_string(own->rows) +
+                               " here, not as the room says");
+    return true;
+}
 
 platform::CoopPresence CoopPresenceOf(const platform::PreferenceStore& prefs,
                                       const std::string& id) {
@@ -94,6 +132,28 @@ std::unique_ptr<CoopRun> CoopRun::Open(GameOptions& options, std::string* error)
         CoopServerOf(options.coopServer, prefs, platform::kDefaultCoopServer));
     const platform::CoopPresence me = CoopPresenceOf(prefs, session->playerId());
 
+    const int seed =
+        options.seed >= 0 ? options.seed : static_cast<int>(std::random_device{}() % 1000);
+    if (options.coopHost && platform::IsCoopLevelScene(options.scene)) {
+        // A level: the room names it, and every player's game has its board and picture.
+        const int level = options.level > 0 ? options.level : 1;
+        std::string why;
+        auto board = CoopLevelBoard(options.scene, level, seed, &why);
+        std::optional<std::string> code;
+        if (board)
+            code = session->Host(*board, {}, me, &why);
+        if (!code) {
+            Fail(error, why);
+            return nullptr;
+        }
+        options.level = level;
+        options.seed = board->seed;
+        platform::Log::Info("Room code: " + *code);
+        platform::CoopRoom room;
+        room.code = *code;
+        room.board = *board;
+        return std::unique_ptr<CoopRun>(new CoopRun(std::move(session), std::move(room), true));
+    }
     if (options.coopHost) {
         std::filesystem::path picture = options.picture;
         if (picture.empty())
@@ -115,8 +175,7 @@ std::unique_ptr<CoopRun> CoopRun::Open(GameOptions& options, std::string* error)
         board.picture = picture.filename().string();
         board.columns = options.gridColumns > 0 ? options.gridColumns : kDefaultColumns;
         board.rows = options.gridRows > 0 ? options.gridRows : kDefaultRows;
-        board.seed =
-            options.seed >= 0 ? options.seed : static_cast<int>(std::random_device{}() % 1000);
+        board.seed = seed;
         auto code = session->Host(
             board, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
             me, &why);
@@ -141,6 +200,17 @@ std::unique_ptr<CoopRun> CoopRun::Open(GameOptions& options, std::string* error)
     if (!room) {
         Fail(error, why);
         return nullptr;
+    }
+    if (room->board.isLevel()) {
+        if (!HasCoopLevel(room->board, &why)) {
+            Fail(error, "room " + room->code + " names a level this game lacks: " + why);
+            return nullptr;
+        }
+        options.scene = room->board.scene;
+        options.level = room->board.level;
+        options.seed = room->board.seed;
+        platform::Log::Info("Room joined: " + room->code);
+        return std::unique_ptr<CoopRun>(new CoopRun(std::move(session), std::move(*room), false));
     }
     // The room's picture is read as any picture file is, from the player's data folder.
     const std::filesystem::path folder = platform::PersistentDataPath() / "coop" / room->code;

@@ -8,6 +8,7 @@
 // address on this machine. A run that is not shared makes no session and never waits on it.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/scene/ref.h"
@@ -37,10 +38,20 @@ platform::CoopPresence CoopPresenceOf(const platform::PreferenceStore& prefs,
 std::string CoopServerOf(const std::string& given, const platform::PreferenceStore& prefs,
                          const std::string& fallback);
 
+// The board of a level's room: the level scene and the level in it (from 1), its grid from
+// the game's level table. Nullopt, with the reason, when the game has no such level.
+std::optional<platform::CoopBoard> CoopLevelBoard(const std::string& scene, int level, int seed,
+                                                  std::string* error);
+
+// Whether this game has the level a level's room names, in the room's grid; false with the
+// reason when it does not (a room of another version of the game, or a hostile one).
+bool HasCoopLevel(const platform::CoopBoard& room, std::string* error);
+
 class CoopRun {
   public:
     // Opens (--host) or enters (--join) the room and points `options` at its board: the
-    // generation scene, the room's picture (kept in the data folder), grid and seed. Null when
+    // generation scene, the room's picture (kept in the data folder), grid and seed; or, for a
+    // level's room (--host --scene Nivel1), the level scene and its level. Null when
     // the run is not shared, and when it cannot be, with the reason in *error.
     static std::unique_ptr<CoopRun> Open(GameOptions& options, std::string* error);
     // A room opened or entered during play (the session already in it).

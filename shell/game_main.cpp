@@ -42,6 +42,8 @@ int RunGame(const GameOptions& givenOptions, const GameRunHooks& hooks) {
     auto lobby = std::make_unique<CoopLobby>(options.coopServer);
     lobby->Adopt(std::move(coop));
     RunState::Of(app.engine()).coop = lobby.get();
+    if (options.level > 0)
+        RunState::Of(app.engine()).codigonivel = options.level - 1;
     platform::InstallDesktopServices(app, options.picturesDir);
     // The sound output comes before the scenes, so their clips load through the mixer.
     auto mixer = std::make_unique<platform::MixerBackend>();

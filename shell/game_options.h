@@ -25,6 +25,8 @@ struct GameOptions : platform::RunOptions {
     std::string coopServer;
     bool coopHost = false;
     std::string coopJoin;
+    // The level a level scene plays, from 1 (a level's room); 0 keeps the run's own.
+    int level = 0;
 };
 
 }  // namespace game

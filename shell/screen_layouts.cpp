@@ -271,11 +271,16 @@ void AddRow(PanelLayout& l, const std::vector<Rect>& cells,
 PanelLayout LayOutPausePanel(const LayoutFrame& frame, float topBar) {
     PanelLayout l;
     const bool upright = frame.form == ScreenForm::Upright;
-    // Sideways the screen is low: Resume and Start again share a row.
+    // Sideways the screen is low: Resume and Start again share a row, as do Play together
+    // and Menu.
     std::vector<StackRow> rows = {{56.0f}, {30.0f}, {54.0f, upright ? 1 : 2}};
-    if (upright)
+    if (upright) {
         rows.push_back({54.0f});
-    rows.push_back({54.0f});
+        rows.push_back({54.0f});
+        rows.push_back({54.0f});
+    } else {
+        rows.push_back({54.0f, 2});
+    }
     const float pad = 14.0f;
     l.panel = CentredPanel(frame, 460.0f, StackHeight(rows, pad), topBar);
     const Stack s = StackRows({0.0f, 0.0f, l.panel.width, l.panel.height}, rows, pad);
@@ -289,10 +294,11 @@ PanelLayout LayOutPausePanel(const LayoutFrame& frame, float topBar) {
     if (upright) {
         AddRow(l, s.cells[2], {"ResumeButton"}, true);
         AddRow(l, s.cells[3], {"RestartButton"}, true);
-        AddRow(l, s.cells[4], {"MenuButton"}, true);
+        AddRow(l, s.cells[4], {"PlayTogetherButton"}, true);
+        AddRow(l, s.cells[5], {"MenuButton"}, true);
     } else {
         AddRow(l, s.cells[2], {"ResumeButton", "RestartButton"}, true);
-        AddRow(l, s.cells[3], {"MenuButton"}, true);
+        AddRow(l, s.cells[3], {"PlayTogetherButton", "MenuButton"}, true);
     }
     return l;
 }

@@ -114,7 +114,8 @@ struct PanelLayout {
     Rect panel;  // on the canvas
     std::vector<PanelPart> parts;
 };
-// The pause panel: title with the camera button, the share done, Resume, Start again, Menu.
+// The pause panel: title with the camera button, the share done, Resume, Start again, Play
+// together, Menu.
 PanelLayout LayOutPausePanel(const LayoutFrame& frame, float topBar);
 // The loss panel: title, Try again, Menu.
 PanelLayout LayOutLosePanel(const LayoutFrame& frame, float topBar);

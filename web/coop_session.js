@@ -87,12 +87,19 @@
       // Only the chunk count is read here; the game's codec reads the whole board.
       let chunks = 0;
       let size = 0;
+      let level = false;
       try {
         const described = JSON.parse(new TextDecoder().decode(board.value));
         chunks = described.pictureChunks;
         size = described.pictureBytes;
+        level = "scene" in described;
       } catch (e) {
         throw new Error("room " + code + " has a broken board");
+      }
+      // A level's room carries no picture: the game has the level's own.
+      if (level) {
+        if (chunks !== 0 || size !== 0) throw new Error("room " + code + " has a broken board");
+        return { url, code, link, room, hands, board: board.value, picture: new Uint8Array(0) };
       }
       if (!Number.isInteger(chunks) || !Number.isInteger(size) || size < 1 ||
           size > kMaxPictureBytes || chunks < 1 || chunks > Math.ceil(kMaxPictureBytes / kChunkBytes)) {
@@ -482,8 +489,34 @@
       return;
     }
     addRunDependency("coop-room");
+    // A level's room is played in its level scene, whose assets the game then waits for too.
+    const sceneOf = (room) => {
+      try {
+        const scene = JSON.parse(new TextDecoder().decode(room.board)).scene;
+        return typeof scene === "string" ? scene : "";
+      } catch (e) {
+        return "";
+      }
+    };
+    const whenReady = (scene) => new Promise((resolve) => {
+      const ready = () => {
+        let done = !packs;
+        try {
+          done = done || packs.sceneReady(scene);
+        } catch (e) {
+          // The packs' index is still on its way.
+        }
+        if (done) resolve();
+        else setTimeout(ready, 50);
+      };
+      ready();
+    });
     fetchRoom(url, code).then(
-      (room) => { coop.fetched = room; },
+      (room) => {
+        coop.fetched = room;
+        const scene = sceneOf(room);
+        return scene ? whenReady(scene) : undefined;
+      },
       (e) => { coop.fetched = { code, url, error: message(e) }; },
     ).finally(() => removeRunDependency("coop-room"));
   });

@@ -126,6 +126,10 @@ bool IsCoopToken(std::string_view text) {
     return true;
 }
 
+bool IsCoopLevelScene(std::string_view name) {
+    return name == "Nivel1";
+}
+
 std::string EncodeCoopBoard(const CoopBoard& b) {
     json j = {{"type", "board"},
               {"picture", b.picture},
@@ -135,6 +139,11 @@ std::string EncodeCoopBoard(const CoopBoard& b) {
               {"style", b.style},
               {"pictureBytes", b.pictureBytes},
               {"pictureChunks", b.pictureChunks}};
+    // Only a level's room names them, so a picture's room reads as it always did.
+    if (b.isLevel()) {
+        j["scene"] = b.scene;
+        j["level"] = b.level;
+    }
     return j.dump();
 }
 
@@ -143,27 +152,52 @@ std::optional<CoopBoard> DecodeCoopBoard(std::string_view bytes, std::string* er
     if (!j)
         return std::nullopt;
     CoopBoard b;
-    int64_t columns = 0, rows = 0, seed = 0, size = 0, chunks = 0;
+    int64_t columns = 0, rows = 0, seed = 0, size = 0, chunks = 0, level = 0;
     if (!ReadText(*j, "picture", 200, b.picture, error) ||
         !ReadInt(*j, "columns", 2, 35, columns, error) ||
         !ReadInt(*j, "rows", 2, 35, rows, error) || !ReadInt(*j, "seed", 0, 999, seed, error) ||
-        !ReadText(*j, "style", 32, b.style, error) ||
-        !ReadInt(*j, "pictureBytes", 1, static_cast<int64_t>(kMaxCoopPictureBytes), size, error) ||
-        !ReadInt(*j, "pictureChunks", 1, 1 << 20, chunks, error))
+        !ReadText(*j, "style", 32, b.style, error))
         return std::nullopt;
-    if (!IsPlainFileName(b.picture)) {
-        Fail(error, "picture is not a plain file name");
-        return std::nullopt;
-    }
-    const int64_t needed = (size + static_cast<int64_t>(kCoopPictureChunkBytes) - 1) /
-                           static_cast<int64_t>(kCoopPictureChunkBytes);
-    if (chunks != needed) {
-        Fail(error, "pictureChunks does not match pictureBytes");
-        return std::nullopt;
+    if (j->contains("scene")) {
+        if (!ReadText(*j, "scene", 32, b.scene, error))
+            return std::nullopt;
+        if (!IsCoopLevelScene(b.scene)) {
+            Fail(error, "scene \"" + b.scene + "\" is not one of the game's level scenes");
+            return std::nullopt;
+        }
+        // The game has the level's picture: the room carries none.
+        if (!ReadInt(*j, "level", 1, kMaxCoopLevels, level, error) ||
+            !ReadInt(*j, "pictureBytes", 0, 0, size, error) ||
+            !ReadInt(*j, "pictureChunks", 0, 0, chunks, error))
+            return std::nullopt;
+        if (!b.picture.empty()) {
+            Fail(error, "a level's room names no picture");
+            return std::nullopt;
+        }
+    } else {
+        if (j->contains("level")) {
+            Fail(error, "level is given without its scene");
+            return std::nullopt;
+        }
+        if (!ReadInt(*j, "pictureBytes", 1, static_cast<int64_t>(kMaxCoopPictureBytes), size,
+                     error) ||
+            !ReadInt(*j, "pictureChunks", 1, 1 << 20, chunks, error))
+            return std::nullopt;
+        if (!IsPlainFileName(b.picture)) {
+            Fail(error, "picture is not a plain file name");
+            return std::nullopt;
+        }
+        const int64_t needed = (size + static_cast<int64_t>(kCoopPictureChunkBytes) - 1) /
+                               static_cast<int64_t>(kCoopPictureChunkBytes);
+        if (chunks != needed) {
+            Fail(error, "pictureChunks does not match pictureBytes");
+            return std::nullopt;
+        }
     }
     b.columns = static_cast<int>(columns);
     b.rows = static_cast<int>(rows);
     b.seed = static_cast<int>(seed);
+    b.level = static_cast<int>(level);
     b.pictureBytes = static_cast<size_t>(size);
     b.pictureChunks = static_cast<int>(chunks);
     return b;

@@ -23,9 +23,19 @@ inline constexpr int kMaxCoopPieces = 35 * 35;
 // Where a piece may lie, in board units from the board's origin.
 inline constexpr float kMaxCoopCoordinate = 1.0e5f;
 
+// The scenes that hold the game's authored levels: a room may name one instead of carrying a
+// picture, since every player's game has them.
+bool IsCoopLevelScene(std::string_view name);
+// Levels are counted from 1 up to at most this many.
+inline constexpr int kMaxCoopLevels = 64;
+
 struct CoopBoard {
-    // The picture's file name, for the joiner's copy (no folders).
+    // The picture's file name, for the joiner's copy (no folders); empty in a level's room.
     std::string picture;
+    // A level's room: the level scene and the level in it (from 1). The room then carries no
+    // picture (pictureBytes and pictureChunks are 0); the scene is empty in a picture's room.
+    std::string scene;
+    int level = 0;
     int columns = 0;
     int rows = 0;
     int seed = 0;
@@ -35,6 +45,7 @@ struct CoopBoard {
     int pictureChunks = 0;
 
     int pieces() const { return columns * rows; }
+    bool isLevel() const { return !scene.empty(); }
     bool operator==(const CoopBoard&) const = default;
 };
 

@@ -303,9 +303,12 @@ class NatsCoopSession final : public CoopSession {
 
     std::optional<std::string> DoHost(const CoopBoard& board, const std::string& picture,
                                       const CoopPresence& me, std::string* error) {
-        if (picture.empty() || picture.size() > kMaxCoopPictureBytes) {
+        // A level's room carries no picture: every player's game has the level's.
+        if (board.isLevel() ? !picture.empty()
+                            : picture.empty() || picture.size() > kMaxCoopPictureBytes) {
             if (error)
-                *error = "the picture is empty or larger than a room carries";
+                *error = board.isLevel() ? "a level's room carries no picture"
+                                         : "the picture is empty or larger than a room carries";
             return std::nullopt;
         }
         if (!Connect(error))

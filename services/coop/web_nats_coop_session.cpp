@@ -151,9 +151,12 @@ class WebNatsCoopSession final : public CoopSession {
 
     std::optional<std::string> Host(const CoopBoard& board, std::string_view picture,
                                     const CoopPresence& me, std::string* error) override {
-        if (picture.empty() || picture.size() > kMaxCoopPictureBytes) {
+        // A level's room carries no picture: every player's game has the level's.
+        if (board.isLevel() ? !picture.empty()
+                            : picture.empty() || picture.size() > kMaxCoopPictureBytes) {
             if (error)
-                *error = "the picture is empty or larger than a room carries";
+                *error = board.isLevel() ? "a level's room carries no picture"
+                                         : "the picture is empty or larger than a room carries";
             return std::nullopt;
         }
         const std::string code = NewCoopToken(8);

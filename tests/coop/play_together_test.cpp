@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "coop/coop_server.h"
+#include "services/coop/coop_session.h"
 
 extern char** environ;
 
@@ -279,6 +280,119 @@ TEST(PlayTogether, ARoomSlowToOpenHoldsNoFrame) {
     // up on: the opening was still under way when the game left.
     EXPECT_EQ(log.find("Coop: can't open a room"), std::string::npos) << log;
     EXPECT_EQ(log.find("Room code: "), std::string::npos) << log;
+}
+
+// An authored level's room names the level and carries no picture: the joiner's game opens
+// its own copy of the level and follows the room's pieces.
+TEST(PlayTogether, ALevelHostedFromTheCommandLineIsJoinedByItsCode) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    CoopServer server(dir.path() / "store");
+    ASSERT_TRUE(server.Start());
+    // The level's first-play tour is skipped by the host; the built-in player skips it itself.
+    ScriptedGame alice(dir.path(), "alice",
+                       "wait SkipButton\n+ 5\nclick SkipButton\nwait WinPanel 30000\n+ 10\nquit\n",
+                       {"--coop-server", server.url(), "--host", "--scene", "Nivel1"});
+    const std::string code = alice.WaitFor("Room code: ", std::chrono::seconds(60));
+    ASSERT_EQ(code.size(), 8u) << alice.Log();
+    ScriptedGame bob(dir.path(), "bob", "wait WinPanel 30000\n+ 10\nquit\n",
+                     {"--coop-server", server.url(), "--join", code, "--autoplay"});
+    ASSERT_EQ(bob.Wait(std::chrono::seconds(240)), 0) << bob.Log();
+    ASSERT_EQ(alice.Wait(std::chrono::seconds(60)), 0) << alice.Log();
+    const std::string log = bob.Log();
+    EXPECT_EQ(bob.WaitFor("Room joined: ", std::chrono::seconds(1)), code);
+    EXPECT_NE(log.find("Scene opened: Nivel1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Scene opened: RuntimeGeneration"), std::string::npos) << log;
+    EXPECT_NE(log.find("Level 1 plays Board1"), std::string::npos) << log;
+    // No picture was written for the room: the level's own was played.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "bob" / "coop" / code)) << log;
+    const std::string a = alice.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    const std::string b = bob.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    ASSERT_FALSE(a.empty()) << alice.Log();
+    ASSERT_FALSE(b.empty()) << log;
+    EXPECT_NE(a.find("Board1 (bob 6)"), std::string::npos) << a;
+    EXPECT_NE(b.find("Board1 (bob 6)"), std::string::npos) << b;
+}
+
+TEST(PlayTogether, ALevelsPausePanelOpensARoomJoinedThroughTheMenu) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    CoopServer server(dir.path() / "store");
+    ASSERT_TRUE(server.Start());
+    ScriptedGame alice(dir.path(), "alice",
+                       "wait SkipButton\n"
+                       "+ 5\n"
+                       "click SkipButton\n"
+                       "wait PauseButton\n"
+                       "+ 30\n"
+                       "click PauseButton\n"
+                       "wait PlayTogetherButton\n"
+                       "click PlayTogetherButton\n"
+                       "wait CopyRoomCode 3000\n"
+                       "click CloseRoomPanel\n"
+                       "+ 5\n"
+                       "click PauseButton\n"
+                       "wait WinPanel 30000\n"
+                       "+ 10\n"
+                       "quit\n",
+                       {"--coop-server", server.url(), "--scene", "Nivel1"});
+    const std::string code = alice.WaitFor("Room code: ", std::chrono::seconds(60));
+    ASSERT_EQ(code.size(), 8u) << alice.Log();
+    ScriptedGame bob(dir.path(), "bob",
+                     "wait JoinButton\n"
+                     "click JoinButton\n"
+                     "wait JoinConfirm\n"
+                     "type " +
+                         code +
+                         "\n"
+                         "+ 2\n"
+                         "key press Return\n"
+                         "wait WinPanel 30000\n"
+                         "+ 10\n"
+                         "quit\n",
+                     {"--coop-server", server.url(), "--scene", "MainMenu", "--autoplay"});
+    ASSERT_EQ(bob.Wait(std::chrono::seconds(240)), 0) << bob.Log();
+    ASSERT_EQ(alice.Wait(std::chrono::seconds(60)), 0) << alice.Log();
+    const std::string log = bob.Log();
+    const size_t joined = log.find("Room joined: " + code);
+    ASSERT_NE(joined, std::string::npos) << log;
+    EXPECT_EQ(log.find("Scene opened: Nivel1"), log.find("Scene opened: ", joined)) << log;
+    const std::string a = alice.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    const std::string b = bob.WaitFor("Board solved together: ", std::chrono::seconds(1));
+    ASSERT_FALSE(a.empty()) << alice.Log();
+    ASSERT_FALSE(b.empty()) << log;
+    EXPECT_NE(a.find("Board1 (bob 6)"), std::string::npos) << a;
+    EXPECT_NE(b.find("Board1 (bob 6)"), std::string::npos) << b;
+}
+
+TEST(PlayTogether, ARoomNamingALevelTheGameLacksIsRefusedWithTheReason) {
+    COOP_NEEDS_NATS_SERVER();
+    TempFolder dir;
+    CoopServer server(dir.path() / "store");
+    ASSERT_TRUE(server.Start());
+    // Rooms a writer of ours could make, naming a level past this game's last, or its first
+    // level in another grid.
+    platform::CoopBoard pastTheLast;
+    pastTheLast.scene = "Nivel1";
+    pastTheLast.level = 40;
+    pastTheLast.columns = pastTheLast.rows = 3;
+    platform::CoopBoard otherGrid = pastTheLast;
+    otherGrid.level = 1;
+    otherGrid.columns = 5;
+    for (const platform::CoopBoard& board : {pastTheLast, otherGrid}) {
+        SCOPED_TRACE(board.level);
+        auto host = platform::MakeNatsCoopSession(server.url());
+        std::string error;
+        auto code = host->Host(board, {}, {"Alice", 0xff0000}, &error);
+        ASSERT_TRUE(code) << error;
+        ScriptedGame bob(dir.path(), "bob", "quit\n",
+                         {"--coop-server", server.url(), "--join", *code});
+        EXPECT_EQ(bob.Wait(std::chrono::seconds(60)), 1) << bob.Log();
+        const std::string log = bob.Log();
+        EXPECT_NE(log.find("room " + *code + " names a level this game lacks"), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Scene opened: "), std::string::npos) << log;
+    }
 }
 
 }  // namespace

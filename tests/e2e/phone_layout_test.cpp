@@ -151,7 +151,7 @@ TEST(PhoneLayout, EveryScreenFitsAPhoneUprightAndSideways) {
          "Nivel1",
          "@ 25\nclick SkipButton\n+ 10\nkey press Escape\n+ 40\n",
          false,
-         {"ResumeButton", "RestartButton", "MenuButton", "Capture"}},
+         {"ResumeButton", "RestartButton", "PlayTogetherButton", "MenuButton", "Capture"}},
         {"library", "Library", "", false, {"BackButton", "AddressField", "AddressOpen"}},
         {"own picture's board", "RuntimeGeneration", "", false, {"BarMenuButton", "PauseButton"}},
         {"own picture's board paused",

@@ -21,11 +21,27 @@ CoopBoard Board() {
     return b;
 }
 
+// A room naming an authored level, whose picture every player's game has.
+CoopBoard LevelBoard() {
+    CoopBoard b;
+    b.scene = "Nivel1";
+    b.level = 3;
+    b.columns = 4;
+    b.rows = 3;
+    b.seed = 7;
+    return b;
+}
+
 TEST(CoopCodec, EntriesReadBackAsWritten) {
     std::string error;
     auto board = DecodeCoopBoard(EncodeCoopBoard(Board()), &error);
     ASSERT_TRUE(board) << error;
     EXPECT_EQ(*board, Board());
+    EXPECT_FALSE(board->isLevel());
+    auto level = DecodeCoopBoard(EncodeCoopBoard(LevelBoard()), &error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(*level, LevelBoard());
+    EXPECT_TRUE(level->isLevel());
 
     CoopPieceState p;
     p.x = -3.25f;
@@ -92,7 +108,38 @@ TEST(CoopCodec, BoardsThatCannotBeOursAreRefused) {
          })},
         {"chunks not matching the size", with([](CoopBoard& b) { b.pictureChunks = 2; })},
         {"seed out of range", with([](CoopBoard& b) { b.seed = 1000; })},
+        {"level without its scene",
+         R"({"type":"board","picture":"a.png","columns":4,"rows":3,"seed":1,"style":"","pictureBytes":10,"pictureChunks":1,"level":2})"},
     };
+    // A level's room names one of the game's level scenes, a level in range and no picture.
+    auto level = [](auto change) {
+        CoopBoard b = LevelBoard();
+        change(b);
+        return EncodeCoopBoard(b);
+    };
+    const std::vector<std::pair<const char*, std::string>> levelCases = {
+        {"scene not a level", level([](CoopBoard& b) { b.scene = "MainMenu"; })},
+        {"scene a path", level([](CoopBoard& b) { b.scene = "../Nivel1"; })},
+        {"scene of another case", level([](CoopBoard& b) { b.scene = "nivel1"; })},
+        {"level 0", level([](CoopBoard& b) { b.level = 0; })},
+        {"level past the last", level([](CoopBoard& b) { b.level = kMaxCoopLevels + 1; })},
+        {"level with a picture name", level([](CoopBoard& b) { b.picture = "a.png"; })},
+        {"level carrying a picture", level([](CoopBoard& b) {
+             b.pictureBytes = 10;
+             b.pictureChunks = 1;
+         })},
+        {"empty scene",
+         R"({"type":"board","picture":"","columns":4,"rows":3,"seed":1,"style":"","pictureBytes":0,"pictureChunks":0,"scene":"","level":1})"},
+        {"scene a number",
+         R"({"type":"board","picture":"","columns":4,"rows":3,"seed":1,"style":"","pictureBytes":0,"pictureChunks":0,"scene":1,"level":1})"},
+        {"level a text",
+         R"({"type":"board","picture":"","columns":4,"rows":3,"seed":1,"style":"","pictureBytes":0,"pictureChunks":0,"scene":"Nivel1","level":"1"})"},
+    };
+    for (const auto& [what, bytes] : levelCases) {
+        std::string error;
+        EXPECT_FALSE(DecodeCoopBoard(bytes, &error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
     for (const auto& [what, bytes] : cases) {
         std::string error;
         EXPECT_FALSE(DecodeCoopBoard(bytes, &error)) << what;

@@ -231,6 +231,7 @@ TEST_F(LevelScreenTest, FinishingALevelUnlocksTheNextWritesTheFileAndReturnsToTh
         {0, 1, 1},  // the first level opens the second
         {5, 3, 5},  // an earlier level changes nothing, and still writes the file
         {3, 4, 4},  // the last level: every button is open, none beyond
+        {0, 3, 0},  // a level not reached yet (won in another player's room) opens nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

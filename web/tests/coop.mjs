@@ -349,3 +349,6 @@ export async function run({ browser, server, serve, test, openGame, shots }) {
     });
   });
 }
+
+// For the other browser tests of playing together.
+export { findNatsServer, withServer, waitFor, solve, noneRefused, solvedLine };

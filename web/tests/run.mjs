@@ -187,7 +187,7 @@ try {
   } finally {
     plain.stop();
   }
-  for (const m of ["./load.mjs", "./gestures.mjs", "./coop.mjs", "./coop_link.mjs"]) {
+  for (const m of ["./load.mjs", "./gestures.mjs", "./coop.mjs", "./coop_link.mjs", "./coop_level.mjs"]) {
     await (await import(m)).run({ browser, server, serve, test, openGame, shots });
   }
 } finally {
