@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include "board/puzzle_controller.h"
@@ -19,46 +17,7 @@
 #include "platform/ui/graphic.h"
 #include "play/game_controller.h"
 #include "shell/game_main.h"
-
-namespace {
-// Only the thread that asked counts: the frame's own work, not a worker's or the driver's.
-thread_local bool t_counting = false;
-thread_local size_t t_allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (t_counting)
-        ++t_allocations;
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    if (t_counting)
-        ++t_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "support/allocation_count.h"
 
 using namespace platform;
 
@@ -146,28 +105,28 @@ TEST(PlayFrameAllocation, DraggingAPieceAndRestingOnA35x35BoardTakeNoMemoryAFram
         if (phase) {
             ClockTexts(loop, clockBefore);
             counted = phase;
-            t_allocations = 0;
-            t_counting = true;
+            test_support::ResetCountedAllocations();
+            test_support::CountAllocations(true);
         }
     };
     // A counted frame runs from its step to the start of the next: the play loop, the user
     // interface, the frame gathered and drawn.
     hooks.onFrameStart = [&](Engine&, long long) {
-        t_counting = false;
+        test_support::CountAllocations(false);
         if (!counted)
             return;
         ClockTexts(loop, clockAfter);
         ++counted->frames;
         if (clockAfter != clockBefore) {
             ++counted->clockFrames;
-            counted->clockAllocations += t_allocations;
+            counted->clockAllocations += test_support::CountedAllocations();
         } else {
-            counted->allocations += t_allocations;
+            counted->allocations += test_support::CountedAllocations();
         }
         counted = nullptr;
     };
     ASSERT_EQ(game::RunGame(o, hooks), 0);
-    t_counting = false;
+    test_support::CountAllocations(false);
     ASSERT_TRUE(gripped) << "no loose piece in view";
     EXPECT_TRUE(held) << "the piece was not picked up";
     ASSERT_EQ(drag.frames, kDragFrames - kDragWarmUp);

@@ -4,52 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_renderer.h"
+#include "support/allocation_count.h"
 #include "ui_fixture.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<size_t> g_allocations{0};
-}  // namespace
-
-// Counted only while a test asks; the replacements pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (g_counting)
-        ++g_allocations;
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting)
-        ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace ui_test {
 namespace {
@@ -83,12 +41,12 @@ TEST_F(FrameAllocationTest, AFrameOfTheInterfaceTakesNoMemoryOnceItsListsHaveGro
     for (int k = 0; k < 3; ++k)
         frame();
     ASSERT_GT(list.size(), 10u);
-    g_allocations = 0;
-    g_counting = true;
+    test_support::ResetCountedAllocations();
+    test_support::CountAllocations(true);
     for (int k = 0; k < 10; ++k)
         frame();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0u);
+    test_support::CountAllocations(false);
+    EXPECT_EQ(test_support::CountedAllocations(), 0u);
 }
 
 }  // namespace
