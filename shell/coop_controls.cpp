@@ -10,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen_form.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/typed_line.h"
 #include "platform/window/clipboard.h"
 #include "shell/coop_lobby.h"
 #include "shell/library_widgets.h"
@@ -200,10 +201,7 @@ void CoopControls::ConfirmJoin() {
 }
 
 void CoopControls::SetTyped(std::string text) {
-    // One line: a pasted code often ends with a line break.
-    const size_t end = text.find_first_of("\r\n");
-    if (end != std::string::npos)
-        text.resize(end);
+    text = platform::FirstLine(std::move(text));
     if (text.size() > kMaxTyped)
         text.resize(kMaxTyped);
     typed_ = std::move(text);
@@ -213,21 +211,7 @@ void CoopControls::SetTyped(std::string text) {
 
 void CoopControls::Type() {
     platform::InputState& input = engine().input();
-    std::string typed = typed_;
-    for (char c : input.typedText()) {
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
-            typed += c;
-    }
-    const bool ctrl =
-        input.GetKey(platform::Key::LeftCtrl) || input.GetKey(platform::Key::RightCtrl);
-    if (ctrl && input.GetKeyDown(platform::Key::V))
-        typed += platform::ClipboardText();
-    if (input.GetKeyDown(platform::Key::Backspace) && !typed.empty()) {
-        size_t cut = typed.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(typed[cut]) & 0xC0) == 0x80)
-            --cut;
-        typed.resize(cut);
-    }
+    const std::string typed = platform::EditTypedLine(input, typed_);
     if (typed != typed_)
         SetTyped(typed);
     if (input.GetKeyDown(platform::Key::Escape))

@@ -23,7 +23,7 @@
 #include "platform/text/local_numbers.h"
 #include "platform/text/translator.h"
 #include "platform/ui/selectable.h"
-#include "platform/window/clipboard.h"
+#include "platform/ui/typed_line.h"
 #include "services/device_services.h"
 #include "services/gallery/folder_gallery.h"
 #include "services/gallery/picture_scan.h"
@@ -620,32 +620,14 @@ void PictureLibrary::FocusAddress() {
 }
 
 void PictureLibrary::SetTypedAddress(std::string text) {
-    // One line: a pasted address often ends with a line break.
-    const size_t end = text.find_first_of("\r\n");
-    if (end != std::string::npos)
-        text.resize(end);
+    text = platform::FirstLine(std::move(text));
     typed_ = std::move(text);
     ShowAddress();
 }
 
 void PictureLibrary::HandleTyping() {
     platform::InputState& input = engine().input();
-    std::string typed = typed_;
-    for (char c : input.typedText()) {
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
-            typed += c;
-    }
-    const bool ctrl =
-        input.GetKey(platform::Key::LeftCtrl) || input.GetKey(platform::Key::RightCtrl);
-    if (ctrl && input.GetKeyDown(platform::Key::V))
-        typed += platform::ClipboardText();
-    if (input.GetKeyDown(platform::Key::Backspace) && !typed.empty()) {
-        // A whole character, however many bytes it takes.
-        size_t cut = typed.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(typed[cut]) & 0xC0) == 0x80)
-            --cut;
-        typed.resize(cut);
-    }
+    const std::string typed = platform::EditTypedLine(input, typed_);
     if (typed != typed_)
         SetTypedAddress(typed);
     if (input.GetKeyDown(platform::Key::Escape)) {
