@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +19,8 @@
 #include <thread>
 
 #include "coop/coop_server.h"
+#include "coop/headless_game.h"
 #include "services/coop/coop_session.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,92 +28,7 @@ using coop_testing::CoopServer;
 using coop_testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
-// One game run headless with an input script, its log in a file.
-class ScriptedGame {
-  public:
-    ScriptedGame(const std::filesystem::path& dir, const std::string& player,
-                 const std::string& script, std::vector<std::string> flags)
-        : log_(dir / (player + ".log")) {
-        std::filesystem::create_directories(dir);
-        const std::filesystem::path file = dir / (player + ".txt");
-        std::ofstream(file) << script;
-        std::vector<std::string> argv = {
-            JIGSAW_GAME_BINARY, "--headless", "--no-ads",   "--fixed-step",          "0.0166667",
-            "--frames",         "40000",      "--data-dir", (dir / player).string(), "--script",
-            file.string(),      "--size",     "640x480"};
-        argv.insert(argv.end(), flags.begin(), flags.end());
-        // As in the other shared-play tests: the game skips the sanitizer's leak check, which
-        // the GL driver's blocks kept for the process would fail in a child.
-        std::vector<std::string> env = {"USER=" + player, "SDL_VIDEODRIVER=offscreen",
-                                        "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
-        for (char** e = environ; *e; ++e) {
-            const std::string kv = *e;
-            if (kv.rfind("USER=", 0) != 0 && kv.rfind("SDL_", 0) != 0 &&
-                kv.rfind("ASAN_OPTIONS=", 0) != 0)
-                env.push_back(kv);
-        }
-        std::vector<char*> args, envp;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~ScriptedGame() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    std::string Log() const {
-        std::ifstream in(log_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // The rest of the first log line with `prefix`, waiting up to `limit`.
-    std::string WaitFor(const std::string& prefix, std::chrono::seconds limit) const {
-        const auto deadline = Clock::now() + limit;
-        while (Clock::now() < deadline) {
-            const std::string log = Log();
-            const size_t at = log.find(prefix);
-            if (at != std::string::npos) {
-                const size_t end = log.find('\n', at);
-                if (end != std::string::npos)
-                    return log.substr(at + prefix.size(), end - at - prefix.size());
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return {};
-    }
-    // The exit code, or -1 when the game had not ended within `limit`.
-    int Wait(std::chrono::seconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (pid_ > 0 && Clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-  private:
-    std::filesystem::path log_;
-    pid_t pid_ = -1;
-};
+using ScriptedGame = coop_testing::HeadlessGame;
 
 TEST(PlayTogether, APlayersRoomFromThePausePanelIsJoinedThroughTheMenusJoinButton) {
     COOP_NEEDS_NATS_SERVER();
